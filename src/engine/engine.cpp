@@ -1,0 +1,715 @@
+#include "engine/engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/physics_world.hpp"
+#include "engine/reference_map.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace ls {
+
+namespace {
+thread_local Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+struct Engine::RoutineSlot {
+    std::uint64_t id = 0;
+    Component* owner = nullptr;
+    Routine::Handle handle;
+    WaitKind wait = WaitKind::None;
+    double due = 0;
+    std::uint64_t frame = 0;
+    bool stopped = false;
+    bool done = false;
+};
+
+Engine::Engine()
+    : physics_(std::make_unique<PhysicsWorld>(*this)), ui_(std::make_unique<UiSystem>(*this)) {
+    previous_ = g_current;
+    g_current = this;
+    activeScene_ = std::make_unique<Scene>(*this, "Untitled", -1);
+    persistentScene_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -2);
+}
+
+Engine::~Engine() {
+    // Tear down while every service still exists: components clear their class-wide instances in
+    // onDestroy and colliders leave the physics world.
+    for (auto* scene : {activeScene_.get(), persistentScene_.get()})
+        for (auto& root : scene->roots_) markDestroyed(*root);
+    for (auto& slot : routines_)
+        if (slot->handle) slot->handle.destroy();
+    routines_.clear();
+    hooked_.clear();
+    pendingStart_.clear();
+    activeScene_.reset();
+    persistentScene_.reset();
+    graveyard_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw std::logic_error("no engine on this thread");
+    return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::registerScene(int buildIndex, std::string name, SceneBuilder builder) {
+    sceneRegistry_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (!sceneRegistry_.count(buildIndex)) {
+        log_.write("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+        return;
+    }
+    pendingScene_ = buildIndex;
+}
+
+void Engine::loadScene(std::string_view name) {
+    for (auto& [index, entry] : sceneRegistry_)
+        if (entry.name == name) return loadScene(index);
+    log_.write("Scene '" + std::string(name) + "' is not registered");
+}
+
+void Engine::loadSceneNow(int buildIndex) {
+    if (!sceneRegistry_.count(buildIndex)) throw std::invalid_argument("scene not registered");
+    buildScene(buildIndex);
+}
+
+int Engine::addSceneLoadedObserver(std::function<void(Scene&)> observer) {
+    sceneLoadedObservers_.emplace_back(++observerCounter_, std::move(observer));
+    return observerCounter_;
+}
+
+void Engine::removeSceneLoadedObserver(int id) {
+    std::erase_if(sceneLoadedObservers_, [id](auto& p) { return p.first == id; });
+}
+
+int Engine::addFrameBeginCallback(std::function<void()> callback) {
+    frameBeginCallbacks_.emplace_back(++observerCounter_, std::move(callback));
+    return observerCounter_;
+}
+
+void Engine::removeFrameBeginCallback(int id) {
+    std::erase_if(frameBeginCallbacks_, [id](auto& p) { return p.first == id; });
+}
+
+void Engine::buildScene(int buildIndex) {
+    auto& entry = sceneRegistry_.at(buildIndex);
+    if (activeScene_) {
+        for (auto& root : activeScene_->roots_) markDestroyed(*root);
+        std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(pendingDestroy_, [this](GameObject* o) { return o->scene_ != persistentScene_.get(); });
+        std::erase_if(delayedDestroy_, [this](auto& d) { return d.object->scene_ != persistentScene_.get(); });
+        std::erase_if(routines_, [](auto& slot) {
+            if (!slot->stopped) return false;
+            if (slot->handle) slot->handle.destroy();
+            return true;
+        });
+        activeScene_.reset();
+    }
+    activeScene_ = std::make_unique<Scene>(*this, entry.name, buildIndex);
+    buildingScene_ = activeScene_.get();
+    entry.builder(*activeScene_);
+    buildingScene_ = nullptr;
+
+    // Every object of the scene exists now: set the active flags, then awaken everything in one
+    // ordered pass, so the state machine's awake runs before any other (execution order).
+    std::vector<Component*> all;
+    std::function<void(GameObject&, bool)> activate = [&](GameObject& o, bool parentActive) {
+        o.activeInHierarchy_ = parentActive && o.activeSelf_;
+        if (o.activeInHierarchy_)
+            for (auto& c : o.components_)
+                if (!c->awoken_ && !c->destroyed_) all.push_back(c.get());
+        for (auto* child : o.transform_.children_) activate(*child->owner_, o.activeInHierarchy_);
+    };
+    for (auto& root : activeScene_->roots_) activate(*root, true);
+    orderDirty_ = true;
+    awakenComponents(std::move(all));
+    auto observers = sceneLoadedObservers_;
+    for (auto& [id, observer] : observers) observer(*activeScene_);
+}
+
+Scene::~Scene() = default;
+
+GameObject& Scene::createObject(std::string name) {
+    auto obj = std::make_unique<GameObject>(*engine_, std::move(name));
+    GameObject& ref = *obj;
+    ref.id_ = engine_->nextId();
+    ref.scene_ = this;
+    roots_.push_back(std::move(obj));
+    // Live only once the scene is the active one and not being built.
+    bool live = engine_->activeScene_.get() == this && engine_->buildingScene_ != this;
+    ref.activeInHierarchy_ = live || this == engine_->persistentScene_.get();
+    engine_->onHierarchyChanged();
+    return ref;
+}
+
+GameObject& Scene::createTemplate(std::string name) {
+    auto obj = std::make_unique<GameObject>(*engine_, std::move(name));
+    GameObject& ref = *obj;
+    ref.id_ = engine_->nextId();
+    ref.scene_ = this;
+    ref.isTemplate_ = true;
+    templates_.push_back(std::move(obj));
+    return ref;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    if (!parent) return (buildingScene_ ? buildingScene_ : activeScene_.get())->createObject(std::move(name));
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *obj;
+    ref.id_ = nextId();
+    ref.scene_ = parent->scene_;
+    ref.isTemplate_ = parent->isTemplate_;
+    ref.persistent_ = parent->persistent_;
+    ref.transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&ref.transform_);
+    parent->ownedChildren_.push_back(std::move(obj));
+    ref.activeInHierarchy_ = !ref.isTemplate_ && parent->activeInHierarchy_;
+    onHierarchyChanged();
+    return ref;
+}
+
+GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, Scene* scene, ReferenceMap& map,
+                             std::vector<Component*>& made) {
+    GameObject* copy;
+    if (parent) {
+        copy = &createObject(original.name_, parent);
+    } else {
+        copy = &scene->createObject(original.name_);
+    }
+    copy->tag_ = original.tag_;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->activeInHierarchy_ = false;  // set when the copy is placed
+    copy->transform_.localPosition_ = original.transform_.localPosition_;
+    copy->transform_.localRotation_ = original.transform_.localRotation_;
+    copy->transform_.localScale_ = original.transform_.localScale_;
+    copy->transform_.markDirty();
+    map.add(&original, copy);
+    map.add(&original.transform_, &copy->transform_);
+    for (auto& c : original.components_) {
+        if (c->destroyed_) continue;
+        auto clone = c->clone();
+        map.add(c.get(), clone.get());
+        Component* raw = clone.get();
+        raw->gameObject_ = copy;
+        raw->creationId_ = nextId();
+        copy->components_.push_back(std::move(clone));
+        if (raw->hookMask()) {
+            hooked_.push_back(raw);
+            orderDirty_ = true;
+        }
+        made.push_back(raw);
+    }
+    for (auto* child : original.transform_.children_)
+        if (!child->owner_->destroyed_) copyTree(*child->owner_, copy, scene, map, made);
+    return *copy;
+}
+
+GameObject& Engine::instantiateUnder(const GameObject& original, GameObject* parent) {
+    ReferenceMap map;
+    std::vector<Component*> made;
+    Scene* scene = buildingScene_ ? buildingScene_ : activeScene_.get();
+    GameObject& copy = copyTree(original, parent, scene, map, made);
+    for (auto* c : made) c->remapReferences(map);
+    return copy;
+}
+
+GameObject& Engine::instantiate(const GameObject& original) {
+    return instantiate(original, original.transform_.position(), original.transform_.rotation());
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
+    GameObject& copy = instantiateUnder(original, nullptr);
+    copy.transform_.setLocalPosition(position);
+    copy.transform_.setLocalRotation(rotation);
+    if (!buildingScene_) awakenTree(copy);
+    return copy;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Transform& parent, bool worldPositionStays) {
+    GameObject& copy = instantiateUnder(original, &parent.gameObject());
+    if (worldPositionStays) {
+        copy.transform_.setPosition(original.transform_.position());
+        copy.transform_.setRotation(original.transform_.rotation());
+    }
+    if (!buildingScene_) awakenTree(copy);
+    return copy;
+}
+
+void Engine::awakenTree(GameObject& root) {
+    GameObject* parent = root.parent();
+    bool parentActive = parent ? parent->activeInHierarchy_ : !root.isTemplate_;
+    root.activeInHierarchy_ = false;
+    setActiveInHierarchy(root, parentActive);
+}
+
+void Engine::visitTree(GameObject& o, bool activeOnly, const std::function<void(GameObject&)>& visit) const {
+    if (o.destroyed_ || (activeOnly && !o.activeInHierarchy_)) return;
+    visit(o);
+    for (auto* child : o.transform_.children_) visitTree(*child->owner_, activeOnly, visit);
+}
+
+void Engine::forEachActive(const std::function<void(GameObject&)>& visit) const {
+    for (auto* scene : {persistentScene_.get(), activeScene_.get()})
+        for (auto& root : scene->roots_) visitTree(*root, true, visit);
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
+    for (auto* scene : {persistentScene_.get(), activeScene_.get()})
+        for (auto& root : scene->roots_) visitTree(*root, false, visit);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachActive([&](GameObject& o) {
+        if (!found && o.tag_ == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachActive([&](GameObject& o) {
+        if (o.tag_ == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    GameObject* found = nullptr;
+    forEachActive([&](GameObject& o) {
+        if (!found && o.name_ == name) found = &o;
+    });
+    return found;
+}
+
+void Engine::destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    markDestroyed(object);
+    pendingDestroy_.push_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyed_) return;
+    if (component.awoken_ && component.enabled_ && component.gameObject_->activeInHierarchy_)
+        component.onDisable();
+    if (component.awoken_) component.onDestroy();
+    component.destroyed_ = true;
+    for (auto& slot : routines_)
+        if (slot->owner == &component) slot->stopped = true;
+    orderDirty_ = true;
+}
+
+void Engine::destroy(GameObject& object, double seconds) {
+    if (object.destroyed_) return;
+    if (seconds <= 0) return destroy(object);
+    delayedDestroy_.push_back({&object, object.id_, time_.time_ + seconds});
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    if (root->persistent_) return;
+    auto owned = detach(*root);
+    if (!owned) return;
+    visitTree(*root, false, [&](GameObject& o) {
+        o.persistent_ = true;
+        o.scene_ = persistentScene_.get();
+    });
+    persistentScene_->roots_.push_back(std::move(owned));
+    orderDirty_ = true;
+}
+
+std::vector<std::unique_ptr<GameObject>>* Engine::ownerListOf(GameObject& object) {
+    if (GameObject* parent = object.parent()) return &parent->ownedChildren_;
+    if (object.isTemplate_) return &object.scene_->templates_;
+    return &object.scene_->roots_;
+}
+
+std::unique_ptr<GameObject> Engine::detach(GameObject& object) {
+    auto* list = ownerListOf(object);
+    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &object; });
+    if (it == list->end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list->erase(it);
+    if (Transform* parent = object.transform_.parent_) {
+        std::erase(parent->children_, &object.transform_);
+        object.transform_.parent_ = nullptr;
+    }
+    orderDirty_ = true;
+    return owned;
+}
+
+void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPositionStays) {
+    if (newParent == object.parent()) return;
+    for (GameObject* p = newParent; p; p = p->parent())
+        if (p == &object) throw std::invalid_argument("cannot parent an object under its own subtree");
+    Vec3 pos = object.transform_.position();
+    Quat rot = object.transform_.rotation();
+    Vec3 scl = object.transform_.lossyScale();
+    auto owned = detach(object);
+    if (!owned) return;
+    if (newParent) {
+        object.transform_.parent_ = &newParent->transform_;
+        newParent->transform_.children_.push_back(&object.transform_);
+        newParent->ownedChildren_.push_back(std::move(owned));
+        visitTree(object, false, [&](GameObject& o) {
+            o.scene_ = newParent->scene_;
+            o.persistent_ = newParent->persistent_;
+        });
+    } else {
+        object.scene_->roots_.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        object.transform_.setPosition(pos);
+        object.transform_.setRotation(rot);
+        Vec3 parentScale = newParent ? newParent->transform_.lossyScale() : Vec3::one();
+        auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-6f ? a / b : a; };
+        object.transform_.setLocalScale(
+            {safeDiv(scl.x, parentScale.x), safeDiv(scl.y, parentScale.y), safeDiv(scl.z, parentScale.z)});
+    }
+    object.transform_.markDirty();
+    physics_->invalidateAttachments();
+    bool parentActive = newParent ? newParent->activeInHierarchy_ : !object.isTemplate_;
+    setActiveInHierarchy(object, parentActive);
+}
+
+void Engine::markDestroyed(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    for (auto& c : object.components_) {
+        if (c->destroyed_) continue;
+        if (c->awoken_ && c->enabled_ && object.activeInHierarchy_) c->onDisable();
+        if (c->awoken_) c->onDestroy();
+        c->destroyed_ = true;
+    }
+    stopRoutinesOf(object);
+    for (auto* child : object.transform_.children_) markDestroyed(*child->owner_);
+    orderDirty_ = true;
+}
+
+void Engine::stopRoutinesOf(GameObject& object) {
+    for (auto& slot : routines_)
+        if (slot->owner && &slot->owner->gameObject() == &object) slot->stopped = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation and hooks
+
+void Engine::onComponentAttached(Component& c) {
+    c.creationId_ = nextId();
+    GameObject& o = *c.gameObject_;
+    if (o.isTemplate_) return;
+    if (c.hookMask()) {
+        hooked_.push_back(&c);
+        orderDirty_ = true;
+    }
+    if (o.activeInHierarchy_ && o.scene_ != buildingScene_) awakenComponents({&c});
+}
+
+void Engine::onActiveChanged(GameObject& object) {
+    if (object.isTemplate_ || object.destroyed_) return;
+    GameObject* parent = object.parent();
+    bool parentActive = parent ? parent->activeInHierarchy_ : true;
+    // While its scene is being built the flags stay off; the scene activates everything at the end.
+    if (object.scene_ == buildingScene_) return;
+    setActiveInHierarchy(object, parentActive);
+}
+
+void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
+    std::vector<Component*> toAwaken, toEnable;
+    std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pActive) {
+        if (o.destroyed_) return;
+        bool now = pActive && o.activeSelf_;
+        if (now == o.activeInHierarchy_) return;
+        o.activeInHierarchy_ = now;
+        if (!now) {
+            for (auto& c : o.components_)
+                if (c->awoken_ && c->enabled_ && !c->destroyed_) c->onDisable();
+            stopRoutinesOf(o);
+        } else {
+            for (auto& c : o.components_) {
+                if (c->destroyed_) continue;
+                if (!c->awoken_) toAwaken.push_back(c.get());
+                else if (c->enabled_) toEnable.push_back(c.get());
+            }
+        }
+        for (auto* child : o.transform_.children_) walk(*child->owner_, now);
+    };
+    walk(root, parentActive);
+    for (auto* c : toEnable)
+        if (!c->destroyed_ && c->gameObject_->activeInHierarchy_) c->onEnable();
+    if (!toAwaken.empty()) awakenComponents(std::move(toAwaken));
+}
+
+void Engine::onComponentEnabledChanged(Component& c) {
+    if (!c.awoken_ || c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
+    if (c.enabled_) c.onEnable();
+    else c.onDisable();
+}
+
+void Engine::awakenComponents(std::vector<Component*> components) {
+    if (orderDirty_) rebuildOrder();
+    std::stable_sort(components.begin(), components.end(), [](Component* a, Component* b) {
+        if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+        if (a->gameObject_->hierarchyIndex_ != b->gameObject_->hierarchyIndex_)
+            return a->gameObject_->hierarchyIndex_ < b->gameObject_->hierarchyIndex_;
+        return a->creationId_ < b->creationId_;
+    });
+    for (auto* c : components) {
+        if (c->awoken_ || c->destroyed_ || !c->gameObject_->activeInHierarchy_) continue;
+        c->awoken_ = true;
+        c->awake();
+        if (c->destroyed_) continue;
+        if (c->enabled_ && c->gameObject_->activeInHierarchy_) c->onEnable();
+        pendingStart_.push_back(c);
+    }
+}
+
+void Engine::rebuildOrder() {
+    int index = 0;
+    for (auto* scene : {persistentScene_.get(), activeScene_.get()})
+        for (auto& root : scene->roots_)
+            visitTree(*root, false, [&](GameObject& o) { o.hierarchyIndex_ = index++; });
+    std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
+    std::stable_sort(hooked_.begin(), hooked_.end(), [](Component* a, Component* b) {
+        if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+        if (a->gameObject_->hierarchyIndex_ != b->gameObject_->hierarchyIndex_)
+            return a->gameObject_->hierarchyIndex_ < b->gameObject_->hierarchyIndex_;
+        return a->creationId_ < b->creationId_;
+    });
+    orderDirty_ = false;
+}
+
+void Engine::runStarts() {
+    if (pendingStart_.empty()) return;
+    if (orderDirty_) rebuildOrder();
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+        if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+        if (a->gameObject_->hierarchyIndex_ != b->gameObject_->hierarchyIndex_)
+            return a->gameObject_->hierarchyIndex_ < b->gameObject_->hierarchyIndex_;
+        return a->creationId_ < b->creationId_;
+    });
+    std::vector<Component*> waiting;
+    for (auto* c : batch) {
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->enabled_ || !c->gameObject_->activeInHierarchy_) {
+            waiting.push_back(c);  // starts when first enabled and active
+            continue;
+        }
+        c->started_ = true;
+        if (c->hookMask() & kHookStart) c->start();
+    }
+    pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
+}
+
+void Engine::runPass(std::uint32_t hook) {
+    if (orderDirty_) rebuildOrder();
+    // A snapshot: hooks may create or destroy objects; new components join at the next pass.
+    std::vector<Component*> snapshot;
+    snapshot.reserve(hooked_.size());
+    for (auto* c : hooked_)
+        if (c->hookMask() & hook) snapshot.push_back(c);
+    for (auto* c : snapshot) {
+        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        switch (hook) {
+            case kHookUpdate: c->update(); break;
+            case kHookFixedUpdate: c->fixedUpdate(); break;
+            case kHookLateUpdate: c->lateUpdate(); break;
+            default: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    if (owner.destroyed_ || !owner.gameObject_->activeInHierarchy_) {
+        log_.write("Routine not started: its object is inactive");
+        h.destroy();
+        return {};
+    }
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->id = ++routineCounter_;
+    slot->owner = &owner;
+    slot->handle = h;
+    RoutineSlot* raw = slot.get();
+    routines_.push_back(std::move(slot));
+    RoutineSlot* outer = runningRoutine_;
+    runningRoutine_ = raw;
+    h.resume();
+    runningRoutine_ = outer;
+    if (h.done()) raw->done = true;
+    auto& p = h.promise();
+    raw->wait = p.wait;
+    raw->due = p.wait == WaitKind::Scaled ? time_.time_ + p.seconds : time_.unscaledTime_ + p.seconds;
+    raw->frame = time_.frameCount_;
+    return RoutineHandle(this, raw->id);
+}
+
+void Engine::stopRoutine(std::uint64_t id) {
+    for (auto& slot : routines_)
+        if (slot->id == id) slot->stopped = true;
+}
+
+bool Engine::routineRunning(std::uint64_t id) const {
+    for (auto& slot : routines_)
+        if (slot->id == id) return !slot->stopped && !slot->done;
+    return false;
+}
+
+std::size_t Engine::routineCount() const {
+    return std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->stopped && !s->done; });
+}
+
+void RoutineHandle::stop() {
+    if (engine_ && id_) engine_->stopRoutine(id_);
+}
+
+bool RoutineHandle::running() const { return engine_ && id_ && engine_->routineRunning(id_); }
+
+void Engine::runRoutines() {
+    std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineSlot* slot = routines_[i].get();
+        if (slot->stopped || slot->done) continue;
+        bool ready = false;
+        switch (slot->wait) {
+            case WaitKind::Scaled: ready = time_.time_ + kTimeEpsilon >= slot->due; break;
+            case WaitKind::Realtime: ready = time_.unscaledTime_ + kTimeEpsilon >= slot->due; break;
+            case WaitKind::NextFrame:
+            case WaitKind::None: ready = time_.frameCount_ > slot->frame; break;
+        }
+        if (!ready) continue;
+        RoutineSlot* outer = runningRoutine_;
+        runningRoutine_ = slot;
+        slot->handle.resume();
+        runningRoutine_ = outer;
+        slot = routines_[i].get();
+        if (slot->handle.done()) {
+            slot->done = true;
+            continue;
+        }
+        auto& p = slot->handle.promise();
+        slot->wait = p.wait;
+        slot->due = p.wait == WaitKind::Scaled ? time_.time_ + p.seconds : time_.unscaledTime_ + p.seconds;
+        slot->frame = time_.frameCount_;
+    }
+    std::erase_if(routines_, [](auto& slot) {
+        if (!slot->stopped && !slot->done) return false;
+        if (slot->handle) slot->handle.destroy();
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+int Engine::physicsStepsFor(double dt) const {
+    double clamped = std::clamp(dt, 0.0, Time::kMaxFrameTime);
+    double acc = physicsAccumulator_ + clamped * time_.timeScale_;
+    return int(std::floor((acc + kTimeEpsilon) / time_.fixedDeltaTime_));
+}
+
+void Engine::runFrame(double dt) {
+    // 0. Platform packages (the ad network) and work handed over from other threads.
+    auto callbacks = frameBeginCallbacks_;
+    for (auto& [id, cb] : callbacks) cb();
+    mainThread_.drain();
+
+    double clamped = std::clamp(dt, 0.0, Time::kMaxFrameTime);
+    time_.unscaledDeltaTime_ = float(clamped);
+    time_.deltaTime_ = float(clamped * time_.timeScale_);
+    time_.time_ += clamped * time_.timeScale_;
+    time_.unscaledTime_ += clamped;
+    time_.realtime_ += std::max(dt, 0.0);
+    ++time_.frameCount_;
+
+    // 1. Input.
+    input_.beginFrame();
+    // 2. Starts.
+    runStarts();
+    // 3. Physics steps, scaled by the time scale (none while it is 0).
+    physicsAccumulator_ += clamped * time_.timeScale_;
+    const double step = time_.fixedDeltaTime_;
+    while (physicsAccumulator_ + kTimeEpsilon >= step) {
+        physicsAccumulator_ -= step;
+        time_.inFixedStep_ = true;
+        runStarts();
+        runPass(kHookFixedUpdate);
+        physics_->step(float(step));
+        time_.inFixedStep_ = false;
+    }
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+    // 4. UI events, then updates.
+    ui_->processFrame();
+    runStarts();
+    runPass(kHookUpdate);
+    // 5. Routines.
+    runRoutines();
+    // 6. Late updates.
+    runPass(kHookLateUpdate);
+    // 7. Render.
+    if (render_) render_();
+    // 8. End of frame.
+    endOfFrame();
+}
+
+void Engine::endOfFrame() {
+    if (!delayedDestroy_.empty()) {
+        std::vector<DelayedDestroy> due;
+        std::erase_if(delayedDestroy_, [&](DelayedDestroy& d) {
+            if (time_.time_ + kTimeEpsilon < d.due) return false;
+            due.push_back(d);
+            return true;
+        });
+        for (auto& d : due)
+            if (!d.object->destroyed_) destroy(*d.object);
+    }
+    if (!pendingDestroy_.empty()) {
+        std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(delayedDestroy_, [](auto& d) { return d.object->destroyed_; });
+        auto pending = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto* o : pending) {
+            // A parent destroyed in the same frame takes its children along.
+            bool ancestorPending = false;
+            for (GameObject* p = o->parent(); p; p = p->parent())
+                if (std::find(pending.begin(), pending.end(), p) != pending.end()) ancestorPending = true;
+            if (ancestorPending) continue;
+            if (auto owned = detach(*o)) graveyard_.push_back(std::move(owned));
+        }
+    }
+    std::erase_if(routines_, [](auto& slot) {
+        if (!slot->stopped) return false;
+        if (slot->handle) slot->handle.destroy();
+        return true;
+    });
+    graveyard_.clear();
+    if (pendingScene_ >= 0) {
+        int index = pendingScene_;
+        pendingScene_ = -1;
+        buildScene(index);
+    }
+}
+
+}  // namespace ls

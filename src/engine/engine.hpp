@@ -1,0 +1,184 @@
+#pragma once
+// The headless engine: objects and scenes, the frame loop, time, routines, physics, input, UI state
+// and the services the game reaches through it. One engine per thread is "current" for the game's
+// class-wide helpers (Engine::current()).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/main_thread_queue.hpp"
+#include "engine/random.hpp"
+#include "engine/routine.hpp"
+#include "engine/scene.hpp"
+#include "engine/time.hpp"
+
+namespace ls {
+
+class PhysicsWorld;
+class UiSystem;
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that game code on this thread talks to (the most recently constructed one).
+    static Engine& current();
+    static bool hasCurrent();
+
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    PhysicsWorld& physics() { return *physics_; }
+    UiSystem& ui() { return *ui_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+
+    // Scenes.
+    void registerScene(int buildIndex, std::string name, SceneBuilder builder);
+    // Loads at the end of the current frame: the old scene's objects are destroyed (except those
+    // that survive loads), the new scene is built and awakened, then the scene-loaded observers run.
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
+    // Loads at once, outside the frame loop (application start, tests).
+    void loadSceneNow(int buildIndex);
+    Scene* activeScene() const { return activeScene_.get(); }
+    int addSceneLoadedObserver(std::function<void(Scene&)> observer);
+    void removeSceneLoadedObserver(int id);
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+    // Objects.
+    // A new object: a child of `parent` (of its scene, or of its template), else a root of the active
+    // scene. Objects made while a scene is being built are awakened with that scene.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& original);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation);
+    // A copy under `parent`; with worldPositionStays=false the original's local placement is kept.
+    GameObject& instantiate(const GameObject& original, Transform& parent, bool worldPositionStays = false);
+    // Hooks stop at once; the object is removed at the end of the frame, with its subtree.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // After `seconds` of scaled game time.
+    void destroy(GameObject& object, double seconds);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Lookups over active objects (persistent ones first, then the active scene), hierarchy order.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    GameObject* find(std::string_view name) const;
+    template <class T>
+    T* findObjectOfType() const {
+        T* found = nullptr;
+        forEachActive([&](GameObject& o) {
+            if (!found) found = o.getComponent<T>();
+        });
+        return found;
+    }
+    void forEachActive(const std::function<void(GameObject&)>& visit) const;
+    // Every live object: persistent roots first, then the active scene's, depth-first.
+    void forEachObject(const std::function<void(GameObject&)>& visit) const;
+
+    // Frame loop.
+    void runFrame(double dt);
+    // Called at step 7 of each frame (the backend draws here).
+    void setRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+    // Called first in each frame, before input (platform packages advance their clocks here).
+    int addFrameBeginCallback(std::function<void()> callback);
+    void removeFrameBeginCallback(int id);
+    // Physics steps the next frame of `dt` seconds would run at the current time scale.
+    int physicsStepsFor(double dt) const;
+
+    // Routines (normally through Component::startRoutine).
+    RoutineHandle startRoutine(Component& owner, Routine routine);
+    void stopRoutine(std::uint64_t id);
+    bool routineRunning(std::uint64_t id) const;
+    std::size_t routineCount() const;
+
+    // Internal notifications from objects and components.
+    void onComponentAttached(Component& component);
+    void onActiveChanged(GameObject& object);
+    void onComponentEnabledChanged(Component& component);
+    void onHierarchyChanged() { orderDirty_ = true; }
+    void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
+
+private:
+    struct RoutineSlot;
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    struct DelayedDestroy {
+        GameObject* object;
+        std::uint64_t id;
+        double due;
+    };
+
+    void runStarts();
+    void runPass(std::uint32_t hook);
+    void runRoutines();
+    void endOfFrame();
+    void rebuildOrder();
+    void awakenTree(GameObject& root);
+    void awakenComponents(std::vector<Component*> components);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void setActiveInHierarchy(GameObject& object, bool active);
+    void markDestroyed(GameObject& object);
+    void stopRoutinesOf(GameObject& object);
+    void buildScene(int buildIndex);
+    std::unique_ptr<GameObject> detach(GameObject& object);
+    std::vector<std::unique_ptr<GameObject>>* ownerListOf(GameObject& object);
+    GameObject& copyTree(const GameObject& original, GameObject* parent, Scene* scene, ReferenceMap& map,
+                         std::vector<Component*>& made);
+    GameObject& instantiateUnder(const GameObject& original, GameObject* parent);
+    std::uint64_t nextId() { return ++idCounter_; }
+    void visitTree(GameObject& o, bool activeOnly, const std::function<void(GameObject&)>& visit) const;
+
+    Time time_;
+    Input input_;
+    Log log_;
+    Random random_;
+    MainThreadQueue mainThread_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<UiSystem> ui_;
+
+    std::map<int, SceneEntry> sceneRegistry_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    Scene* buildingScene_ = nullptr;
+    int pendingScene_ = -1;
+    std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedObservers_;
+    std::vector<std::pair<int, std::function<void()>>> frameBeginCallbacks_;
+    int observerCounter_ = 0;
+
+    std::vector<Component*> hooked_;  // every live component with at least one hook, sorted when clean
+    std::vector<Component*> pendingStart_;
+    bool orderDirty_ = true;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    std::uint64_t routineCounter_ = 0;
+    RoutineSlot* runningRoutine_ = nullptr;
+
+    std::function<void()> render_;
+    double physicsAccumulator_ = 0;
+    std::uint64_t idCounter_ = 0;
+    Engine* previous_ = nullptr;
+
+    friend class GameObject;
+    friend class Scene;
+};
+
+}  // namespace ls

@@ -1,0 +1,58 @@
+#include "engine/game_object.hpp"
+
+#include "engine/engine.hpp"
+
+namespace ls {
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    engine_->onActiveChanged(*this);
+}
+
+GameObject* GameObject::child(int index) const {
+    Transform* t = transform_.child(index);
+    return t ? &t->gameObject() : nullptr;
+}
+
+GameObject* GameObject::parent() const { return transform_.parent_ ? transform_.parent_->owner_ : nullptr; }
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (auto* t : transform_.children_)
+        if (t->owner_->name_ == name && !t->owner_->destroyed_) return t->owner_;
+    return nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    engine_->onComponentAttached(*raw);
+}
+
+void GameObject::sendMessage(std::string_view name, float value) {
+    if (!activeInHierarchy_ || destroyed_) return;
+    std::vector<Component*> snapshot;
+    for (auto& c : components_) snapshot.push_back(c.get());
+    for (auto* c : snapshot)
+        if (!c->destroyed()) c->onMessage(name, value);
+}
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+Engine& Component::engine() const { return gameObject_->engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    gameObject_->engine().onComponentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
+
+RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+
+}  // namespace ls

@@ -1,0 +1,102 @@
+#include "engine/transform.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/game_object.hpp"
+
+namespace ls {
+
+namespace {
+float safeDiv(float a, float b) { return std::fabs(b) > 1e-8f ? a / b : 0.0f; }
+}  // namespace
+
+void Transform::markDirty() {
+    // A dirty transform's descendants are dirty too, so the walk can stop there.
+    if (dirty_) return;
+    dirty_ = true;
+    ++version_;
+    for (auto* c : children_) c->markDirty();
+}
+
+void Transform::refresh() const {
+    if (!dirty_) return;
+    if (parent_) {
+        parent_->refresh();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = scale(parent_->worldScale_, localScale_);
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * scale(parent_->worldScale_, localPosition_);
+    } else {
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldPosition_ = localPosition_;
+    }
+    dirty_ = false;
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    markDirty();
+}
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markDirty();
+}
+
+Vec3 Transform::position() const {
+    refresh();
+    return worldPosition_;
+}
+Quat Transform::rotation() const {
+    refresh();
+    return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+    refresh();
+    return worldScale_;
+}
+
+void Transform::setPosition(Vec3 p) {
+    if (!parent_) return setLocalPosition(p);
+    parent_->refresh();
+    Vec3 local = parent_->worldRotation_.conjugate() * (p - parent_->worldPosition_);
+    Vec3 s = parent_->worldScale_;
+    setLocalPosition({safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)});
+}
+
+void Transform::setRotation(Quat q) {
+    if (!parent_) return setLocalRotation(q);
+    parent_->refresh();
+    setLocalRotation(parent_->worldRotation_.conjugate() * q);
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    refresh();
+    return worldPosition_ + worldRotation_ * scale(worldScale_, local);
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    refresh();
+    Vec3 l = worldRotation_.conjugate() * (world - worldPosition_);
+    return {safeDiv(l.x, worldScale_.x), safeDiv(l.y, worldScale_.y), safeDiv(l.z, worldScale_.z)};
+}
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= int(children_.size())) return nullptr;
+    return children_[index];
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    for (int i = 0; i < int(parent_->children_.size()); ++i)
+        if (parent_->children_[i] == this) return i;
+    return 0;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    owner_->engine().reparent(*owner_, parent ? parent->owner_ : nullptr, worldPositionStays);
+}
+
+}  // namespace ls

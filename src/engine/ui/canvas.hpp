@@ -1,0 +1,28 @@
+#pragma once
+// Root of a UI tree. Screen-space canvases cover the screen and scale with it (referenceResolution,
+// matched between width and height); world-space canvases sit in the 3D scene (labels on walls and
+// above the player), their RectTransform measured in world units scaled by the object's transform.
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace ls {
+
+class Canvas : public Behaviour<Canvas> {
+public:
+    enum class RenderMode { ScreenSpace, WorldSpace };
+    RenderMode renderMode = RenderMode::ScreenSpace;
+    // Portrait phone layout; a landscape window shows the same layout scaled by `match`.
+    Vec2 referenceResolution{720, 1280};
+    // 0 matches the width, 1 the height, in between blends the two (logarithmically).
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+
+    // Canvas units to pixels; set by the UI system each frame.
+    float scaleFactor() const { return scaleFactor_; }
+
+private:
+    friend class UiSystem;
+    float scaleFactor_ = 1;
+};
+
+}  // namespace ls

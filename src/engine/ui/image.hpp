@@ -1,0 +1,19 @@
+#pragma once
+// A filled panel: colour, rounded corners and an optional drop shadow.
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace ls {
+
+class Image : public Behaviour<Image> {
+public:
+    Color color = Color::white();
+    float cornerRadius = 0;
+    bool shadow = false;
+    // Blocks clicks to what lies below it.
+    bool raycastTarget = true;
+    // Optional second colour for a vertical gradient (top); alpha 0 means a flat fill.
+    Color gradientTop = Color::clear();
+};
+
+}  // namespace ls

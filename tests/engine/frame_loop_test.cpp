@@ -1,0 +1,157 @@
+// The frame's order of hooks, execution order, activation and destruction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+using namespace ls;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+template <int Order>
+class Recorder : public Behaviour<Recorder<Order>> {
+public:
+    static constexpr int kExecutionOrder = Order;
+    std::string label;
+    explicit Recorder(std::string l = "r") : label(std::move(l)) {}
+    void awake() override { g_events.push_back(label + ".awake"); }
+    void start() override { g_events.push_back(label + ".start"); }
+    void fixedUpdate() override { g_events.push_back(label + ".fixed"); }
+    void update() override {
+        g_events.push_back(label + ".update");
+        if (!routineStarted) {
+            routineStarted = true;
+            this->startRoutine(tick());
+        }
+    }
+    void lateUpdate() override { g_events.push_back(label + ".late"); }
+    Routine tick() {
+        for (;;) {
+            co_await nextFrame();
+            g_events.push_back(label + ".routine");
+        }
+    }
+    bool routineStarted = false;
+};
+using Plain = Recorder<0>;
+using Early = Recorder<-100>;
+
+int indexOf(const std::string& e) {
+    for (int i = 0; i < int(g_events.size()); ++i)
+        if (g_events[i] == e) return i;
+    return -1;
+}
+
+class FrameLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events.clear();
+        engine.log().setEchoToStderr(false);
+    }
+    Engine engine;
+};
+
+TEST_F(FrameLoop, SceneAwakensAllBeforeStartAndTellsObserversInBetween) {
+    engine.registerScene(0, "One", [](Scene& s) {
+        s.createObject("a").addComponent<Plain>("a");
+        s.createObject("b").addComponent<Early>("b");
+    });
+    engine.addSceneLoadedObserver([](Scene& s) { g_events.push_back("loaded:" + s.name()); });
+    engine.loadSceneNow(0);
+    engine.runFrame(1.0 / 50);
+    // Execution order first (b runs before a), every awake before the notification, before any start.
+    std::vector<std::string> head(g_events.begin(), g_events.begin() + 5);
+    EXPECT_EQ(head, (std::vector<std::string>{"b.awake", "a.awake", "loaded:One", "b.start", "a.start"}));
+    EXPECT_LT(indexOf("a.start"), indexOf("a.fixed"));
+    EXPECT_LT(indexOf("b.fixed"), indexOf("a.fixed"));
+    EXPECT_LT(indexOf("a.fixed"), indexOf("a.update"));
+    engine.runFrame(1.0 / 50);
+    // Routines resume after the updates and before the late updates of the same frame.
+    EXPECT_LT(indexOf("a.update"), indexOf("a.routine"));
+    EXPECT_LT(indexOf("a.routine"), int(g_events.size()) - 1);
+    EXPECT_EQ(g_events.back(), "a.late");
+}
+
+TEST_F(FrameLoop, HierarchyOrderBreaksTiesParentBeforeChild) {
+    auto& parent = engine.createObject("p");
+    auto& child = engine.createObject("c", &parent);
+    auto& sibling = engine.createObject("s");
+    sibling.addComponent<Plain>("s");
+    child.addComponent<Plain>("c");
+    parent.addComponent<Plain>("p");
+    g_events.clear();
+    engine.runFrame(1.0 / 60);
+    std::vector<std::string> starts;
+    for (auto& e : g_events)
+        if (e.ends_with(".start")) starts.push_back(e);
+    EXPECT_EQ(starts, (std::vector<std::string>{"p.start", "c.start", "s.start"}));
+}
+
+TEST_F(FrameLoop, InactiveObjectAwakensOnFirstActivation) {
+    auto& parent = engine.createObject("p");
+    parent.setActive(false);
+    auto& child = engine.createObject("c", &parent);
+    child.addComponent<Plain>("c");
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(indexOf("c.awake"), -1);
+    parent.setActive(true);
+    EXPECT_EQ(indexOf("c.awake"), 0);
+    engine.runFrame(1.0 / 60);
+    EXPECT_GE(indexOf("c.start"), 0);
+}
+
+TEST_F(FrameLoop, DestroyTakesEffectAtEndOfFrame) {
+    auto& o = engine.createObject("victim");
+    o.setTag("T");
+    o.addComponent<Plain>("v");
+    engine.runFrame(1.0 / 60);
+    engine.destroy(o);
+    EXPECT_TRUE(o.destroyed());  // still in memory, hooks stopped
+    EXPECT_EQ(engine.findWithTag("T"), nullptr);
+    g_events.clear();
+    engine.runFrame(1.0 / 60);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(engine.find("victim"), nullptr);
+}
+
+TEST_F(FrameLoop, DelayedDestroyCountsScaledTime) {
+    auto& o = engine.createObject("later");
+    engine.destroy(o, 1.0);
+    engine.time().setTimeScale(0);
+    for (int i = 0; i < 120; ++i) engine.runFrame(1.0 / 60);
+    EXPECT_NE(engine.find("later"), nullptr);
+    engine.time().setTimeScale(1);
+    for (int i = 0; i < 61; ++i) engine.runFrame(1.0 / 60);
+    EXPECT_EQ(engine.find("later"), nullptr);
+}
+
+class Persistent : public Behaviour<Persistent> {
+public:
+    void awake() override { engine().dontDestroyOnLoad(gameObject()); }
+};
+
+TEST_F(FrameLoop, SurvivorsOutliveTwoSceneLoads) {
+    engine.registerScene(0, "Lobby", [](Scene& s) {
+        s.createObject("keeper").addComponent<Persistent>();
+        s.createObject("local");
+    });
+    engine.registerScene(1, "Game", [](Scene& s) { s.createObject("gameLocal"); });
+    engine.loadSceneNow(0);
+    GameObject* keeper = engine.find("keeper");
+    ASSERT_NE(keeper, nullptr);
+    engine.loadScene(1);
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(engine.find("local"), nullptr);
+    EXPECT_EQ(engine.find("keeper"), keeper);
+    engine.loadScene(0);
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(engine.find("gameLocal"), nullptr);
+    EXPECT_EQ(engine.find("keeper"), keeper);
+    EXPECT_EQ(engine.activeScene()->name(), "Lobby");
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Trigger physics: step counts, contact delivery, oriented boxes, sphere queries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/collider.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics_world.hpp"
+#include "engine/rigidbody.hpp"
+
+using namespace ls;
+
+namespace {
+
+class StepCounter : public Behaviour<StepCounter> {
+public:
+    int steps = 0;
+    void fixedUpdate() override { ++steps; }
+};
+
+class ContactLog : public Behaviour<ContactLog> {
+public:
+    std::vector<std::string> hits;
+    void onTriggerEnter(Collider& other) override { hits.push_back(other.gameObject().name()); }
+};
+
+TEST(PhysicsSteps, StepsPerFrameFollowTheAccumulator) {
+    struct Case {
+        double frame;
+        float scale;
+        int frames;
+        int expected;
+    };
+    // 0.02 s steps: 1/60 s frames carry over; a long stall is clamped to 1/3 s; time scale 0 stops.
+    for (auto c : {Case{0.02, 1, 10, 10}, Case{1.0 / 60, 1, 60, 50}, Case{0.05, 1, 2, 5}, Case{5.0, 1, 1, 16},
+                   Case{1.0 / 60, 0, 60, 0}, Case{0.02, 0.5f, 10, 5}}) {
+        Engine engine;
+        auto& counter = engine.createObject("c").addComponent<StepCounter>();
+        engine.time().setTimeScale(c.scale);
+        for (int i = 0; i < c.frames; ++i) engine.runFrame(c.frame);
+        EXPECT_EQ(counter.steps, c.expected) << "frame " << c.frame << " scale " << c.scale;
+    }
+}
+
+struct Track {
+    Engine engine;
+    GameObject& player = engine.createObject("player");
+    Rigidbody& body = player.addComponent<Rigidbody>();
+    ContactLog& log = player.addComponent<ContactLog>();
+    Track() {
+        auto& capsule = player.addComponent<CapsuleCollider>();
+        capsule.setRadius(0.4f);
+        capsule.setHeight(1.8f);
+        capsule.setCenter({0, 0.9f, 0});
+    }
+    BoxCollider& block(std::string name, Vec3 at, bool trigger = true) {
+        auto& o = engine.createObject(std::move(name));
+        o.transform().setPosition(at);
+        auto& box = o.addComponent<BoxCollider>();
+        box.setSize({2.8f, 2, 1});
+        box.setTrigger(trigger);
+        return box;
+    }
+    void runTo(float z) {
+        for (int i = 0; i < 400 && player.transform().position().z < z; ++i) {
+            body.movePosition(player.transform().position() + Vec3{0, 0, 0.2f});
+            engine.runFrame(0.02);
+        }
+    }
+};
+
+TEST(PhysicsContacts, TriggerEnterOncePerPairAndNotWhenSolid) {
+    Track t;
+    auto& a = t.block("a", {0, 1, 5});
+    t.block("solid", {0, 1, 10}, false);
+    auto& c = t.block("c", {0, 1, 15});
+    c.setTrigger(false);
+    t.runTo(5);
+    t.engine.runFrame(0.02);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"a"}));
+    // Still overlapping: no second delivery; switching to solid ends the pair, back to trigger
+    // while overlapping starts it again.
+    a.setTrigger(false);
+    t.engine.runFrame(0.02);
+    a.setTrigger(true);
+    t.engine.runFrame(0.02);
+    t.runTo(20);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"a", "a"}));
+}
+
+TEST(PhysicsContacts, BothSidesHearTheContact) {
+    Track t;
+    auto& box = t.block("item", {0, 1, 3});
+    auto& itemLog = box.gameObject().addComponent<ContactLog>();
+    t.runTo(4);
+    EXPECT_EQ(itemLog.hits, (std::vector<std::string>{"player"}));
+}
+
+TEST(PhysicsShapes, OrientedBoxAt35DegreesYaw) {
+    // A 1 x 1 x 4 box turned 35 deg about y reaches where its axis-aligned bounds suggest it
+    // does not, and misses points those bounds include.
+    WorldShape box;
+    box.kind = WorldShape::Kind::Box;
+    box.rotation = Quat::euler(0, 35, 0);
+    box.halfExtents = {0.5f, 0.5f, 2};
+    WorldShape probe;
+    probe.kind = WorldShape::Kind::Sphere;
+    probe.radius = 0.1f;
+    Vec3 along = box.rotation * Vec3{0, 0, 1.9f};
+    probe.center = along;
+    EXPECT_TRUE(shapesOverlap(box, probe));
+    probe.center = {-along.x, 0, along.z};  // mirrored across the box's axis: outside
+    EXPECT_FALSE(shapesOverlap(box, probe));
+    WorldShape other = box;
+    other.rotation = Quat::identity();
+    other.halfExtents = {0.5f, 0.5f, 0.5f};
+    other.center = box.rotation * Vec3{0.9f, 0, 1.5f};
+    EXPECT_TRUE(shapesOverlap(box, other));
+    other.center = box.rotation * Vec3{1.3f, 0, 1.5f} + Vec3{0.1f, 0, 0};
+    EXPECT_FALSE(shapesOverlap(box, other));
+}
+
+TEST(PhysicsQueries, OverlapSphereIsInCreationOrder) {
+    Engine engine;
+    std::vector<std::string> names{"c", "a", "b"};
+    for (int i = 0; i < 3; ++i) {
+        auto& o = engine.createObject(names[i]);
+        o.transform().setPosition({float(2 - i), 0, 0});
+        o.addComponent<SphereCollider>().setTrigger(i % 2 == 0);
+    }
+    auto& far = engine.createObject("far");
+    far.transform().setPosition({20, 0, 0});
+    far.addComponent<BoxCollider>();
+    auto hits = engine.physics().overlapSphere({0, 0, 0}, 3);
+    std::vector<std::string> got;
+    for (auto* c : hits) got.push_back(c->gameObject().name());
+    EXPECT_EQ(got, names);
+}
+
+}  // namespace
