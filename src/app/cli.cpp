@@ -1,30 +1,137 @@
 #include "app/cli.hpp"
 
-#include <cstdio>
+#include <charconv>
 #include <iostream>
+#include <map>
+#include <optional>
+
+#include "app/play_options.hpp"
+#include "app/sim.hpp"
+#include "engine/persistent_data.hpp"
+#include "game/progress/csv_reader.hpp"
+#include "game/progress/design_table.hpp"
+#include "game/progress/save_codec.hpp"
 
 namespace app {
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: lanesmash [play] [options]
-       lanesmash sim [options]
-       lanesmash table show FILE
-       lanesmash save show FILE
+constexpr const char* kUsage = R"(usage: lanesmash [play] [options]      open the game in a window
+       lanesmash sim [options]              play headless with a bot, print one JSON line per run
+       lanesmash table show FILE            print a design table as JSON
+       lanesmash save show FILE             print a save file's record as JSON
        lanesmash save write FILE level=N gold=N stageLevel=N stageLimitLevel=N clearStage=N
-                                  highestScore=N maxCombo=N isTutorial=true|false
+                                 highestScore=N maxCombo=N isTutorial=true|false
 
-options:
-  --help        show this help and exit
-  --version     show the version and exit
+play options:
+  --windowed | --fullscreen   window mode (F11 toggles)
+  --size WxH                  window size (default 1280x720)
+  --data-dir DIR              where the save file lives
+  --seed S                    random seed
+  --autoplay                  the bot plays from the lobby on
+  --screenshot FILE           write a PNG of the window after --frames N frames, then exit
+  --frames N                  frames to render before the screenshot
+  --frame-stats               print frame-time statistics at exit
+
+sim options:
+  --stage N  --seed S  --runs K  --bot greedy|idle  --data-dir DIR  --trace FILE|-
+  --from-lobby [--levelups K] [--next]    start at launch and press the real buttons
+  --level L  --gold G                     (tests) applied after the save is loaded
+
+  --help      show this help and exit
+  --version   show the version and exit
 )";
 
-int usageError(const std::string& message) {
-    std::cerr << "lanesmash: " << message << "\n" << "Try 'lanesmash --help'.\n";
-    return 2;
+int readFileArg(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+    std::string error;
+    auto bytes = ls::PersistentData::readFile(path, maxBytes, error);
+    if (!bytes) {
+        std::cerr << "lanesmash: " << path << ": " << error << "\n";
+        return 1;
+    }
+    out = std::move(*bytes);
+    return 0;
+}
+
+int tableShow(const std::vector<std::string>& args) {
+    if (args.size() != 3) return usageError("usage: lanesmash table show FILE");
+    std::vector<std::uint8_t> bytes;
+    if (int rc = readFileArg(args[2], bytes, 16u << 20)) return rc;
+    auto table =
+        game::CSVReader::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::cout << game::toJson(table) << "\n";
+    return 0;
+}
+
+int saveShow(const std::vector<std::string>& args) {
+    if (args.size() != 3) return usageError("usage: lanesmash save show FILE");
+    std::vector<std::uint8_t> bytes;
+    if (int rc = readFileArg(args[2], bytes, 64 * 1024)) return rc;
+    std::string why;
+    auto record = game::decodeSave(bytes, why);
+    if (!record) {
+        std::cerr << "lanesmash: " << args[2] << ": no record: " << why << "\n";
+        return 1;
+    }
+    const auto& r = *record;
+    std::cout << "{\"level\":" << r.level << ",\"gold\":" << r.gold << ",\"stageLevel\":" << r.stageLevel
+              << ",\"stageLimitLevel\":" << r.stageLimitLevel << ",\"clearStage\":" << r.clearStage
+              << ",\"highestScore\":" << r.highestScore << ",\"maxCombo\":" << r.maxCombo
+              << ",\"isTutorial\":" << (r.isTutorial ? "true" : "false") << "}\n";
+    return 0;
+}
+
+std::optional<std::int32_t> parseInt(std::string_view s) {
+    std::int32_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+int saveWrite(const std::vector<std::string>& args) {
+    if (args.size() < 3) return usageError("usage: lanesmash save write FILE key=value...");
+    game::PlayerStageData r;
+    std::map<std::string, std::int32_t*> ints{
+        {"level", &r.level},           {"gold", &r.gold},
+        {"stageLevel", &r.stageLevel}, {"stageLimitLevel", &r.stageLimitLevel},
+        {"clearStage", &r.clearStage}, {"highestScore", &r.highestScore},
+        {"maxCombo", &r.maxCombo}};
+    std::map<std::string, bool> seen;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        auto eq = args[i].find('=');
+        if (eq == std::string::npos) return usageError("expected key=value, got '" + args[i] + "'");
+        std::string key = args[i].substr(0, eq), value = args[i].substr(eq + 1);
+        if (seen[key]) return usageError("'" + key + "' given twice");
+        seen[key] = true;
+        if (key == "isTutorial") {
+            if (value != "true" && value != "false") return usageError("isTutorial must be true or false");
+            r.isTutorial = value == "true";
+        } else if (auto it = ints.find(key); it != ints.end()) {
+            auto v = parseInt(value);
+            if (!v) return usageError("'" + key + "' must be a 32-bit whole number, got '" + value + "'");
+            *it->second = *v;
+        } else {
+            return usageError("unknown field '" + key + "'");
+        }
+    }
+    for (const char* key : {"level", "gold", "stageLevel", "stageLimitLevel", "clearStage", "highestScore",
+                            "maxCombo", "isTutorial"})
+        if (!seen[key]) return usageError(std::string("missing field '") + key + "'");
+    auto bytes = game::encodeSave(r);
+    std::string error;
+    if (!ls::PersistentData::writeAtomically(args[2], bytes, error)) {
+        std::cerr << "lanesmash: " << args[2] << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
+
+int usageError(const std::string& message) {
+    std::cerr << "lanesmash: " << message << "\nTry 'lanesmash --help'.\n";
+    return 2;
+}
 
 int run(const std::vector<std::string>& args) {
     for (auto& a : args) {
@@ -37,11 +144,22 @@ int run(const std::vector<std::string>& args) {
             return 0;
         }
     }
-    if (args.empty()) {
-        std::cout << "The window backend is not wired yet; see 'lanesmash --help'.\n";
-        return 0;
+    if (!args.empty() && args[0] == "table") {
+        if (args.size() >= 2 && args[1] == "show") return tableShow(args);
+        return usageError("usage: lanesmash table show FILE");
     }
-    return usageError("unknown command or option '" + args.front() + "'");
+    if (!args.empty() && args[0] == "save") {
+        if (args.size() >= 2 && args[1] == "show") return saveShow(args);
+        if (args.size() >= 2 && args[1] == "write") return saveWrite(args);
+        return usageError("usage: lanesmash save show|write FILE ...");
+    }
+    if (!args.empty() && args[0] == "sim")
+        return runSim(std::vector<std::string>(args.begin() + 1, args.end()));
+    std::vector<std::string> rest = args;
+    if (!rest.empty() && rest[0] == "play") rest.erase(rest.begin());
+    PlayOptions options;
+    if (int rc = parsePlayOptions(rest, options); rc != 0) return rc;
+    return play(options);
 }
 
 }  // namespace app

@@ -33,6 +33,8 @@ double Animator::lastTriggerAge() const {
     return engine().time().time() - lastTriggerTime_;
 }
 
-void Animator::update() { phase_ += double(getFloat(cycleParameter)) * cycleRate * engine().time().deltaTime(); }
+void Animator::update() {
+    phase_ += double(getFloat(cycleParameter)) * cycleRate * engine().time().deltaTime();
+}
 
 }  // namespace ls

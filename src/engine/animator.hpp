@@ -10,7 +10,7 @@
 namespace ls {
 
 class Animator : public Behaviour<Animator> {
-public:
+  public:
     void setFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
     float getFloat(std::string_view name) const;
     void setTrigger(std::string_view name);
@@ -28,7 +28,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, int, std::less<>> pending_;
     std::map<std::string, int, std::less<>> counts_;

@@ -1,27 +1,34 @@
 #include "engine/audio_source.hpp"
 
+#include <cmath>
+
 #include "engine/engine.hpp"
 
 namespace ls {
 
 void AudioSource::play() {
     playing_ = clip != nullptr;
-    position_ = 0;
+    startedAt_ = engine().time().unscaledTime();
     ++playCount_;
 }
 
 void AudioSource::stop() {
     playing_ = false;
-    position_ = 0;
 }
 
-void AudioSource::update() {
-    if (!playing_ || !clip) return;
-    position_ += engine().time().unscaledDeltaTime();
+double AudioSource::elapsed() const {
+    return engine().time().unscaledTime() - startedAt_;
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_ || !clip) return false;
+    return loop || elapsed() < clip->length();
+}
+
+double AudioSource::position() const {
+    if (!isPlaying()) return 0;
     double length = clip->length();
-    if (position_ < length) return;
-    if (loop && length > 0) position_ = std::fmod(position_, length);
-    else playing_ = false;
+    return loop && length > 0 ? std::fmod(elapsed(), length) : elapsed();
 }
 
 }  // namespace ls

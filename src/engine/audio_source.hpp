@@ -1,6 +1,6 @@
 #pragma once
-// Audio state the backend's mixer plays: a clip, a volume, looping, playing. Headless, the engine
-// advances the play position itself so tests see when a one-shot ends.
+// Audio state the backend's mixer plays: a clip, a volume, looping, playing. The play position follows
+// unscaled time from the last play(), so headless runs see when a one-shot ends without a per-frame hook.
 #include <cstdint>
 
 #include "engine/audio_clip.hpp"
@@ -9,7 +9,7 @@
 namespace ls {
 
 class AudioSource : public Behaviour<AudioSource> {
-public:
+  public:
     AudioClipPtr clip;
     float volume = 1;
     bool loop = false;
@@ -18,20 +18,20 @@ public:
     // Starts the clip from its beginning (also when it is already playing).
     void play();
     void stop();
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const;
     // Seconds into the clip.
-    double position() const { return position_; }
+    double position() const;
     // Changes every time play() restarts the clip, so a mixer knows to start over.
     std::uint64_t playCount() const { return playCount_; }
 
     void awake() override {
         if (playOnAwake) play();
     }
-    void update() override;
 
-private:
+  private:
+    double elapsed() const;
     bool playing_ = false;
-    double position_ = 0;
+    double startedAt_ = 0;
     std::uint64_t playCount_ = 0;
 };
 

@@ -6,7 +6,7 @@
 namespace ls {
 
 class Camera : public Behaviour<Camera> {
-public:
+  public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 400;

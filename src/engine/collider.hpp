@@ -14,8 +14,8 @@ class Rigidbody;
 struct Aabb {
     Vec3 min, max;
     bool overlaps(const Aabb& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-               max.z >= o.min.z;
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
     }
 };
 
@@ -32,7 +32,7 @@ struct WorldShape {
 bool shapesOverlap(const WorldShape& s, const WorldShape& t);
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger) { isTrigger_ = trigger; }
     Vec3 center() const { return center_; }
@@ -46,11 +46,11 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-protected:
+  protected:
     Collider() = default;
     Collider(const Collider& o) : Component(o), isTrigger_(o.isTrigger_), center_(o.center_) {}
 
-private:
+  private:
     friend class PhysicsWorld;
     bool isTrigger_ = false;
     Vec3 center_{};
@@ -62,27 +62,27 @@ private:
 };
 
 class BoxCollider : public Behaviour<BoxCollider, Collider> {
-public:
+  public:
     Vec3 size() const { return size_; }
     void setSize(Vec3 s) { size_ = s; }
     WorldShape worldShape() const override;
 
-private:
+  private:
     Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Behaviour<SphereCollider, Collider> {
-public:
+  public:
     float radius() const { return radius_; }
     void setRadius(float r) { radius_ = r; }
     WorldShape worldShape() const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
-public:
+  public:
     float radius() const { return radius_; }
     void setRadius(float r) { radius_ = r; }
     float height() const { return height_; }
@@ -92,7 +92,7 @@ public:
     void setDirection(int axis) { direction_ = axis; }
     WorldShape worldShape() const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;

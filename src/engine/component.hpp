@@ -24,7 +24,7 @@ enum HookBit : std::uint32_t {
 };
 
 class Component {
-public:
+  public:
     // Lower runs first within a pass; the in-game state machine uses a negative order.
     static constexpr int kExecutionOrder = 0;
 
@@ -68,12 +68,14 @@ public:
     virtual std::uint32_t hookMask() const = 0;
 
     std::uint64_t creationId() const { return creationId_; }
+    // The UI role of the component (UiRole; 0 for none), so the UI system sorts components without casts.
+    virtual int uiRole() const { return 0; }
 
-protected:
+  protected:
     Component() = default;
     Component(const Component& other) : enabled_(other.enabled_) {}
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
@@ -99,7 +101,7 @@ constexpr std::uint32_t hookMaskOf() {
 // Derive concrete components from Behaviour<Self> (or Behaviour<Self, SomeComponentBase>).
 template <class T, class Base = Component>
 class Behaviour : public Base {
-public:
+  public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }

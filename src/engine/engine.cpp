@@ -26,8 +26,7 @@ struct Engine::RoutineSlot {
     bool done = false;
 };
 
-Engine::Engine()
-    : physics_(std::make_unique<PhysicsWorld>(*this)), ui_(std::make_unique<UiSystem>(*this)) {
+Engine::Engine() : physics_(std::make_unique<PhysicsWorld>(*this)), ui_(std::make_unique<UiSystem>(*this)) {
     previous_ = g_current;
     g_current = this;
     activeScene_ = std::make_unique<Scene>(*this, "Untitled", -1);
@@ -55,7 +54,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::hasCurrent() { return g_current != nullptr; }
+bool Engine::hasCurrent() {
+    return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
@@ -108,7 +109,8 @@ void Engine::buildScene(int buildIndex) {
         std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
         std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
         std::erase_if(pendingDestroy_, [this](GameObject* o) { return o->scene_ != persistentScene_.get(); });
-        std::erase_if(delayedDestroy_, [this](auto& d) { return d.object->scene_ != persistentScene_.get(); });
+        std::erase_if(delayedDestroy_,
+                      [this](auto& d) { return d.object->scene_ != persistentScene_.get(); });
         std::erase_if(routines_, [](auto& slot) {
             if (!slot->stopped) return false;
             if (slot->handle) slot->handle.destroy();
@@ -137,6 +139,9 @@ void Engine::buildScene(int buildIndex) {
     auto observers = sceneLoadedObservers_;
     for (auto& [id, observer] : observers) observer(*activeScene_);
 }
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() = default;
 
@@ -190,7 +195,7 @@ GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, Sce
     } else {
         copy = &scene->createObject(original.name_);
     }
-    copy->tag_ = original.tag_;
+    copy->setTag(original.tag_);
     copy->activeSelf_ = original.activeSelf_;
     copy->activeInHierarchy_ = false;  // set when the copy is placed
     copy->transform_.localPosition_ = original.transform_.localPosition_;
@@ -272,20 +277,38 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const 
         for (auto& root : scene->roots_) visitTree(*root, false, visit);
 }
 
+void Engine::retag(GameObject& object, const std::string& from, const std::string& to) {
+    if (object.isTemplate_ || object.destroyed_) return;
+    if (from != "Untagged")
+        if (auto it = tagged_.find(from); it != tagged_.end()) std::erase(it->second, &object);
+    if (to != "Untagged") tagged_[to].push_back(&object);
+}
+
+std::vector<GameObject*> Engine::taggedCandidates(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    if (tag == "Untagged") {
+        forEachActive([&](GameObject& o) {
+            if (o.tag_ == tag) out.push_back(&o);
+        });
+        return out;
+    }
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return out;
+    for (auto* o : it->second)
+        if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
+    const_cast<Engine*>(this)->refreshOrder();
+    std::sort(out.begin(), out.end(),
+              [](auto* a, auto* b) { return a->hierarchyIndex_ < b->hierarchyIndex_; });
+    return out;
+}
+
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    forEachActive([&](GameObject& o) {
-        if (!found && o.tag_ == tag) found = &o;
-    });
-    return found;
+    auto all = taggedCandidates(tag);
+    return all.empty() ? nullptr : all.front();
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    forEachActive([&](GameObject& o) {
-        if (o.tag_ == tag) out.push_back(&o);
-    });
-    return out;
+    return taggedCandidates(tag);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -389,6 +412,7 @@ void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPosit
 
 void Engine::markDestroyed(GameObject& object) {
     if (object.destroyed_) return;
+    retag(object, object.tag_, "Untagged");
     object.destroyed_ = true;
     for (auto& c : object.components_) {
         if (c->destroyed_) continue;
@@ -443,8 +467,10 @@ void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
         } else {
             for (auto& c : o.components_) {
                 if (c->destroyed_) continue;
-                if (!c->awoken_) toAwaken.push_back(c.get());
-                else if (c->enabled_) toEnable.push_back(c.get());
+                if (!c->awoken_)
+                    toAwaken.push_back(c.get());
+                else if (c->enabled_)
+                    toEnable.push_back(c.get());
             }
         }
         for (auto* child : o.transform_.children_) walk(*child->owner_, now);
@@ -457,18 +483,17 @@ void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
 
 void Engine::onComponentEnabledChanged(Component& c) {
     if (!c.awoken_ || c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
-    if (c.enabled_) c.onEnable();
-    else c.onDisable();
+    if (c.enabled_)
+        c.onEnable();
+    else
+        c.onDisable();
 }
 
 void Engine::awakenComponents(std::vector<Component*> components) {
-    if (orderDirty_) rebuildOrder();
-    std::stable_sort(components.begin(), components.end(), [](Component* a, Component* b) {
-        if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
-        if (a->gameObject_->hierarchyIndex_ != b->gameObject_->hierarchyIndex_)
-            return a->gameObject_->hierarchyIndex_ < b->gameObject_->hierarchyIndex_;
-        return a->creationId_ < b->creationId_;
-    });
+    // Every caller gathers its batch depth-first, parent before child and in creation order, so the
+    // batch is already in hierarchy order: only the execution order needs sorting.
+    std::stable_sort(components.begin(), components.end(),
+                     [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); });
     for (auto* c : components) {
         if (c->awoken_ || c->destroyed_ || !c->gameObject_->activeInHierarchy_) continue;
         c->awoken_ = true;
@@ -528,10 +553,17 @@ void Engine::runPass(std::uint32_t hook) {
     for (auto* c : snapshot) {
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         switch (hook) {
-            case kHookUpdate: c->update(); break;
-            case kHookFixedUpdate: c->fixedUpdate(); break;
-            case kHookLateUpdate: c->lateUpdate(); break;
-            default: break;
+            case kHookUpdate:
+                c->update();
+                break;
+            case kHookFixedUpdate:
+                c->fixedUpdate();
+                break;
+            case kHookLateUpdate:
+                c->lateUpdate();
+                break;
+            default:
+                break;
         }
     }
 }
@@ -584,7 +616,9 @@ void RoutineHandle::stop() {
     if (engine_ && id_) engine_->stopRoutine(id_);
 }
 
-bool RoutineHandle::running() const { return engine_ && id_ && engine_->routineRunning(id_); }
+bool RoutineHandle::running() const {
+    return engine_ && id_ && engine_->routineRunning(id_);
+}
 
 void Engine::runRoutines() {
     std::size_t count = routines_.size();
@@ -593,10 +627,16 @@ void Engine::runRoutines() {
         if (slot->stopped || slot->done) continue;
         bool ready = false;
         switch (slot->wait) {
-            case WaitKind::Scaled: ready = time_.time_ + kTimeEpsilon >= slot->due; break;
-            case WaitKind::Realtime: ready = time_.unscaledTime_ + kTimeEpsilon >= slot->due; break;
+            case WaitKind::Scaled:
+                ready = time_.time_ + kTimeEpsilon >= slot->due;
+                break;
+            case WaitKind::Realtime:
+                ready = time_.unscaledTime_ + kTimeEpsilon >= slot->due;
+                break;
             case WaitKind::NextFrame:
-            case WaitKind::None: ready = time_.frameCount_ > slot->frame; break;
+            case WaitKind::None:
+                ready = time_.frameCount_ > slot->frame;
+                break;
         }
         if (!ready) continue;
         RoutineSlot* outer = runningRoutine_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/game_object.hpp"
@@ -27,7 +28,7 @@ class UiSystem;
 using SceneBuilder = std::function<void(Scene&)>;
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -110,9 +111,14 @@ public:
     void onActiveChanged(GameObject& object);
     void onComponentEnabledChanged(Component& component);
     void onHierarchyChanged() { orderDirty_ = true; }
+    // Brings the hierarchy order (GameObject::hierarchyIndex) up to date.
+    void refreshOrder() {
+        if (orderDirty_) rebuildOrder();
+    }
     void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
+    void retag(GameObject& object, const std::string& from, const std::string& to);
 
-private:
+  private:
     struct RoutineSlot;
     struct SceneEntry {
         std::string name;
@@ -162,6 +168,9 @@ private:
     std::vector<std::pair<int, std::function<void()>>> frameBeginCallbacks_;
     int observerCounter_ = 0;
 
+    // Live objects by tag (all but "Untagged"), so finds by tag do not walk the scene.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+    std::vector<GameObject*> taggedCandidates(std::string_view tag) const;
     std::vector<Component*> hooked_;  // every live component with at least one hook, sorted when clean
     std::vector<Component*> pendingStart_;
     bool orderDirty_ = true;

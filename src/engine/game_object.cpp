@@ -4,9 +4,16 @@
 
 namespace ls {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    engine_->retag(*this, tag_, tag);
+    tag_ = std::move(tag);
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -19,7 +26,9 @@ GameObject* GameObject::child(int index) const {
     return t ? &t->gameObject() : nullptr;
 }
 
-GameObject* GameObject::parent() const { return transform_.parent_ ? transform_.parent_->owner_ : nullptr; }
+GameObject* GameObject::parent() const {
+    return transform_.parent_ ? transform_.parent_->owner_ : nullptr;
+}
 
 GameObject* GameObject::findChild(std::string_view name) const {
     for (auto* t : transform_.children_)
@@ -42,8 +51,12 @@ void GameObject::sendMessage(std::string_view name, float value) {
         if (!c->destroyed()) c->onMessage(name, value);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Engine& Component::engine() const { return gameObject_->engine(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+Engine& Component::engine() const {
+    return gameObject_->engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -51,8 +64,12 @@ void Component::setEnabled(bool enabled) {
     gameObject_->engine().onComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
 
-RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) {
+    return engine().startRoutine(*this, std::move(routine));
+}
 
 }  // namespace ls

@@ -17,7 +17,7 @@ class Engine;
 class Scene;
 
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -41,6 +41,8 @@ public:
     // True from the destroy request on; the object disappears at the end of the frame.
     bool destroyed() const { return destroyed_; }
     std::uint64_t id() const { return id_; }
+    // Position in the engine's depth-first order of live objects (Engine::refreshOrder keeps it current).
+    int hierarchyIndex() const { return hierarchyIndex_; }
 
     int childCount() const { return transform_.childCount(); }
     GameObject* child(int index) const;
@@ -88,7 +90,7 @@ public:
     // Calls onMessage on every component of this object.
     void sendMessage(std::string_view name, float value);
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Scene;

@@ -4,10 +4,18 @@
 
 namespace ls {
 
-void Input::touchDown(int fingerId, Vec2 position) { events_.push_back({fingerId, position, Kind::Down}); }
-void Input::touchMove(int fingerId, Vec2 position) { events_.push_back({fingerId, position, Kind::Move}); }
-void Input::touchUp(int fingerId, Vec2 position) { events_.push_back({fingerId, position, Kind::Up}); }
-void Input::touchCancel(int fingerId) { events_.push_back({fingerId, {}, Kind::Cancel}); }
+void Input::touchDown(int fingerId, Vec2 position) {
+    events_.push_back({fingerId, position, Kind::Down});
+}
+void Input::touchMove(int fingerId, Vec2 position) {
+    events_.push_back({fingerId, position, Kind::Move});
+}
+void Input::touchUp(int fingerId, Vec2 position) {
+    events_.push_back({fingerId, position, Kind::Up});
+}
+void Input::touchCancel(int fingerId) {
+    events_.push_back({fingerId, {}, Kind::Cancel});
+}
 void Input::scroll(Vec2 position, float lines) {
     pendingScroll_ += lines;
     scrollPosition_ = position;
@@ -15,7 +23,9 @@ void Input::scroll(Vec2 position, float lines) {
 
 void Input::beginFrame() {
     // Touches that ended last frame are gone; the rest rest unless an event moves them.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
     primaryPressed_ = false;
     scrollLines_ = pendingScroll_;
@@ -27,11 +37,13 @@ void Input::beginFrame() {
         Event e = events_.front();
         events_.pop_front();
         bool alreadyChanged = std::find(changed.begin(), changed.end(), e.fingerId) != changed.end();
-        if (std::any_of(later.begin(), later.end(), [&](const Event& l) { return l.fingerId == e.fingerId; })) {
+        if (std::any_of(later.begin(), later.end(),
+                        [&](const Event& l) { return l.fingerId == e.fingerId; })) {
             later.push_back(e);  // keep a finger's events in order
             continue;
         }
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& t) { return t.fingerId == e.fingerId; });
         if (e.kind == Kind::Move) {
             if (it == touches_.end()) continue;
             it->position = e.position;

@@ -18,7 +18,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Injection (platform, tests, bot).
     void touchDown(int fingerId, Vec2 position);
     void touchMove(int fingerId, Vec2 position);
@@ -45,7 +45,7 @@ public:
 
     static constexpr float kDefaultDpi = 96.0f;
 
-private:
+  private:
     enum class Kind { Down, Move, Up, Cancel };
     struct Event {
         int fingerId;

@@ -8,7 +8,7 @@
 namespace ls {
 
 class Log {
-public:
+  public:
     void write(std::string_view line);
     const std::vector<std::string>& lines() const { return lines_; }
     void clear() { lines_.clear(); }
@@ -18,7 +18,7 @@ public:
     void setCapacity(std::size_t lines) { capacity_ = lines; }
     void setObserver(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::size_t capacity_ = 10000;
     bool echo_ = true;

@@ -9,7 +9,7 @@
 namespace ls {
 
 class MainThreadQueue {
-public:
+  public:
     // Any thread.
     void post(std::function<void()> task);
     // Main thread: runs every task posted before the call, in posting order. Tasks that these tasks
@@ -18,7 +18,7 @@ public:
     std::size_t drain();
     std::size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

@@ -16,7 +16,7 @@ struct Material {
 };
 
 class MeshRenderer : public Behaviour<MeshRenderer> {
-public:
+  public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::string meshName, Color color = Color::white()) : mesh(std::move(meshName)) {
         materials_[0].color = color;
@@ -31,7 +31,7 @@ public:
     }
     const std::vector<Material>& materials() const { return materials_; }
 
-private:
+  private:
     std::vector<Material> materials_{Material{}};
 };
 

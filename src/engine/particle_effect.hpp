@@ -7,7 +7,7 @@
 namespace ls {
 
 class ParticleEffect : public Behaviour<ParticleEffect> {
-public:
+  public:
     enum class Shape { Burst, Ring, Rising };
     Shape shape = Shape::Burst;
     Color color = Color::white();
@@ -33,7 +33,7 @@ public:
         if (playOnAwake) play();
     }
 
-private:
+  private:
     bool playing_ = false;
     bool everPlayed_ = false;
     double playTime_ = 0;

@@ -171,12 +171,15 @@ Aabb Collider::bounds() const {
     switch (w.kind) {
         case WorldShape::Kind::Box: {
             Vec3 ext{};
-            Vec3 axes[3] = {w.rotation * Vec3::right(), w.rotation * Vec3::up(), w.rotation * Vec3::forward()};
+            Vec3 axes[3] = {w.rotation * Vec3::right(), w.rotation * Vec3::up(),
+                            w.rotation * Vec3::forward()};
             for (int i = 0; i < 3; ++i) ext += abs(axes[i]) * w.halfExtents[i];
             box = {w.center - ext, w.center + ext};
             break;
         }
-        case WorldShape::Kind::Sphere: box = {w.center - Vec3::one() * w.radius, w.center + Vec3::one() * w.radius}; break;
+        case WorldShape::Kind::Sphere:
+            box = {w.center - Vec3::one() * w.radius, w.center + Vec3::one() * w.radius};
+            break;
         case WorldShape::Kind::Capsule:
             box = {min(w.a, w.b) - Vec3::one() * w.radius, max(w.a, w.b) + Vec3::one() * w.radius};
             break;
@@ -184,13 +187,25 @@ Aabb Collider::bounds() const {
     return box;
 }
 
-void Collider::onEnable() { engine().physics().add(*this); }
-void Collider::onDisable() { engine().physics().remove(*this); }
+void Collider::onEnable() {
+    engine().physics().add(*this);
+}
+void Collider::onDisable() {
+    engine().physics().remove(*this);
+}
 
-Vec3 Rigidbody::position() const { return transform().position(); }
-Quat Rigidbody::rotation() const { return transform().rotation(); }
-void Rigidbody::onEnable() { engine().physics().add(*this); }
-void Rigidbody::onDisable() { engine().physics().remove(*this); }
+Vec3 Rigidbody::position() const {
+    return transform().position();
+}
+Quat Rigidbody::rotation() const {
+    return transform().rotation();
+}
+void Rigidbody::onEnable() {
+    engine().physics().add(*this);
+}
+void Rigidbody::onDisable() {
+    engine().physics().remove(*this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // World
@@ -238,7 +253,8 @@ void PhysicsWorld::refreshAttachments() {
         if (c->body_) moving_.push_back(c);
     }
     // Pairs keep their order by creation so delivery does not depend on registration order.
-    std::sort(moving_.begin(), moving_.end(), [](auto* a, auto* b) { return a->creationId() < b->creationId(); });
+    std::sort(moving_.begin(), moving_.end(),
+              [](auto* a, auto* b) { return a->creationId() < b->creationId(); });
     staticDirty_ = true;
 }
 
@@ -281,7 +297,8 @@ bool PhysicsWorld::qualifies(const Collider& a, const Collider& b) const {
 
 void PhysicsWorld::deliver(Collider& self, Collider& other) {
     std::vector<GameObject*> targets{&self.gameObject()};
-    if (self.body_ && &self.body_->gameObject() != &self.gameObject()) targets.push_back(&self.body_->gameObject());
+    if (self.body_ && &self.body_->gameObject() != &self.gameObject())
+        targets.push_back(&self.body_->gameObject());
     for (auto* target : targets) {
         std::vector<Component*> snapshot;
         for (auto& c : target->components()) snapshot.push_back(c.get());

@@ -17,7 +17,7 @@ class Engine;
 class Rigidbody;
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine) : engine_(&engine) {}
 
     void step(float dt);
@@ -35,7 +35,7 @@ public:
     // The scene graph changed: attachments to bodies are looked up again.
     void invalidateAttachments() { attachmentsDirty_ = true; }
 
-private:
+  private:
     void refreshAttachments();
     void refreshShapes();
     void rebuildStaticIndex();

@@ -5,7 +5,7 @@
 namespace ls {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x5eed) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     // Integer in [lo, hi): half-open like the game's draws; returns lo when hi <= lo.
@@ -14,7 +14,7 @@ public:
     float range(float lo, float hi);
     std::uint64_t next();
 
-private:
+  private:
     std::uint64_t s_[4]{};
 };
 

@@ -12,7 +12,7 @@ class GameObject;
 class Transform;
 
 class ReferenceMap {
-public:
+  public:
     void add(const GameObject* from, GameObject* to) { objects_[from] = to; }
     void add(const Transform* from, Transform* to) { transforms_[from] = to; }
     void add(const Component* from, Component* to) { components_[from] = to; }
@@ -20,8 +20,8 @@ public:
     void remap(GameObject*& p) const { p = lookup(objects_, p); }
     void remap(Transform*& p) const { p = lookup(transforms_, p); }
     template <class T>
-        requires std::is_base_of_v<Component, T>
-    void remap(T*& p) const {
+    requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform> &&
+             std::is_base_of_v<Component, T>) void remap(T*& p) const {
         if (!p) return;
         auto it = components_.find(static_cast<const Component*>(p));
         if (it != components_.end()) p = dynamic_cast<T*>(it->second);
@@ -31,12 +31,15 @@ public:
         for (auto*& p : arr) remap(p);
     }
     template <class Range>
-        requires requires(Range r) { r.begin(); r.end(); }
+    requires requires(Range r) {
+        r.begin();
+        r.end();
+    }
     void remapAll(Range& range) const {
         for (auto& p : range) remap(p);
     }
 
-private:
+  private:
     template <class T>
     static T* lookup(const std::unordered_map<const T*, T*>& map, T* p) {
         if (!p) return p;

@@ -17,7 +17,9 @@ std::filesystem::path executableDir() {
 }
 }  // namespace
 
-void Resources::setDirectoryOverride(std::optional<std::filesystem::path> dir) { g_override = std::move(dir); }
+void Resources::setDirectoryOverride(std::optional<std::filesystem::path> dir) {
+    g_override = std::move(dir);
+}
 
 std::filesystem::path Resources::directory() {
     if (g_override) return *g_override;

@@ -8,7 +8,7 @@
 namespace ls {
 
 class Resources {
-public:
+  public:
     // The folder holding the resources: LANESMASH_RESOURCE_DIR, else data/ beside the executable's
     // share folder, else the source tree's data/ (developer builds).
     static std::filesystem::path directory();

@@ -9,7 +9,7 @@
 namespace ls {
 
 class Rigidbody : public Behaviour<Rigidbody> {
-public:
+  public:
     void movePosition(Vec3 position) { targetPosition_ = position; }
     void moveRotation(Quat rotation) { targetRotation_ = rotation; }
     Vec3 position() const;
@@ -18,7 +18,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     std::optional<Vec3> targetPosition_;
     std::optional<Quat> targetRotation_;

@@ -16,11 +16,13 @@ class Engine;
 enum class WaitKind { None, Scaled, Realtime, NextFrame };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double seconds = 0;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -49,7 +51,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -65,20 +67,26 @@ struct WaitAwaiter {
 };
 
 // Waits in scaled game time: held while the time scale is 0.
-inline WaitAwaiter waitSeconds(double seconds) { return {WaitKind::Scaled, seconds}; }
+inline WaitAwaiter waitSeconds(double seconds) {
+    return {WaitKind::Scaled, seconds};
+}
 // Waits in real (unscaled) time.
-inline WaitAwaiter waitRealtime(double seconds) { return {WaitKind::Realtime, seconds}; }
-inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter waitRealtime(double seconds) {
+    return {WaitKind::Realtime, seconds};
+}
+inline WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 
 // Weak handle to a running routine; stopping an ended or stopped routine is harmless.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     void stop();
     bool running() const;
     explicit operator bool() const { return id_ != 0; }
 
-private:
+  private:
     friend class Engine;
     RoutineHandle(Engine* engine, std::uint64_t id) : engine_(engine), id_(id) {}
     Engine* engine_ = nullptr;

@@ -10,9 +10,8 @@ class Engine;
 class GameObject;
 
 class Scene {
-public:
-    Scene(Engine& engine, std::string name, int buildIndex)
-        : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+  public:
+    Scene(Engine& engine, std::string name, int buildIndex);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
@@ -28,7 +27,7 @@ public:
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
-private:
+  private:
     friend class Engine;
     Engine* engine_;
     std::string name_;

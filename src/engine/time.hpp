@@ -5,7 +5,7 @@
 namespace ls {
 
 class Time {
-public:
+  public:
     // Inside a physics step this reads the step length.
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -23,7 +23,7 @@ public:
     // Longest frame the loop accepts; a longer one (a stall, a minimised window) counts as this.
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
 
-private:
+  private:
     friend class Engine;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;

@@ -6,7 +6,9 @@
 namespace ls {
 
 namespace {
-float safeDiv(float a, float b) { return std::fabs(b) > 1e-8f ? a / b : 0.0f; }
+float safeDiv(float a, float b) {
+    return std::fabs(b) > 1e-8f ? a / b : 0.0f;
+}
 }  // namespace
 
 void Transform::markDirty() {
@@ -23,7 +25,8 @@ void Transform::refresh() const {
         parent_->refresh();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = scale(parent_->worldScale_, localScale_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * scale(parent_->worldScale_, localPosition_);
+        worldPosition_ =
+            parent_->worldPosition_ + parent_->worldRotation_ * scale(parent_->worldScale_, localPosition_);
     } else {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;

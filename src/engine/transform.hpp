@@ -12,7 +12,7 @@ namespace ls {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -54,7 +54,7 @@ public:
     // Bumped whenever the world placement of this transform may have changed.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void markDirty();

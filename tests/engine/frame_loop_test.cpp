@@ -14,7 +14,7 @@ std::vector<std::string> g_events;
 
 template <int Order>
 class Recorder : public Behaviour<Recorder<Order>> {
-public:
+  public:
     static constexpr int kExecutionOrder = Order;
     std::string label;
     explicit Recorder(std::string l = "r") : label(std::move(l)) {}
@@ -47,7 +47,7 @@ int indexOf(const std::string& e) {
 }
 
 class FrameLoop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_events.clear();
         engine.log().setEchoToStderr(false);
@@ -130,7 +130,7 @@ TEST_F(FrameLoop, DelayedDestroyCountsScaledTime) {
 }
 
 class Persistent : public Behaviour<Persistent> {
-public:
+  public:
     void awake() override { engine().dontDestroyOnLoad(gameObject()); }
 };
 

@@ -11,7 +11,7 @@ using namespace ls;
 namespace {
 
 class Link : public Behaviour<Link> {
-public:
+  public:
     GameObject* inside = nullptr;
     Link* peer = nullptr;
     GameObject* outside = nullptr;

@@ -15,13 +15,13 @@ using namespace ls;
 namespace {
 
 class StepCounter : public Behaviour<StepCounter> {
-public:
+  public:
     int steps = 0;
     void fixedUpdate() override { ++steps; }
 };
 
 class ContactLog : public Behaviour<ContactLog> {
-public:
+  public:
     std::vector<std::string> hits;
     void onTriggerEnter(Collider& other) override { hits.push_back(other.gameObject().name()); }
 };

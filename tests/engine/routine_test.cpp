@@ -8,7 +8,7 @@ using namespace ls;
 namespace {
 
 class Waiter : public Behaviour<Waiter> {
-public:
+  public:
     int scaledDone = 0, realDone = 0, steps = 0;
     Routine scaled(double s) {
         co_await waitSeconds(s);
@@ -27,7 +27,7 @@ public:
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     Waiter& w = engine.createObject("w").addComponent<Waiter>();
     void frames(int n) {

@@ -4,11 +4,13 @@
 // above the player), their RectTransform measured in world units scaled by the object's transform.
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/ui/ui_role.hpp"
 
 namespace ls {
 
 class Canvas : public Behaviour<Canvas> {
-public:
+  public:
+    int uiRole() const override { return kUiCanvas; }
     enum class RenderMode { ScreenSpace, WorldSpace };
     RenderMode renderMode = RenderMode::ScreenSpace;
     // Portrait phone layout; a landscape window shows the same layout scaled by `match`.
@@ -20,7 +22,11 @@ public:
     // Canvas units to pixels; set by the UI system each frame.
     float scaleFactor() const { return scaleFactor_; }
 
-private:
+    // The UI system lays out only the canvases that are enabled and active.
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
     friend class UiSystem;
     float scaleFactor_ = 1;
 };

@@ -2,11 +2,13 @@
 // A filled panel: colour, rounded corners and an optional drop shadow.
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/ui/ui_role.hpp"
 
 namespace ls {
 
 class Image : public Behaviour<Image> {
-public:
+  public:
+    int uiRole() const override { return kUiImage; }
     Color color = Color::white();
     float cornerRadius = 0;
     bool shadow = false;

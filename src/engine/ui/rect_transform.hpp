@@ -4,11 +4,13 @@
 // the point of the element placed at anchoredPosition.
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/ui/ui_role.hpp"
 
 namespace ls {
 
 class RectTransform : public Behaviour<RectTransform> {
-public:
+  public:
+    int uiRole() const override { return kUiRect; }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -38,7 +40,7 @@ public:
     Rect canvasRect() const { return canvasRect_; }
     Rect screenRect() const { return screenRect_; }
 
-private:
+  private:
     friend class UiSystem;
     Rect canvasRect_{};
     Rect screenRect_{};

@@ -3,13 +3,15 @@
 // dragging or the wheel. Only content inside the viewport is drawn or hit.
 #include "engine/component.hpp"
 #include "engine/reference_map.hpp"
+#include "engine/ui/ui_role.hpp"
 
 namespace ls {
 
 class GameObject;
 
 class ScrollView : public Behaviour<ScrollView> {
-public:
+  public:
+    int uiRole() const override { return kUiScroll; }
     GameObject* content = nullptr;
     // Canvas units per wheel line.
     float wheelStep = 60;
@@ -21,7 +23,7 @@ public:
     float contentHeight() const { return contentHeight_; }
     void remapReferences(ReferenceMap& map) override { map.remap(content); }
 
-private:
+  private:
     friend class UiSystem;
     float offset_ = 0;
     float contentHeight_ = 0;

@@ -4,13 +4,15 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/ui/ui_role.hpp"
 
 namespace ls {
 
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Behaviour<Text> {
-public:
+  public:
+    int uiRole() const override { return kUiText; }
     std::string text;
     Color color = Color::black();
     float fontSize = 32;  // canvas units (world units on world-space canvases)

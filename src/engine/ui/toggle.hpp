@@ -2,11 +2,13 @@
 // An on/off switch; a click flips it and notifies.
 #include "engine/component.hpp"
 #include "engine/ui/ui_event.hpp"
+#include "engine/ui/ui_role.hpp"
 
 namespace ls {
 
 class Toggle : public Behaviour<Toggle> {
-public:
+  public:
+    int uiRole() const override { return kUiToggle; }
     UiEvent onValueChanged;
     bool interactable = true;
 
@@ -15,7 +17,7 @@ public:
     void setIsOnWithoutNotify(bool on) { isOn_ = on; }
     void remapReferences(ReferenceMap& map) override { onValueChanged.remapReferences(map); }
 
-private:
+  private:
     bool isOn_ = false;
 };
 

@@ -13,8 +13,10 @@ void UiEvent::invoke(const std::function<void(const std::string&)>& observer) co
     for (auto& h : handlers) {
         if (h.target && h.target->destroyed()) continue;
         if (observer) observer(h.name);
-        if (h.target) h.call(h.target);
-        else if (h.callback) h.callback();
+        if (h.target)
+            h.call(h.target);
+        else if (h.callback)
+            h.callback();
     }
 }
 

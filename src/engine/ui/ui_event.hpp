@@ -21,12 +21,13 @@ struct MethodClass<void (C::*)()> {
 }  // namespace detail
 
 class UiEvent {
-public:
+  public:
     // bind<&InGameUImanager::StartButton>(manager, "InGameUImanager.StartButton")
     template <auto Method>
     void bind(typename detail::MethodClass<decltype(Method)>::type& target, std::string name) {
         using C = typename detail::MethodClass<decltype(Method)>::type;
-        handlers_.push_back({&target, [](Component* c) { (static_cast<C*>(c)->*Method)(); }, {}, std::move(name)});
+        handlers_.push_back(
+            {&target, [](Component* c) { (static_cast<C*>(c)->*Method)(); }, {}, std::move(name)});
     }
     // A plain callback (tools and tests); not remapped when copied.
     void bind(std::function<void()> callback, std::string name) {
@@ -40,7 +41,7 @@ public:
     void invoke(const std::function<void(const std::string&)>& observer = {}) const;
     void remapReferences(ReferenceMap& map);
 
-private:
+  private:
     struct Handler {
         Component* target;
         void (*call)(Component*);

@@ -1,0 +1,72 @@
+// Start-up cost of the progress data: both design tables parsed as the game does, the regex reader for
+// comparison, and one save file round trip.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/progress/csv_reader.hpp"
+#include "game/progress/regex_csv_reader.hpp"
+#include "game/progress/save_codec.hpp"
+
+namespace {
+
+std::string readData(const char* name) {
+    std::ifstream in(std::string(LANESMASH_SOURCE_DATA_DIR) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string& stageText() {
+    static const std::string text = readData("StageLvDesign.csv");
+    return text;
+}
+const std::string& playerText() {
+    static const std::string text = readData("PlayerLvDesign.csv");
+    return text;
+}
+
+void BM_ParseBothTables(benchmark::State& state) {
+    for (auto _ : state) {
+        game::DesignTable stages = game::CSVReader::Parse(stageText());
+        game::DesignTable players = game::CSVReader::Parse(playerText());
+        benchmark::DoNotOptimize(stages);
+        benchmark::DoNotOptimize(players);
+    }
+}
+BENCHMARK(BM_ParseBothTables)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseBothTablesWithRegex(benchmark::State& state) {
+    for (auto _ : state) {
+        game::DesignTable stages = game::testing::regexParse(stageText());
+        game::DesignTable players = game::testing::regexParse(playerText());
+        benchmark::DoNotOptimize(stages);
+        benchmark::DoNotOptimize(players);
+    }
+}
+BENCHMARK(BM_ParseBothTablesWithRegex)->Unit(benchmark::kMicrosecond);
+
+const game::PlayerStageData kRecord{120, 987654, 118, 121, 121, 1234567, 25, false};
+
+void BM_SaveEncode(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(game::encodeSave(kRecord));
+}
+BENCHMARK(BM_SaveEncode)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveDecode(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = game::encodeSave(kRecord);
+    std::string why;
+    for (auto _ : state) benchmark::DoNotOptimize(game::decodeSave(bytes, why));
+}
+BENCHMARK(BM_SaveDecode)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveEncodeDecode(benchmark::State& state) {
+    std::string why;
+    for (auto _ : state) benchmark::DoNotOptimize(game::decodeSave(game::encodeSave(kRecord), why));
+}
+BENCHMARK(BM_SaveEncodeDecode)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "app/play_options.hpp"
+
+#include <charconv>
+#include <iostream>
+
+#include "app/cli.hpp"
+
+namespace app {
+
+namespace {
+PlayHandler g_play;
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--windowed") {
+            o.fullscreen = false;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--size") {
+            if (!value(v)) return usageError("--size needs WxH");
+            auto x = v.find('x');
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), o.width) ||
+                !parseNumber(v.substr(x + 1), o.height) || o.width < 160 || o.height < 160 ||
+                o.width > 16384 || o.height > 16384)
+                return usageError("--size needs WxH between 160 and 16384, got '" + v + "'");
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return usageError("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            if (!value(v) || !parseNumber(v, o.seed)) return usageError("--seed needs a whole number");
+            o.seedGiven = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--stage") {
+            if (!value(v) || !parseNumber(v, o.autoplayStage) || o.autoplayStage < 1 || o.autoplayStage > 300)
+                return usageError("--stage needs a stage from 1 to 300");
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return usageError("--screenshot needs a file name");
+            o.screenshot = v;
+        } else if (a == "--frames") {
+            if (!value(v) || !parseNumber(v, o.frames) || o.frames < 1)
+                return usageError("--frames needs a count >= 1");
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
+        } else {
+            return usageError("unknown option '" + a + "'");
+        }
+    }
+    if (o.screenshot && o.frames == 0) o.frames = 60;
+    return 0;
+}
+
+void setPlayHandler(PlayHandler handler) {
+    g_play = std::move(handler);
+}
+
+int play(const PlayOptions& options) {
+    if (!g_play) {
+        std::cerr << "lanesmash: this build has no window backend; try 'lanesmash sim'\n";
+        return 1;
+    }
+    return g_play(options);
+}
+
+}  // namespace app

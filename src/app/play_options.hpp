@@ -1,0 +1,33 @@
+#pragma once
+// Options of the windowed game, and the entry point the desktop backend provides.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct PlayOptions {
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::optional<std::string> dataDir;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    bool autoplay = false;
+    std::optional<std::string> screenshot;
+    int frames = 0;
+    bool frameStats = false;
+    int autoplayStage = 1;
+};
+
+// Returns 0 or the usage-error exit code (2), having printed the message.
+int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options);
+
+// The windowed game; the executable sets the backend's entry point at start.
+using PlayHandler = std::function<int(const PlayOptions&)>;
+void setPlayHandler(PlayHandler handler);
+int play(const PlayOptions& options);
+
+}  // namespace app

@@ -1,0 +1,198 @@
+#include "app/sim.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/bot.hpp"
+#include "app/cli.hpp"
+#include "app/trace.hpp"
+#include "engine/engine.hpp"
+#include "engine/persistent_data.hpp"
+#include "game/course/score.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
+#include "game/run/in_game_manager.hpp"
+#include "game/scenes/game_session.hpp"
+#include "game/scenes/scene_ids.hpp"
+#include "game/sound/sound_bank.hpp"
+
+namespace app {
+
+namespace {
+
+struct SimOptions {
+    int stage = 1;
+    std::uint64_t seed = 1;
+    int runs = 1;
+    BotKind bot = BotKind::Greedy;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> trace;
+    std::optional<int> level;
+    std::optional<int> gold;
+    bool fromLobby = false;
+    int levelUps = 0;
+    bool next = false;
+};
+
+template <class T>
+bool number(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+int parse(const std::vector<std::string>& args, SimOptions& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        auto value = [&]() {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        if (a == "--stage") {
+            if (!value() || !number(v, o.stage) || o.stage < 1 || o.stage > 300)
+                return usageError("--stage needs a stage from 1 to 300");
+        } else if (a == "--seed") {
+            if (!value() || !number(v, o.seed)) return usageError("--seed needs a whole number");
+        } else if (a == "--runs") {
+            if (!value() || !number(v, o.runs) || o.runs < 1) return usageError("--runs needs a count >= 1");
+        } else if (a == "--bot") {
+            if (!value() || (v != "greedy" && v != "idle")) return usageError("--bot is greedy or idle");
+            o.bot = v == "idle" ? BotKind::Idle : BotKind::Greedy;
+        } else if (a == "--data-dir") {
+            if (!value() || v.empty()) return usageError("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--trace") {
+            if (!value() || v.empty()) return usageError("--trace needs a file or -");
+            o.trace = v;
+        } else if (a == "--level") {
+            int l;
+            if (!value() || !number(v, l) || l < 1 || l > 300)
+                return usageError("--level needs a level from 1 to 300");
+            o.level = l;
+        } else if (a == "--gold") {
+            int g;
+            if (!value() || !number(v, g) || g < 0) return usageError("--gold needs a whole number >= 0");
+            o.gold = g;
+        } else if (a == "--from-lobby") {
+            o.fromLobby = true;
+        } else if (a == "--levelups") {
+            if (!value() || !number(v, o.levelUps) || o.levelUps < 0)
+                return usageError("--levelups needs a count");
+        } else if (a == "--next") {
+            o.next = true;
+        } else {
+            return usageError("unknown sim option '" + a + "'");
+        }
+    }
+    if ((o.levelUps > 0 || o.next) && !o.fromLobby)
+        return usageError("--levelups and --next need --from-lobby");
+    return 0;
+}
+
+// The one JSON line of a finished stage.
+std::string summary(int stage, int level, const char* result, const game::Score* score, ls::Engine& engine,
+                    std::uint64_t frames) {
+    auto* gm = game::GameManager::Instance();
+    std::ostringstream s;
+    s << "{\"stage\":" << stage << ",\"level\":" << level << ",\"result\":\"" << result << "\""
+      << ",\"score\":" << (score ? score->ScorePoint() : 0)
+      << ",\"maxCombo\":" << (score ? score->MaxCombo() : 0) << ",\"coin\":" << (score ? score->Coin() : 0)
+      << ",\"gold\":" << (gm ? gm->playerStatInfo->Gold() : 0)
+      << ",\"limit\":" << (gm ? gm->mapStageInfo->LimitStageLv() : 0) << ",\"frames\":" << frames
+      << ",\"gameSeconds\":" << jsonNumber(engine.time().time()) << "}";
+    return s.str();
+}
+
+}  // namespace
+
+int runSim(const std::vector<std::string>& args) {
+    SimOptions o;
+    if (int rc = parse(args, o)) return rc;
+    if (o.dataDir) ls::PersistentData::setDirectoryOverride(std::filesystem::path(*o.dataDir));
+    game::SoundBank::useSilentClips();  // nobody listens to a headless run
+
+    std::unique_ptr<std::ofstream> traceFile;
+    std::ostream* traceOut = nullptr;
+    if (o.trace) {
+        if (*o.trace == "-") {
+            traceOut = &std::cout;
+        } else {
+            traceFile = std::make_unique<std::ofstream>(*o.trace, std::ios::trunc);
+            if (!*traceFile) {
+                std::cerr << "lanesmash: cannot write the trace to " << *o.trace << "\n";
+                return 1;
+            }
+            traceOut = traceFile.get();
+        }
+    }
+
+    constexpr double kFrame = 1.0 / 60;
+    constexpr std::uint64_t kMaxFrames = 60ull * 60 * 15;  // a stage never takes a quarter of an hour
+    int failures = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        ls::Engine engine;
+        engine.log().setEchoToStderr(false);
+        engine.input().setScreenSize({720, 1280});
+        engine.input().setDpi(320);
+        Trace trace(engine, traceOut);
+        std::uint64_t seed = o.seed + std::uint64_t(run);
+        BotPlan plan;
+        plan.fromLobby = o.fromLobby;
+        plan.stage = o.stage;
+        plan.levelUps = o.levelUps;
+        plan.nextStages = o.next ? 1 : 0;
+        Bot bot(engine, o.bot, plan);
+        if (o.fromLobby) {
+            game::bootIntoLobby(engine, seed);
+        } else {
+            game::SessionOptions s;
+            s.stage = o.stage;
+            s.level = o.level;
+            s.gold = o.gold;
+            s.seed = seed;
+            game::bootIntoGameScene(engine, s);
+        }
+
+        // Every clear or game-over panel that comes up is one stage played.
+        std::uint64_t frames = 0;
+        bool reported = false;
+        game::InGameManager* lastManager = nullptr;
+        auto reportIfEnded = [&]() {
+            auto* m = game::InGameManager::instance;
+            if (!m || m == lastManager) return;
+            auto state = m->GameState();
+            bool clearBooked = trace.clearsBooked() > 0 && trace.lastClearManager() == m;
+            bool over = state == game::InGameState::GameOver;
+            if (!clearBooked && !over) return;
+            auto* gm = game::GameManager::Instance();
+            int stage = gm ? gm->mapStageInfo->StageLv() : o.stage;
+            int level = gm ? gm->playerStatInfo->CurLevel() : 0;
+            std::cout << summary(stage, level, over ? "gameover" : "clear", m->scoreComponent, engine, frames)
+                      << "\n";
+            lastManager = m;
+            reported = true;
+        };
+        while (frames < kMaxFrames) {
+            bot.beforeFrame(kFrame);
+            engine.runFrame(kFrame);
+            ++frames;
+            reportIfEnded();
+            if (bot.finished()) break;
+        }
+        if (!reported || frames >= kMaxFrames) {
+            std::cout << summary(o.stage, 0, "timeout", nullptr, engine, frames) << "\n";
+            ++failures;
+        }
+        std::cout.flush();
+    }
+    if (o.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// The sim's trace: JSON lines of what the game did, from the game's observers. It watches; it never
+// changes a rule. Without an output stream it only counts the booked clears.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace ls {
+class Engine;
+}
+namespace game {
+class InGameManager;
+}
+
+namespace app {
+
+std::string jsonNumber(double v);
+std::string jsonString(std::string_view s);
+
+class Trace {
+  public:
+    Trace(ls::Engine& engine, std::ostream* out);
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    int clearsBooked() const { return clears_; }
+    const game::InGameManager* lastClearManager() const { return lastClearManager_; }
+
+  private:
+    void line(std::string_view event, const std::string& fields);
+
+    ls::Engine* engine_;
+    std::ostream* out_;
+    int clears_ = 0;
+    const game::InGameManager* lastClearManager_ = nullptr;
+    int sceneObserver_ = 0;
+};
+
+}  // namespace app

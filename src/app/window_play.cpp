@@ -1,0 +1,68 @@
+#include "app/window_play.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "app/bot.hpp"
+#include "engine/engine.hpp"
+#include "engine/persistent_data.hpp"
+#include "game/scenes/game_session.hpp"
+#include "platform/window.hpp"
+#include "platform/window_loop.hpp"
+
+namespace app {
+
+int windowPlay(const PlayOptions& options) {
+    ls::platform::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    // Screenshots and measurements run as fast as they can; play waits for the display.
+    config.vsync = !options.screenshot && !options.frameStats;
+    std::string error;
+    auto window = ls::platform::Window::create(config, error);
+    if (!window) {
+        std::fprintf(stderr, "lanesmash: no display: %s\n", error.c_str());
+        return 1;
+    }
+
+    if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::filesystem::path(*options.dataDir));
+    int rc = 0;
+    {
+        ls::Engine engine;
+        engine.input().setDpi(window->dpi());
+        ls::platform::WindowLoop loop(*window, engine);
+        if (!loop.init(error)) {
+            std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+            rc = 1;
+        } else {
+            const std::uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
+            std::unique_ptr<Bot> bot;
+            if (options.autoplay) {
+                BotPlan plan;
+                plan.fromLobby = true;
+                plan.stage = options.autoplayStage;
+                bot = std::make_unique<Bot>(engine, BotKind::Greedy, plan);
+            }
+            game::bootIntoLobby(engine, seed);
+
+            ls::platform::LoopOptions lo;
+            lo.screenshot = options.screenshot;
+            lo.frames = options.frames;
+            lo.frameStats = options.frameStats;
+            lo.fixedStep = options.screenshot.has_value();
+            ls::platform::LoopHooks hooks;
+            if (bot) {
+                hooks.beforeFrame = [&bot](double dt) { bot->beforeFrame(dt); };
+                hooks.finished = [&bot] { return bot->finished(); };
+            }
+            rc = loop.run(lo, hooks);
+        }
+    }
+    if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);
+    return rc;
+}
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace ls::ads {
+
+enum class AdFormat { Interstitial, Rewarded };
+
+}  // namespace ls::ads

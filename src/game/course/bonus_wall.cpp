@@ -1,0 +1,17 @@
+#include "game/course/bonus_wall.hpp"
+
+#include <string>
+
+#include "engine/game_object.hpp"
+#include "engine/ui/text.hpp"
+
+namespace game {
+
+void BonusWall::SetPoint(int pointt) {
+    point = pointt;
+    ls::GameObject* label = gameObject().child(0);
+    text = label ? label->getComponentInChildren<ls::Text>() : nullptr;
+    if (text) text->text = "X" + std::to_string(point);
+}
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/course/item_ability.hpp"
+
+namespace game {
+
+void ItemAbility::SetAbility(int power, bool heal) {
+    isHeal = heal;
+    itemPower = power;
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// What an item on the track gives: a power factor, or a heal.
+#include "engine/component.hpp"
+
+namespace game {
+
+class ItemAbility : public ls::Behaviour<ItemAbility> {
+  public:
+    int itemPower = 0;
+    bool isHeal = false;
+
+    int ItemPower() const { return itemPower; }
+    void SetItemPower(int v) { itemPower = v; }
+    bool IsHeal() const { return isHeal; }
+    void SetIsHeal(bool v) { isHeal = v; }
+    void SetAbility(int power, bool heal);
+};
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// What one run earns: points, current and best combo, coins, bonus walls left.
+#include "engine/component.hpp"
+
+namespace game {
+
+class MapStageData;
+
+class Score : public ls::Behaviour<Score> {
+  public:
+    int scorePoint = 0;
+    int maxCombo = 1;
+    int curCombo = 0;
+    int coin = 0;
+    int bonusCount = 0;
+    MapStageData* stageData = nullptr;
+
+    int MaxCombo() const { return maxCombo; }
+    int CurCombo() const { return curCombo; }
+    void SetCurCombo(int v) { curCombo = v; }
+    int Coin() const { return coin; }
+    void SetCoin(int v) { coin = v; }
+    int BonusCount() const { return bonusCount; }
+    void SetBonusCount(int v) { bonusCount = v; }
+    int ScorePoint() const { return scorePoint; }
+    void SetScorePoint(int v) { scorePoint = v; }
+
+    void start() override;
+    // The best combo trails the current one by the per-frame step (a reader in the same physics step
+    // as a break still sees the old best).
+    void update() override;
+    void ScoreUp(int wallHp, int playerAtk);
+    // Pays ClearGold x best combo into the player's gold.
+    void SetCoin();
+};
+
+}  // namespace game

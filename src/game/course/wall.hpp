@@ -1,0 +1,34 @@
+#pragma once
+// A wall across the track: three blocks (right, centre, left), one of them the weak one.
+#include <array>
+
+#include "engine/component.hpp"
+
+namespace ls {
+class MeshRenderer;
+}
+
+namespace game {
+
+class CollisionPoints;
+
+class Wall : public ls::Behaviour<Wall> {
+  public:
+    // The value is also the block's child index.
+    enum class WeakPoint { right = 0, center = 1, left = 2 };
+
+    std::array<CollisionPoints*, 3> blockPoint{};
+    WeakPoint weak = WeakPoint::right;
+    std::array<ls::MeshRenderer*, 3> mesh{};
+    int weakHp = 0;
+    int normalHp = 0;
+
+    void awake() override;
+    void start() override;
+    void SetStats();
+    void setMesh();
+    void DestroyMesh();
+    void remapReferences(ls::ReferenceMap& map) override;
+};
+
+}  // namespace game

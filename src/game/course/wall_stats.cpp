@@ -1,0 +1,1 @@
+#include "game/course/wall_stats.hpp"

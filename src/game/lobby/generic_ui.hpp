@@ -1,0 +1,23 @@
+#pragma once
+// Base of every lobby window: a component on the window's own object that shows or hides it.
+#include "engine/component.hpp"
+#include "game/lobby/windows.hpp"
+
+namespace game {
+
+class LobbyUImanager;
+
+class GenericUI : public ls::Behaviour<GenericUI> {
+  public:
+    // Shows (activates) or hides (deactivates) the window's object with its children.
+    virtual void Display(bool value);
+    virtual void Open();
+    virtual void Close();
+
+    // Scene settings; no operation reads them.
+    LobbyUImanager* manager = nullptr;
+    Windows nextWindow = Windows::None;
+    Windows previousWindow = Windows::None;
+};
+
+}  // namespace game

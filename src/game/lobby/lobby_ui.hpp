@@ -1,0 +1,20 @@
+#pragma once
+// The start window: leads to the stage select and to the option window.
+#include "engine/audio_clip.hpp"
+#include "game/lobby/generic_ui.hpp"
+
+namespace game {
+
+class LobbyUI : public ls::Behaviour<LobbyUI, GenericUI> {
+  public:
+    ls::AudioClipPtr clip;  // click of the window's buttons
+
+    void Open() override;
+    void GameStart();
+    void Option();
+    // Bound by older layouts of the window; they do nothing.
+    void Test();
+    void Rule();
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// The option window: the two volumes and the tutorial switch of the game manager, and the three best
+// results.
+#include <vector>
+
+#include "engine/audio_clip.hpp"
+#include "game/lobby/generic_ui.hpp"
+
+namespace ls {
+class Slider;
+class Text;
+class Toggle;
+}  // namespace ls
+
+namespace game {
+
+class OptionUI : public ls::Behaviour<OptionUI, GenericUI> {
+  public:
+    ls::AudioClipPtr clip;                  // click of the exit button
+    std::vector<ls::Slider*> volumeSlider;  // 0 music, 1 effects, found when first shown
+    ls::Toggle* toggle = nullptr;           // the tutorial switch, found when first shown
+    std::vector<ls::Text*> recordTexts;     // highest score, cleared stage, best combo
+
+    void Open() override;
+    void start() override;
+    void update() override;
+    void remapReferences(ls::ReferenceMap& map) override;
+
+    void Exit();
+    void BGMvolumeChange();
+    void EffectVolumeChange();
+    void TutorialCheck();
+};
+
+}  // namespace game

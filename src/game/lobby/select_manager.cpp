@@ -1,0 +1,1 @@
+#include "game/lobby/select_manager.hpp"

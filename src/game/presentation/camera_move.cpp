@@ -1,0 +1,141 @@
+#include "game/presentation/camera_move.hpp"
+
+#include <algorithm>
+
+#include "engine/cinema/cinema_brain.hpp"
+#include "engine/cinema/cutscene_player.hpp"
+#include "engine/engine.hpp"
+#include "engine/game_object.hpp"
+#include "game/run/in_game_manager.hpp"
+#include "game/run/player_control.hpp"
+
+namespace game {
+
+namespace {
+
+ls::CutscenePlayer* cutsceneOf(ls::GameObject* o) {
+    return o ? o->getComponent<ls::CutscenePlayer>() : nullptr;
+}
+
+void setPlayOnAwake(ls::GameObject* o, bool on) {
+    if (auto* player = cutsceneOf(o)) player->playOnAwake = on;
+}
+
+// A fraction of the remaining way per frame; a frame of a third of a second or more arrives at once.
+float easeFactor(float dt) {
+    return std::min(1.0f, std::max(0.0f, 3.0f * dt));
+}
+
+}  // namespace
+
+void CameraMove::start() {
+    distance = {0, 6, -4.5f};
+    baseRotate = {30, 0, 0};
+    finishDistance2 = {6, 10, 23};
+    finishRotate2 = {38.5f, -155, -3.9f};
+    bigDistance = {0, 10, -5.5f};
+    vir1Distance = {1, 3.3f, 3.3f};
+    vir2Distance = {5.8f, 5.5f, 5.9f};
+    vir3Distance = {5.6f, 7.3f, 13};
+    vir1Rotate = {32, -166, -6};
+    vir2Rotate = {38.5f, -135, -3.9f};
+    vir3Rotate = {38.5f, -155, -3.9f};
+
+    if (InGameManager::instance && InGameManager::instance->player)
+        target = &InGameManager::instance->player->transform();
+    if (ls::GameObject* stat = engine().findWithTag("PlayerStat")) statsPos = &stat->transform();
+
+    // The rig alone places the camera until a cut-scene asks for the blend controller.
+    if (auto* brain = getComponent<ls::CinemaBrain>()) brain->setEnabled(false);
+
+    for (ls::GameObject* line : {timeLine, timeLine2}) {
+        if (!line) continue;
+        setPlayOnAwake(line, false);
+        line->setActive(false);
+    }
+
+    virtualCam.clear();
+    if (ls::GameObject* cams = engine().findWithTag("VirCam")) {
+        virtualCam.resize(cams->childCount());
+        for (int i = 0; i < cams->childCount(); ++i) virtualCam[i] = &cams->child(i)->transform();
+    }
+}
+
+void CameraMove::lateUpdate() {
+    if (!target) return;
+    if (cameraState == State::InLoad)
+        InLoadMove();
+    else if (cameraState == State::FinishLoad)
+        FinishLoadMove();
+    if (statsPos) statsPos->setPosition(target->position() + ls::Vec3{0, 1, -0.5f});
+}
+
+void CameraMove::InLoadMove() {
+    const ls::Vec3 player = target->position();
+    auto* control = target->gameObject().getComponent<PlayerControl>();
+    if (control && control->isBigger) {
+        const ls::Vec3 p = transform().position();
+        const ls::Vec3 goal = player + bigDistance;
+        transform().setPosition(p + (goal - p) * easeFactor(engine().time().deltaTime()));
+    } else {
+        // No easing: the return from the big size snaps back in one frame.
+        transform().setPosition(player + distance);
+    }
+    transform().setRotation(ls::Quat::euler(baseRotate));
+    VirCamMove();
+}
+
+void CameraMove::FinishLoadMove() {
+    const float dt = engine().time().deltaTime();
+    const ls::Vec3 p = transform().position();
+    const ls::Vec3 goal = target->position() + finishDistance2;
+    transform().setPosition(p + (goal - p) * easeFactor(dt));
+    transform().setRotation(ls::slerp(transform().rotation(), ls::Quat::euler(finishRotate2), 3.0f * dt));
+    VirCamMove();
+}
+
+void CameraMove::VirCamMove() {
+    const ls::Vec3 player = target->position();
+    const ls::Vec3 offsets[3] = {vir1Distance, vir2Distance, vir3Distance};
+    const ls::Vec3 rotations[3] = {vir1Rotate, vir2Rotate, vir3Rotate};
+    for (int k = 0; k < 3 && k < int(virtualCam.size()); ++k) {
+        if (!virtualCam[k]) continue;
+        virtualCam[k]->setPosition(player + offsets[k]);
+        virtualCam[k]->setRotation(ls::Quat::euler(rotations[k]));
+    }
+}
+
+void CameraMove::SetCameraState(State value) {
+    cameraState = value;
+    ls::GameObject* line = value == State::FinishLoad ? timeLine
+                           : value == State::Ending   ? timeLine2
+                                                      : nullptr;
+    if (!line) return;
+    if (auto* brain = getComponent<ls::CinemaBrain>()) brain->setEnabled(true);
+    line->setActive(true);
+    if (auto* player = cutsceneOf(line)) {
+        player->playOnAwake = true;
+        player->play();
+    }
+}
+
+void CameraMove::CineStop() {
+    // From here on the rig's finish placement is the one in effect.
+    if (auto* brain = getComponent<ls::CinemaBrain>()) brain->setEnabled(false);
+    if (timeLine) {
+        setPlayOnAwake(timeLine, false);
+        timeLine->setActive(false);
+    }
+    if (InGameManager::instance) InGameManager::instance->playerFinishTrigger = true;
+}
+
+void CameraMove::CineStop2() {
+    // The blend controller stays on: the camera holds the ending's last shot under the clear panel.
+    if (timeLine2) {
+        setPlayOnAwake(timeLine2, false);
+        timeLine2->setActive(false);
+    }
+    if (InGameManager::instance) InGameManager::instance->SetGameState(InGameState::Clear);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// The camera rig: follows the player, eases out while the player is big, and stages the finish with
+// two cut-scenes on the virtual cameras.
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace ls {
+class GameObject;
+class Transform;
+}  // namespace ls
+
+namespace game {
+
+class CameraMove : public ls::Behaviour<CameraMove> {
+  public:
+    enum class State { InLoad = 0, FinishLoad = 1, Ending = 2 };
+
+    ls::Transform* target = nullptr;
+    ls::Vec3 distance;
+    ls::Vec3 baseRotate;
+    ls::Vec3 finishDistance2;
+    ls::Vec3 finishRotate2;
+    ls::Vec3 bigDistance;
+    ls::Transform* statsPos = nullptr;
+    ls::GameObject* timeLine = nullptr;
+    ls::GameObject* timeLine2 = nullptr;
+    std::vector<ls::Transform*> virtualCam;
+    ls::Vec3 vir1Distance, vir2Distance, vir3Distance;
+    ls::Vec3 vir1Rotate, vir2Rotate, vir3Rotate;
+
+    State CameraState() const { return cameraState; }
+    void SetCameraState(State value);
+
+    void start() override;
+    void lateUpdate() override;
+    void InLoadMove();
+    void FinishLoadMove();
+    void VirCamMove();
+    void CineStop();
+    void CineStop2();
+
+  private:
+    State cameraState = State::InLoad;
+};
+
+class VirtualCamMove : public ls::Behaviour<VirtualCamMove> {};
+
+}  // namespace game

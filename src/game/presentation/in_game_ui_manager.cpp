@@ -1,0 +1,189 @@
+#include "game/presentation/in_game_ui_manager.hpp"
+
+#include <string>
+
+#include "engine/engine.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
+#include "game/course/score.hpp"
+#include "game/presentation/ingame_ui.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/map_stage_data.hpp"
+#include "game/run/charactor_stats.hpp"
+#include "game/run/in_game_manager.hpp"
+#include "game/scenes/scene_ids.hpp"
+#include "game/sound/sound_manager.hpp"
+
+namespace game {
+
+namespace {
+
+void show(ls::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void sfx(std::string_view name, const ls::AudioClipPtr& clip) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->SFXPlay(name, clip);
+}
+
+void setGameState(InGameState state) {
+    if (InGameManager::instance) InGameManager::instance->SetGameState(state);
+}
+
+// The tutorial's fixed number of steps; the panel holds one more child that is not a step.
+constexpr int kTutorialSteps = 3;
+
+}  // namespace
+
+void InGameUImanager::awake() {
+    show(ingameUI, true);
+    show(tutorialUI, true);
+    show(pauseUI, false);
+    show(gameoverUI, false);
+    show(gameClearUI, false);
+
+    tutoStep.clear();
+    if (tutorialUI)
+        for (int i = 0; i + 1 < tutorialUI->childCount(); ++i) tutoStep.push_back(tutorialUI->child(i));
+    if (!tutoStep.empty()) show(tutoStep[0], true);
+
+    if (InGameManager* m = InGameManager::instance) {
+        if (m->score) scoreObj = m->score->getComponent<Score>();
+        if (m->player) playerStats = m->player->getComponent<CharactorStats>();
+    }
+
+    if (ingameUI && ingameUI->childCount() > 1)
+        scoreTxt = ingameUI->child(1)->getComponentInChildren<ls::Text>();
+
+    if (ls::GameObject* stat = engine().findWithTag("PlayerStat")) {
+        auto labels = stat->getComponentsInChildren<ls::Text>();
+        playerTxtUI[0] = labels.size() > 0 ? labels[0] : nullptr;
+        playerTxtUI[1] = labels.size() > 1 ? labels[1] : nullptr;
+        statUI = stat->getComponent<ls::RectTransform>();
+    }
+    playerPOS = engine().findWithTag("Respawn");
+}
+
+void InGameUImanager::update() {
+    if (playerStats) {
+        if (playerTxtUI[0]) playerTxtUI[0]->text = "HP: " + std::to_string(playerStats->CurrentHp());
+        if (playerTxtUI[1]) playerTxtUI[1]->text = "ATK: " + std::to_string(playerStats->TotalPower());
+    }
+    // Overwritten by the camera rig's placement later in the frame; kept for the layout it feeds.
+    if (statUI) statUI->anchoredPosition = {statUI->transform().position().x, 10};
+    if (isTutorial) Tutorial();
+}
+
+void InGameUImanager::Tutorial() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->tutorialOn) {
+        if (!engine().input().primaryPressed()) return;
+        const int old = tutoStepNum++;
+        if (tutoStepNum < kTutorialSteps) {
+            if (old < int(tutoStep.size())) show(tutoStep[old], false);
+            if (tutoStepNum < int(tutoStep.size())) show(tutoStep[tutoStepNum], true);
+            return;
+        }
+    }
+    if (ingameUI && ingameUI->childCount() > 0) show(ingameUI->child(0), true);
+    isTutorial = false;
+    show(tutorialUI, false);
+}
+
+void InGameUImanager::ChangeState(InGameState state) {
+    curState = state;
+    switch (state) {
+        case InGameState::Tutorial:
+            isTutorial = true;
+            break;
+        case InGameState::Start:
+            Play();
+            if (ingameUI && ingameUI->childCount() > 0) show(ingameUI->child(0), false);
+            break;
+        case InGameState::Play:
+            Play();
+            break;
+        case InGameState::Pause:
+            show(ingameUI, false);
+            show(pauseUI, true);
+            break;
+        case InGameState::Bonus:
+            for (ls::Text* label : playerTxtUI)
+                if (label) label->setEnabled(false);
+            break;
+        case InGameState::Clear:
+            GameClearUI();
+            break;
+        case InGameState::GameOver:
+            GameOverUI();
+            break;
+    }
+}
+
+void InGameUImanager::Play() {
+    show(ingameUI, true);
+    show(pauseUI, false);
+    show(gameoverUI, false);
+    show(gameClearUI, false);
+}
+
+void InGameUImanager::GameClearUI() {
+    sfx("Clear", clearSound);
+    show(ingameUI, false);
+    show(gameClearUI, true);
+}
+
+void InGameUImanager::GameOverUI() {
+    show(ingameUI, false);
+    show(pauseUI, false);
+    show(gameoverUI, true);
+}
+
+void InGameUImanager::StartButton() {
+    sfx("StartBtn", startClearBtn);
+    setGameState(InGameState::Start);
+}
+
+void InGameUImanager::PauseButton() {
+    if (IngameUI* hud = ingameUI ? ingameUI->getComponent<IngameUI>() : nullptr) {
+        if (hud->comboCountText) hud->comboCountText->setEnabled(false);
+        if (hud->comboText) hud->comboText->setEnabled(false);
+    }
+    sfx("PauseBtn", etcButton);
+    setGameState(InGameState::Pause);
+}
+
+void InGameUImanager::ResumeButton() {
+    sfx("PauseBtn", etcButton);
+    setGameState(InGameState::Play);
+}
+
+void InGameUImanager::ReStartButton() {
+    sfx("PauseBtn", etcButton);
+    if (InGameManager::instance) InGameManager::instance->ReStart();
+}
+
+void InGameUImanager::SelectStageButton() {
+    sfx("ClearBtn", startClearBtn);
+    engine().time().setTimeScale(1);
+    engine().loadScene(kStageSelectScene);
+}
+
+void InGameUImanager::LobbyButton() {
+    sfx("ClearBtn", startClearBtn);
+    engine().time().setTimeScale(1);
+    engine().loadScene(kLobbyScene);
+}
+
+void InGameUImanager::NextStageButton() {
+    sfx("ClearBtn", startClearBtn);
+    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+        MapStageData& stage = *gm->mapStageInfo;
+        if (stage.StageLv() < stage.LimitStageLv()) stage.SetStageLv(stage.StageLv() + 1);
+    }
+    // A clear booked while paused would otherwise start the next stage frozen.
+    engine().time().setTimeScale(1);
+    engine().loadScene(kGameScene);
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#include "game/progress/design_resources.hpp"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/resources.hpp"
+#include "game/progress/csv_reader.hpp"
+
+namespace game {
+
+DesignTable readDesignResource(std::string_view name) {
+    auto text = ls::Resources::loadText(name);
+    if (!text)
+        throw DesignTableError(std::string(name) + ": design table not found in " +
+                               ls::Resources::directory().string());
+    return CSVReader::Parse(*text);
+}
+
+const DesignTable& validatedDesignResource(std::string_view name,
+                                           void (*validate)(const DesignTable&, std::string_view)) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<const DesignTable>> cache;
+    std::string key = (ls::Resources::directory() / std::string(name)).string();
+    std::lock_guard lock(mutex);
+    auto& slot = cache[key];
+    if (!slot) {
+        auto table = std::make_unique<DesignTable>(readDesignResource(name));
+        validate(*table, name);
+        slot = std::move(table);
+    }
+    return *slot;
+}
+
+DesignTable CSVReader::Read(std::string_view file) {
+    return readDesignResource(file);
+}
+
+}  // namespace game

@@ -1,0 +1,238 @@
+#include "game/progress/design_table.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <tuple>
+
+namespace game {
+
+void DesignRow::set(std::string_view column, Cell value) {
+    for (Entry& entry : entries_) {
+        if (entry.first == column) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(column),
+                          std::forward_as_tuple(std::move(value)));
+}
+
+const Cell* DesignRow::find(std::string_view column) const {
+    for (const Entry& entry : entries_) {
+        if (entry.first == column) return &entry.second;
+    }
+    return nullptr;
+}
+
+const DesignRow* DesignTable::row(int rowNumber) const {
+    if (rowNumber < 1 || static_cast<std::size_t>(rowNumber) > rows_.size()) return nullptr;
+    return &rows_[static_cast<std::size_t>(rowNumber) - 1];
+}
+
+namespace {
+
+std::string where(std::string_view fileName, int rowNumber, std::string_view column) {
+    std::string text(fileName);
+    text += ": row ";
+    text += std::to_string(rowNumber);
+    text += ", column \"";
+    text += column;
+    text += "\": ";
+    return text;
+}
+
+[[noreturn]] void fail(std::string_view fileName, int rowNumber, std::string_view column,
+                       const std::string& what) {
+    throw DesignTableError(where(fileName, rowNumber, column) + what);
+}
+
+std::string describe(const Cell& cell) {
+    if (const auto* text = std::get_if<std::string>(&cell)) {
+        constexpr std::size_t kShown = 40;
+        return "text \"" + text->substr(0, kShown) + (text->size() > kShown ? "...\"" : "\"");
+    }
+    if (const auto* real = std::get_if<float>(&cell)) {
+        char buffer[32];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, *real);
+        return "real " + std::string(buffer, result.ptr);
+    }
+    return "integer " + std::to_string(std::get<std::int32_t>(cell));
+}
+
+}  // namespace
+
+std::int32_t readInt(const DesignTable& table, int rowNumber, std::string_view column,
+                     std::string_view fileName) {
+    const DesignRow* row = table.row(rowNumber);
+    if (row == nullptr) {
+        fail(fileName, rowNumber, column,
+             "row missing (the table has " + std::to_string(table.size()) + " rows)");
+    }
+    const Cell* cell = row->find(column);
+    if (cell == nullptr) fail(fileName, rowNumber, column, "column missing");
+    if (const auto* value = std::get_if<std::int32_t>(cell)) return *value;
+    // The game reads a number by printing the cell and parsing the text as an integer, so a real that prints
+    // without a fraction or an exponent (whole and below 1e7) still reads as that integer.
+    if (const auto* real = std::get_if<float>(cell)) {
+        if (std::isfinite(*real) && std::trunc(*real) == *real && std::fabs(*real) < 1e7f) {
+            return static_cast<std::int32_t>(*real);
+        }
+    }
+    fail(fileName, rowNumber, column, describe(*cell) + " is not a whole number");
+}
+
+namespace {
+
+struct Checker {
+    const DesignTable& table;
+    std::string_view fileName;
+    int row = 0;
+
+    std::int32_t get(std::string_view column) const { return readInt(table, row, column, fileName); }
+
+    void require(bool ok, std::string_view column, const std::string& what) const {
+        if (!ok) fail(fileName, row, column, what);
+    }
+    void positive(std::string_view column) const {
+        std::int32_t value = get(column);
+        require(value > 0, column, "must be positive (is " + std::to_string(value) + ")");
+    }
+    void notNegative(std::string_view column) const {
+        std::int32_t value = get(column);
+        require(value >= 0, column, "must not be negative (is " + std::to_string(value) + ")");
+    }
+    void atMost(std::string_view lowColumn, std::string_view highColumn) const {
+        std::int32_t low = get(lowColumn);
+        std::int32_t high = get(highColumn);
+        require(low <= high, lowColumn,
+                "must not exceed " + std::string(highColumn) + " (" + std::to_string(low) + " > " +
+                    std::to_string(high) + ")");
+    }
+};
+
+void requireRows(const DesignTable& table, std::string_view fileName, std::string_view firstColumn) {
+    if (table.size() < static_cast<std::size_t>(kDesignTableRows)) {
+        // Name the first row that is missing so the message points at the place to fix.
+        readInt(table, static_cast<int>(table.size()) + 1, firstColumn, fileName);
+    }
+}
+
+}  // namespace
+
+void validateStageTable(const DesignTable& table, std::string_view fileName) {
+    requireRows(table, fileName, "Totalwalls");
+    for (int row = 1; row <= kDesignTableRows; ++row) {
+        Checker check{table, fileName, row};
+        std::int32_t walls = check.get("Totalwalls");
+        check.require(walls == 10 || walls == 15 || walls == 20 || walls == 25, "Totalwalls",
+                      "must be 10, 15, 20 or 25 (is " + std::to_string(walls) + ")");
+        check.positive("NormalWallHP");
+        check.positive("WeakWallHP");
+        // Item counts feed a random range and a count of placements, so a negative count means nothing.
+        check.notNegative("MinATKPAC");
+        check.notNegative("MinHealPAC");
+        check.atMost("MinATKPAC", "MaxATKPAC");
+        check.atMost("MinHealPAC", "MaxHealPAC");
+        // Items take the free lanes between walls, and one slot goes to the big item.
+        std::int64_t items = std::int64_t{check.get("MaxATKPAC")} + check.get("MaxHealPAC") + 1;
+        std::int64_t slots = 3 * (std::int64_t{walls} - 1);
+        check.require(items <= slots, "MaxATKPAC",
+                      "MaxATKPAC + MaxHealPAC + 1 = " + std::to_string(items) + " exceeds the " +
+                          std::to_string(slots) + " item slots of " + std::to_string(walls) + " walls");
+        check.notNegative("ClearBasicGold");
+    }
+}
+
+void validatePlayerTable(const DesignTable& table, std::string_view fileName) {
+    requireRows(table, fileName, "PlayerATK");
+    for (int row = 1; row <= kDesignTableRows; ++row) {
+        Checker check{table, fileName, row};
+        check.positive("PlayerATK");
+        check.positive("PlayerHP");
+        check.notNegative("CostGoldLvUp");
+    }
+}
+
+namespace {
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7f) {
+                    out += "\\u00";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 0xf];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void appendCell(std::string& out, const Cell& cell) {
+    if (const auto* value = std::get_if<std::int32_t>(&cell)) {
+        out += "{\"int\":";
+        out += std::to_string(*value);
+    } else if (const auto* real = std::get_if<float>(&cell)) {
+        // Shortest text that reads back as the same float; the reader never produces inf or nan.
+        char buffer[32];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, *real);
+        out += "{\"real\":";
+        out.append(buffer, result.ptr);
+    } else {
+        out += "{\"text\":";
+        appendJsonString(out, std::get<std::string>(cell));
+    }
+    out += '}';
+}
+
+}  // namespace
+
+std::string toJson(const DesignTable& table) {
+    std::string out = "[";
+    bool firstRow = true;
+    for (const DesignRow& row : table.rows()) {
+        if (!firstRow) out += ',';
+        firstRow = false;
+        out += '{';
+        bool firstCell = true;
+        for (const auto& [name, cell] : row.entries()) {
+            if (!firstCell) out += ',';
+            firstCell = false;
+            appendJsonString(out, name);
+            out += ':';
+            appendCell(out, cell);
+        }
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace game {
+
+// One value of a design table: a whole number, a real or a text, decided per cell when the table is read.
+using Cell = std::variant<std::int32_t, float, std::string>;
+
+// A row maps column names to cells. Rows hold a dozen columns at most, so a vector searched by name beats a
+// map, and it keeps the header order for dumps.
+class DesignRow {
+  public:
+    using Entry = std::pair<std::string, Cell>;
+
+    // A later column of the same name replaces the value of an earlier one, keeping the earlier position.
+    void set(std::string_view column, Cell value);
+    const Cell* find(std::string_view column) const;
+    void reserve(std::size_t columns) { entries_.reserve(columns); }
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+
+    bool operator==(const DesignRow&) const = default;
+
+  private:
+    std::vector<Entry> entries_;
+};
+
+// Rows in file order; row n (from 1) describes level or stage n.
+class DesignTable {
+  public:
+    void append(DesignRow row) { rows_.push_back(std::move(row)); }
+    const std::vector<DesignRow>& rows() const { return rows_; }
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+
+    // rowNumber counts from 1; nullptr when the table has no such row.
+    const DesignRow* row(int rowNumber) const;
+
+    bool operator==(const DesignTable&) const = default;
+
+  private:
+    std::vector<DesignRow> rows_;
+};
+
+// The shipped tables broke a promise the game relies on; the message names the file, the row and the column.
+class DesignTableError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The trusted-number read: the cell must hold a whole number. Throws DesignTableError naming the file, the
+// row and the column when the row or the column is missing or the cell is not a whole number.
+std::int32_t readInt(const DesignTable& table, int rowNumber, std::string_view column,
+                     std::string_view fileName);
+
+// Both tables must cover levels and stages 1 to 300.
+inline constexpr int kDesignTableRows = 300;
+
+// Start-up checks of everything the game later reads without checking; throw DesignTableError.
+void validateStageTable(const DesignTable& table, std::string_view fileName);
+void validatePlayerTable(const DesignTable& table, std::string_view fileName);
+
+// [{"Col":{"int":12},"Other":{"text":"abc"}},...] with the columns in header order.
+std::string toJson(const DesignTable& table);
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// The one component that lives for the whole run of the application: progress records, best results,
+// the tutorial switch and the volumes.
+#include "engine/component.hpp"
+
+namespace game {
+
+class MapStageData;
+class PlayerStatData;
+
+class GameManager : public ls::Behaviour<GameManager> {
+  public:
+    static GameManager* Instance() { return instance; }
+
+    float BGMVolume = 0.1f;
+    float EffectVolume = 0.07f;
+    PlayerStatData* playerStatInfo = nullptr;
+    MapStageData* mapStageInfo = nullptr;
+    int maxComboInfo = 0;
+    int highstScoreInfo = 0;
+    int clearStageInfo = 0;
+    bool tutorialOn = true;
+
+    void awake() override;
+    void onDestroy() override;
+    void DataLoad();
+    void DataSave();
+
+  private:
+    static GameManager* instance;
+};
+
+}  // namespace game

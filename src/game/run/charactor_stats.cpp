@@ -1,0 +1,40 @@
+#include "game/run/charactor_stats.hpp"
+
+#include <algorithm>
+
+#include "engine/engine.hpp"
+#include "engine/ui/slider.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/player_stat_data.hpp"
+
+namespace game {
+
+void CharactorStats::SetTotalPower(int multiplier) {
+    // The product wraps like the design's 32-bit arithmetic before the cap applies.
+    const auto product = std::int32_t(std::uint32_t(std::int64_t(multiplier) * std::int64_t(power)));
+    totalPower = std::min<int>(product, kMaxPower);
+}
+
+void CharactorStats::start() {
+    if (ls::GameObject* stat = engine().findWithTag("PlayerStat"))
+        if (ls::GameObject* bar = stat->child(2)) HpBar = bar->getComponent<ls::Slider>();
+    Init();
+    testObj = engine().findWithTag("Respawn");
+}
+
+void CharactorStats::Init() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->playerStatInfo) return;
+    const PlayerStatData& record = *gm->playerStatInfo;
+    curLevel = record.CurLevel();
+    maxHp = currentHp = record.MaxHp();
+    power = totalPower = record.Power();
+}
+
+void CharactorStats::update() {
+    if (!HpBar) return;
+    const float ratio = float(currentHp) / float(maxHp);
+    HpBar->setValue(ls::lerp(HpBar->value(), ratio, 5 * engine().time().deltaTime()));
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#include "game/run/in_game_manager.hpp"
+
+#include "engine/engine.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/course/object_manager.hpp"
+#include "game/course/score.hpp"
+#include "game/presentation/in_game_ui_manager.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/map_stage_data.hpp"
+#include "game/progress/save_system.hpp"
+#include "game/run/player_control.hpp"
+#include "game/run/touch.hpp"
+#include "game/scenes/scene_ids.hpp"
+
+namespace game {
+
+InGameManager* InGameManager::instance = nullptr;
+std::function<void(InGameState)> InGameManager::stateObserver;
+std::function<void()> InGameManager::clearObserver;
+
+void InGameManager::awake() {
+    instance = this;
+    if (player) playerCtrlComponent = player->getComponent<PlayerControl>();
+    if (objectManager) objGenerateComponent = objectManager->getComponent<ObjectManager>();
+    if (score) scoreComponent = score->getComponent<Score>();
+    if (ui) uiCtrlComponent = ui->getComponent<InGameUImanager>();
+    if (ls::GameObject* t = engine().findWithTag("Touch")) touchFuc = t->getComponent<Touch>();
+    SetGameState(InGameState::Tutorial);
+}
+
+void InGameManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void InGameManager::tellParticipants(InGameState state) {
+    if (uiCtrlComponent) uiCtrlComponent->ChangeState(state);
+    if (playerCtrlComponent) playerCtrlComponent->ChangeState(state);
+    if (objGenerateComponent) objGenerateComponent->ChangeState(state);
+}
+
+void InGameManager::SetGameState(InGameState state) {
+    gameState = state;
+    if (stateObserver) stateObserver(state);
+    switch (state) {
+        case InGameState::Tutorial:
+        case InGameState::Start:
+        case InGameState::Bonus:
+            tellParticipants(state);
+            break;
+        case InGameState::Play:
+            // The course generator has nothing to resume.
+            if (uiCtrlComponent) uiCtrlComponent->ChangeState(state);
+            if (playerCtrlComponent) playerCtrlComponent->ChangeState(state);
+            engine().time().setTimeScale(1);
+            break;
+        case InGameState::Pause:
+            tellParticipants(state);
+            engine().time().setTimeScale(0);
+            break;
+        case InGameState::Clear:
+            // The interstitial stands between the end of the run and the booking; it calls GameClear2
+            // when it closes or at once when none is loaded. Without an ad service nothing would ever
+            // book the clear, so the booking happens here.
+            if (AdManager* ads = AdManager::Instance())
+                ads->StartInterstitial();
+            else
+                GameClear2();
+            break;
+        case InGameState::GameOver:
+            tellParticipants(state);
+            startRoutine(GameOver());
+            break;
+    }
+}
+
+ls::Routine InGameManager::GameOver() {
+    co_await ls::waitSeconds(1);
+    if (uiCtrlComponent) uiCtrlComponent->GameOverUI();
+}
+
+void InGameManager::GameClear2() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->mapStageInfo || !gm->playerStatInfo) return;
+    MapStageData& stage = *gm->mapStageInfo;
+    if (scoreComponent) scoreComponent->SetCoin();
+    if (stage.LimitStageLv() == stage.StageLv() && stage.LimitStageLv() < stage.MaxStageLv())
+        stage.SetLimitStageLv(stage.LimitStageLv() + 1);
+    if (scoreComponent && gm->highstScoreInfo < scoreComponent->ScorePoint())
+        gm->highstScoreInfo = scoreComponent->ScorePoint();
+    if (gm->clearStageInfo < stage.LimitStageLv()) gm->clearStageInfo = stage.LimitStageLv();
+    if (scoreComponent && gm->maxComboInfo < scoreComponent->MaxCombo())
+        gm->maxComboInfo = scoreComponent->MaxCombo();
+    tellParticipants(gameState);
+    SaveSystem::SaveData(*gm->playerStatInfo, stage);
+    if (clearObserver) clearObserver();
+}
+
+void InGameManager::ReStart() {
+    engine().time().setTimeScale(1);
+    engine().loadScene(kGameScene);
+}
+
+void InGameManager::GamePause() {
+    engine().time().setTimeScale(0);
+}
+
+void InGameManager::Resume() {
+    engine().time().setTimeScale(1);
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// The state machine of one run: holds the InGameState, tells the three participants of every change
+// (UI manager, player movement, course generator, in that order), sets the time scale for pause and
+// resume, and books the clear. It runs before every other component of the game scene: its awake sets
+// the first state, which the participants must accept before their own awake.
+#include <functional>
+
+#include "engine/component.hpp"
+#include "engine/game_object.hpp"
+#include "game/run/in_game_state.hpp"
+
+namespace game {
+
+class InGameUImanager;
+class ObjectManager;
+class PlayerControl;
+class Score;
+class Touch;
+
+class InGameManager : public ls::Behaviour<InGameManager> {
+  public:
+    static constexpr int kExecutionOrder = -1000;
+    static InGameManager* instance;
+
+    // Scene objects, set when the scene is built.
+    ls::GameObject* camera = nullptr;
+    ls::GameObject* player = nullptr;
+    ls::GameObject* ui = nullptr;
+    ls::GameObject* objectManager = nullptr;
+    ls::GameObject* score = nullptr;
+
+    PlayerControl* playerCtrlComponent = nullptr;
+    ObjectManager* objGenerateComponent = nullptr;
+    Score* scoreComponent = nullptr;
+    InGameUImanager* uiCtrlComponent = nullptr;
+    Touch* touchFuc = nullptr;
+    bool playerFinishTrigger = false;
+
+    InGameState GameState() const { return gameState; }
+    void SetGameState(InGameState state);
+
+    void awake() override;
+    void onDestroy() override;
+
+    ls::Routine GameOver();
+    void GameClear2();
+    void ReStart();
+    void GamePause();
+    void Resume();
+
+    // Observers for tools (the sim's trace); they never change a rule.
+    static std::function<void(InGameState)> stateObserver;
+    static std::function<void()> clearObserver;
+
+  private:
+    void tellParticipants(InGameState state);
+    InGameState gameState = InGameState::Tutorial;
+};
+
+}  // namespace game

@@ -1,0 +1,89 @@
+#pragma once
+// The player's movement: a state machine of MoveState stepped once per physics step.
+#include <functional>
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "game/run/in_game_state.hpp"
+
+namespace ls {
+class Animator;
+class Rigidbody;
+}  // namespace ls
+
+namespace game {
+
+class CharactorStats;
+class PlayerEffect;
+class Score;
+class Touch;
+
+class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeable {
+  public:
+    // Its start (which puts the player at z = -100) runs before the course generator's, which
+    // measures the walls from the player's z.
+    static constexpr int kExecutionOrder = -10;
+
+    enum class MoveState {
+        Idle = 0,
+        Run = 1,
+        SideRun = 2,
+        KnockBack = 3,
+        ClearMove = 4,
+        End = 5,
+        GameOver = 6,
+        Big = 7
+    };
+    enum class MoveDirection { front = 0, right = 1, left = 2 };
+
+    ls::Rigidbody* playerRigid = nullptr;
+    ls::Animator* playerAni = nullptr;
+    Touch* touchFuc = nullptr;
+    PlayerEffect* playerEffect = nullptr;
+    Score* getScore = nullptr;
+    CharactorStats* playerStat = nullptr;
+    float moveToX = 3;
+    float moveSpeed = 0;
+    float timer = 0;
+    ls::Vec3 curPos{0, 0, 0};
+    float RunSpeed = 10;
+    bool isBonusRun = false;
+    bool isBigger = false;
+    MoveDirection moveDirect = MoveDirection::front;
+
+    MoveState State() const { return state; }
+    void SetState(MoveState value);
+    MoveState BeforeState() const { return beforeState; }
+    bool IsBonusRun() const { return isBonusRun; }
+    void SetIsBonusRun(bool v) { isBonusRun = v; }
+
+    void ChangeState(InGameState state) override;
+    void start() override;
+    void fixedUpdate() override;
+
+    ls::Routine CoBigger(float duration);
+    ls::Routine CoSmall(float duration);
+
+    // Hears every change of the movement state (the sim's trace); never changes a rule.
+    static std::function<void(MoveState)> stateObserver;
+
+  private:
+    void moveForward(float speed);
+    void moveBackward(float speed);
+    void runStep();
+    void sideRunStep();
+    void knockBackStep();
+    void clearMoveStep();
+    void endStep();
+    void gameOverStep();
+    void bigStep();
+    void setDirect(MoveState newState);  // a direct change: beforeState = old, state = new
+    void notify();
+
+    MoveState state = MoveState::Idle;
+    MoveState beforeState = MoveState::Idle;
+};
+
+const char* toString(PlayerControl::MoveState state);
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// The player's five particle effects.
+#include "engine/component.hpp"
+#include "engine/reference_map.hpp"
+
+namespace ls {
+class ParticleEffect;
+}
+
+namespace game {
+
+class PlayerEffect : public ls::Behaviour<PlayerEffect> {
+  public:
+    bool playEffect = false;
+    ls::ParticleEffect* attackEffect = nullptr;
+    ls::ParticleEffect* healEffect = nullptr;
+    ls::ParticleEffect* powerEffect = nullptr;
+    ls::ParticleEffect* knockBackEffect = nullptr;
+    ls::ParticleEffect* finishAuraEffect = nullptr;
+
+    void start() override;
+    void AttackEffect();
+    void HealEffect();
+    void PowerEffect();
+    void KnockBackEffect();
+    void FinishAuraEffect();
+    void FinishAuraEffectOff();
+    // The effects are children of the player: copies point at their own.
+    void remapReferences(ls::ReferenceMap& map) override;
+};
+
+}  // namespace game

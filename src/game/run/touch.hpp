@@ -1,0 +1,25 @@
+#pragma once
+// Touch gestures: a tap and a horizontal swipe longer than 0.3 inch (converted with the screen's DPI).
+#include <cstdint>
+#include <limits>
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace game {
+
+class Touch : public ls::Behaviour<Touch> {
+  public:
+    float firstTouchTime = 0;
+    float swipeDistanceInch = 0.3f;
+    float swipeDistancePixels = 0;
+    float fingerId = float(std::numeric_limits<std::int32_t>::min());
+    ls::Vec2 firstTouchPos{0, 0};
+
+    void awake() override;
+    bool Tap() const;
+    // (-1, 0) left, (1, 0) right, (0, 0) none.
+    ls::Vec2 Swipe();
+};
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#include "game/scenes/game_session.hpp"
+
+#include "engine/engine.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
+#include "game/scenes/game_scene.hpp"
+#include "game/scenes/lobby_scene.hpp"
+#include "game/scenes/persistent_objects.hpp"
+#include "game/scenes/scene_ids.hpp"
+
+namespace game {
+
+void registerScenes(ls::Engine& engine) {
+    engine.registerScene(kLobbyScene, kLobbySceneName, buildLobbyScene);
+    engine.registerScene(kStageSelectScene, kStageSelectSceneName, buildStageSelectScene);
+    engine.registerScene(kGameScene, kGameSceneName, buildGameScene);
+}
+
+void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
+    engine.random().setSeed(options.seed);
+    registerScenes(engine);
+    ls::Scene& boot = *engine.activeScene();
+    createGameManagerObject(boot);
+    createSoundManagerObject(boot);
+    createAdServiceObject(boot);
+    engine.runFrame(0);  // the records read their rows before their first frame
+
+    GameManager& gm = *GameManager::Instance();
+    PlayerStatData& player = *gm.playerStatInfo;
+    MapStageData& stage = *gm.mapStageInfo;
+    if (options.level) {
+        player.SetCurLevel(*options.level);
+        player.Init();
+    }
+    if (options.gold) player.SetGold(*options.gold);
+    if (options.tutorial) gm.tutorialOn = *options.tutorial;
+    if (stage.LimitStageLv() < options.stage) stage.SetLimitStageLv(options.stage);
+    stage.SetStageLvValue(options.stage);
+    stage.SetStageLv(options.stage);
+
+    engine.loadScene(kGameScene);
+    engine.runFrame(0);
+}
+
+void bootIntoLobby(ls::Engine& engine, std::uint64_t seed) {
+    engine.random().setSeed(seed);
+    registerScenes(engine);
+    engine.loadSceneNow(kLobbyScene);
+}
+
+}  // namespace game

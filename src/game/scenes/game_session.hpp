@@ -1,0 +1,31 @@
+#pragma once
+// Starting the game on an engine: the scene registry, and a direct start in the game scene for tools
+// and tests (what the stage select's start button does, without the lobby).
+#include <cstdint>
+#include <optional>
+
+namespace ls {
+class Engine;
+}
+
+namespace game {
+
+void registerScenes(ls::Engine& engine);
+
+struct SessionOptions {
+    int stage = 1;
+    std::optional<int> level;  // applied to the progression record after the save is loaded
+    std::optional<int> gold;
+    std::optional<bool> tutorial;
+    std::uint64_t seed = 1;
+};
+
+// Creates the persistent objects (game manager, sound manager, ad service) as the lobby does, lets the
+// records read their rows, applies the options and loads the game scene of `options.stage`. A stage
+// above the unlocked limit raises the limit to it. On return the game scene is built and awakened.
+void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options);
+
+// The launch: the persistent objects come with the lobby scene.
+void bootIntoLobby(ls::Engine& engine, std::uint64_t seed);
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+namespace ls {
+class Scene;
+}
+
+namespace game {
+
+// "LobbyScene" (build index 0): the persistent objects, the lobby music and the three windows.
+void buildLobbyScene(ls::Scene& scene);
+// "StageSelectScene" (build index 1): the stage select screen with the stage list.
+void buildStageSelectScene(ls::Scene& scene);
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#include "engine/audio_source.hpp"
+#include "engine/engine.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/scenes/persistent_objects.hpp"
+#include "game/sound/sound_bank.hpp"
+#include "game/sound/sound_manager.hpp"
+
+namespace game {
+
+ls::GameObject& createSoundManagerObject(ls::Scene& scene) {
+    auto& o = scene.createObject("SoundManager");
+    o.setActive(false);
+    auto& music = o.addComponent<ls::AudioSource>();
+    music.loop = true;
+    auto& manager = o.addComponent<SoundManager>();
+    const SoundBank& bank = SoundBank::get();
+    manager.mainBgm = bank.clip("mainBgm");
+    manager.inGameBgm = bank.clip("inGameBgm");
+    manager.finishBgm = bank.clip("finishBgm");
+    o.setActive(true);
+    return o;
+}
+
+ls::GameObject& createAdServiceObject(ls::Scene& scene) {
+    auto& o = scene.createObject("AdService");
+    o.addComponent<AdManager>();
+    return o;
+}
+
+}  // namespace game

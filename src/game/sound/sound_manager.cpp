@@ -1,0 +1,76 @@
+#include "game/sound/sound_manager.hpp"
+
+#include <string>
+
+#include "engine/audio_source.hpp"
+#include "engine/engine.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/scenes/scene_ids.hpp"
+
+namespace game {
+
+SoundManager* SoundManager::instance = nullptr;
+
+void SoundManager::awake() {
+    if (instance && instance != this) {
+        engine().destroy(gameObject());
+        return;
+    }
+    instance = this;
+    engine().dontDestroyOnLoad(gameObject());
+    subscription_ = engine().addSceneLoadedObserver([this](ls::Scene& scene) { OnSceneLoaded(scene); });
+    bgSound = getComponent<ls::AudioSource>();
+}
+
+void SoundManager::onDestroy() {
+    if (instance != this) return;
+    engine().removeSceneLoadedObserver(subscription_);
+    instance = nullptr;
+}
+
+void SoundManager::update() {
+    if (bgSound && GameManager::Instance()) bgSound->volume = GameManager::Instance()->BGMVolume;
+}
+
+void SoundManager::OnSceneLoaded(ls::Scene& scene) {
+    ls::AudioClipPtr clip;
+    if (scene.name() == kGameSceneName)
+        clip = inGameBgm;
+    else if (scene.name() == kStageSelectSceneName || scene.name() == kLobbySceneName)
+        clip = mainBgm;
+    else
+        return;
+    BgSoundPlay(clip);
+}
+
+void SoundManager::BgSoundPlay(const ls::AudioClipPtr& clip) {
+    if (!bgSound) return;
+    bgSound->clip = clip;
+    bgSound->loop = true;
+    bgSound->play();
+}
+
+void SoundManager::BgSoundStop() {
+    if (bgSound) bgSound->stop();
+}
+
+void SoundManager::SFXPlay(std::string_view sfxName, const ls::AudioClipPtr& clip) {
+    // A child-less root of the active scene: a scene load cuts the sound short with the scene.
+    ls::GameObject& o = engine().createObject(std::string(sfxName) + "Sound");
+    auto& source = o.addComponent<ls::AudioSource>();
+    source.clip = clip;
+    if (GameManager* gm = GameManager::Instance()) source.volume = gm->EffectVolume;
+    source.play();
+    // Without a clip there is nothing to wait for; the object must not linger for good.
+    engine().destroy(o, clip ? double(clip->length()) : 0.0);
+}
+
+void LobbySound::start() {
+    lobbyBgm = getComponent<ls::AudioSource>();
+}
+
+void LobbySound::update() {
+    if (lobbyBgm && GameManager::Instance()) lobbyBgm->volume = GameManager::Instance()->BGMVolume;
+}
+
+}  // namespace game

@@ -1,0 +1,175 @@
+#include "platform/canvas_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace ls::platform {
+
+namespace {
+
+Color darken(Color c, float k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
+Color toGrey(Color c, float k) {
+    const float g = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const Color grey{g * 0.8f + 0.15f, g * 0.8f + 0.15f, g * 0.8f + 0.17f, c.a};
+    return lerp(c, grey, k);
+}
+
+bool overlaps(const PxRect& a, const PxRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TextAlign toPlatform(ls::TextAlign a) {
+    switch (a) {
+        case ls::TextAlign::Left: return TextAlign::Left;
+        case ls::TextAlign::Right: return TextAlign::Right;
+        case ls::TextAlign::Center: break;
+    }
+    return TextAlign::Center;
+}
+
+}  // namespace
+
+PxRect CanvasPainter::toPx(float x, float y, float w, float h) const {
+    PxRect r{x + offsetX_, float(height_) - (y + h), w, h};
+    // A backdrop over the whole (column) screen covers the whole window.
+    if (std::fabs(r.x - screen_.x) < 1 && std::fabs(r.w - screen_.w) < 1 && std::fabs(r.y) < 1 &&
+        std::fabs(r.h - screen_.h) < 1)
+        return window_;
+    return r;
+}
+
+void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW, int height) {
+    height_ = std::max(1, height);
+    offsetX_ = offsetX;
+    drawn_ = 0;
+    screen_ = {offsetX, 0, float(screenW), float(height)};
+    window_ = {0, 0, float(windowW), float(height)};
+    const PxRect screen = window_;
+    for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {
+        GameObject& root = canvas->gameObject();
+        if (!canvas->enabled() || !root.activeInHierarchy() || root.destroyed()) continue;
+        Ctx ctx;
+        ctx.clip = screen;
+        ctx.scale = canvas->scaleFactor();
+        drawNode(root, screen, ctx);
+    }
+}
+
+void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
+    PxRect r = parentRect;
+    auto* rt = o.getComponent<RectTransform>();
+    if (rt) {
+        const Rect s = rt->screenRect();
+        r = toPx(s.x, s.y, s.width, s.height);
+    }
+    auto* button = o.getComponent<Button>();
+    auto* toggle = o.getComponent<Toggle>();
+    auto* slider = o.getComponent<Slider>();
+    if (button && !button->enabled()) button = nullptr;
+    if (toggle && !toggle->enabled()) toggle = nullptr;
+    if (slider && !slider->enabled()) slider = nullptr;
+
+    // Outside its viewport: nothing of a sized element (and its contents) shows.
+    const bool sized = rt && r.w > 0 && r.h > 0;
+    if (ctx.clipped && sized && !overlaps(r, ctx.clip)) return;
+
+    if (button) {
+        if (button->pressed()) ctx.pressOffset += std::max(2.0f, 4 * ctx.scale);
+        if (!button->interactable) ctx.dim = std::max(ctx.dim, 0.6f);
+    }
+    if (toggle && !toggle->interactable) ctx.dim = std::max(ctx.dim, 0.6f);
+    PxRect face = r;
+    face.y += ctx.pressOffset;
+    const bool pushed = button && button->pressed();
+
+    if (auto* image = o.getComponent<Image>(); image && image->enabled() && (image->color.a > 0.003f || image->gradientTop.a > 0.003f)) {
+        const float radius = std::min(image->cornerRadius * ctx.scale, std::min(r.w, r.h) * 0.5f);
+        Color bottom = toGrey(image->color, ctx.dim);
+        Color top = image->gradientTop.a > 0 ? toGrey(image->gradientTop, ctx.dim) : bottom;
+        if (pushed) {
+            bottom = darken(bottom, 0.15f);
+            top = darken(top, 0.15f);
+        }
+        if (image->shadow)
+            painter_.shadow(face, radius, (pushed ? 6 : 14) * ctx.scale, painter_.theme.shadow,
+                            (pushed ? 2 : 6) * ctx.scale);
+        painter_.rect(face, radius, top, bottom);
+        ++drawn_;
+    }
+    if (slider) {
+        const float v = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
+        if (o.getComponent<Image>()) {
+            // The image is the track: fill it up to the value, with a knob when it can be dragged.
+            const float inset = std::max(2.0f, face.h * (slider->interactable ? 0.18f : 0.14f));
+            const PxRect inner{face.x + inset, face.y + inset, face.w - 2 * inset, face.h - 2 * inset};
+            const float radius = inner.h * 0.5f;
+            if (v > 0) {
+                const Color a = slider->interactable ? painter_.theme.accent : Color{0.45f, 1, 0.45f, 1};
+                const Color b = slider->interactable ? painter_.theme.accentDark : Color{0.15f, 0.75f, 0.3f, 1};
+                painter_.rect({inner.x, inner.y, std::max(inner.h, inner.w * v), inner.h}, radius, a, b);
+            }
+            if (slider->interactable) {
+                const float d = face.h * 0.95f;
+                const float kx = face.x + d * 0.5f + (face.w - d) * v;
+                const PxRect k{kx - d * 0.5f, face.y + (face.h - d) * 0.5f, d, d};
+                painter_.shadow(k, d * 0.5f, 5 * ctx.scale, painter_.theme.shadow, 2 * ctx.scale);
+                painter_.rect(k, d * 0.5f, painter_.theme.knob, Color{0.93f, 0.94f, 0.96f, 1}, 1.5f,
+                              Color{0.8f, 0.82f, 0.86f, 1});
+            }
+        } else {
+            painter_.slider(face, v);
+        }
+        ++drawn_;
+    }
+    if (toggle) {
+        // The switch sits at the right end of the toggle's row.
+        const float h = std::min(face.h * 0.56f, 64 * ctx.scale);
+        const float w = h * 1.8f;
+        const PxRect sw{face.x + face.w - w - std::min(face.h * 0.25f, 24 * ctx.scale), face.y + (face.h - h) * 0.5f, w, h};
+        painter_.toggle(sw, toggle->isOn() ? 1.0f : 0.0f);
+        ++drawn_;
+    }
+    if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty() && text->color.a > 0.003f) {
+        TextStyle st;
+        st.size = std::max(1.0f, text->fontSize * ctx.scale);
+        st.color = toGrey(text->color, ctx.dim * 0.5f);
+        st.align = toPlatform(text->alignment);
+        if (text->outline) {
+            st.outlinePx = std::max(1.5f, st.size * 0.07f);
+            st.outlineColor = {0.08f, 0.1f, 0.22f, 0.85f * text->color.a};
+        }
+        const Vec2 size = painter_.measureText(text->text, st.size);
+        float x = face.x + face.w * 0.5f;
+        if (st.align == TextAlign::Left) x = face.x;
+        if (st.align == TextAlign::Right) x = face.x + face.w;
+        painter_.text(text->text, x, face.y + (face.h - size.y) * 0.5f, st);
+        ++drawn_;
+    }
+
+    auto* scroll = o.getComponent<ScrollView>();
+    const bool clips = scroll && scroll->enabled();
+    if (clips) {
+        ctx.clip = ctx.clipped ? intersect(ctx.clip, r) : r;
+        ctx.clipped = true;
+        if (ctx.clip.w <= 0 || ctx.clip.h <= 0) return;
+        painter_.pushClip(ctx.clip);
+    }
+    for (Transform* child : o.transform().children()) {
+        GameObject& co = child->gameObject();
+        if (co.activeInHierarchy() && !co.destroyed()) drawNode(co, r, ctx);
+    }
+    if (clips) painter_.popClip();
+}
+
+}  // namespace ls::platform

@@ -1,0 +1,45 @@
+#pragma once
+// Draws the engine's screen-space UI through the UiPainter, from the layout the UI system made this
+// frame (RectTransform::screenRect, y up) in canvasesInDrawOrder(): Image panels, Text, Buttons
+// with their pressed look, Sliders, Toggles, and ScrollViews clipped to their viewport. Elements
+// outside a viewport are skipped with their subtrees, so a long list costs only what is visible.
+#include "platform/ui_painter.hpp"
+
+namespace ls {
+class Engine;
+class GameObject;
+}  // namespace ls
+
+namespace ls::platform {
+
+class CanvasPainter {
+  public:
+    explicit CanvasPainter(UiPainter& painter) : painter_(painter) {}
+
+    // Draws every screen-space canvas, back to front. The engine's screen is `screenW` x `height`
+    // pixels placed `offsetX` from the left of a `windowW` wide window (a portrait column in a
+    // landscape window); elements stretched over the whole screen (backdrops, dimmers) fill the
+    // window's full width.
+    void draw(Engine& engine, float offsetX, int screenW, int windowW, int height);
+    // Elements drawn in the last draw() (for tests and stats).
+    int elementsDrawn() const { return drawn_; }
+
+  private:
+    struct Ctx {
+        PxRect clip;
+        bool clipped = false;
+        float scale = 1;
+        float pressOffset = 0;  // px: a pressed button's face and caption sink
+        float dim = 0;          // 0..1: a disabled widget's contents fade toward grey
+    };
+    void drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx);
+    PxRect toPx(float x, float y, float w, float h) const;
+
+    UiPainter& painter_;
+    int height_ = 1;
+    float offsetX_ = 0;
+    PxRect screen_{}, window_{};
+    int drawn_ = 0;
+};
+
+}  // namespace ls::platform

@@ -1,0 +1,252 @@
+#include "platform/font_atlas.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/utf8.hpp"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+namespace ls::platform {
+
+struct FontAtlas::Font {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float scale = 1;  // base em size to font units
+};
+
+namespace {
+
+bool readFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+FontAtlas::FontAtlas() {
+    pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
+}
+FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::load(const std::string& mainPath, const std::vector<std::string>& fallbackPaths,
+                     std::string& error, std::string& warning) {
+    fonts_.clear();
+    glyphs_.clear();
+    auto open = [](const std::string& path, std::string& why) -> std::unique_ptr<Font> {
+        auto f = std::make_unique<Font>();
+        if (!readFile(path, f->data)) {
+            why = "cannot read font " + path;
+            return nullptr;
+        }
+        // stb_truetype trusts its input; check that this is a font at all before handing it over.
+        const int offset = f->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(f->data.data(), 0) : -1;
+        if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
+            why = "not a TrueType font: " + path;
+            return nullptr;
+        }
+        f->scale = stbtt_ScaleForMappingEmToPixels(&f->info, kBaseSize);
+        return f;
+    };
+    std::string why;
+    auto main = open(mainPath, why);
+    if (!main) {
+        error = why;
+        return false;
+    }
+    fonts_.push_back(std::move(main));
+    for (const auto& p : fallbackPaths) {
+        auto f = open(p, why);
+        if (f)
+            fonts_.push_back(std::move(f));
+        else
+            warning += (warning.empty() ? "" : "; ") + why;
+    }
+    return true;
+}
+
+std::vector<std::string> FontAtlas::searchDirs() {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("LANESMASH_FONT_DIR"); env && *env) dirs.emplace_back(env);
+    for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/nanum",
+                          "/usr/share/fonts/truetype", "/usr/share/fonts/TTF", "/usr/local/share/fonts"})
+        dirs.emplace_back(d);
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        dirs.push_back(std::string(home) + "/.local/share/fonts");
+        dirs.push_back(std::string(home) + "/.fonts");
+    }
+    return dirs;
+}
+
+std::string FontAtlas::findFont(const std::vector<std::string>& names, const std::vector<std::string>& dirs) {
+    std::error_code ec;
+    for (const auto& name : names)
+        for (const auto& dir : dirs) {
+            const std::filesystem::path p = std::filesystem::path(dir) / name;
+            if (std::filesystem::is_regular_file(p, ec)) return p.string();
+        }
+    return {};
+}
+
+bool FontAtlas::loadDefault(std::string& error, std::string& warning) {
+    const auto dirs = searchDirs();
+    const std::string main = findFont({"DejaVuSans-Bold.ttf"}, dirs);
+    if (main.empty()) {
+        error =
+            "font DejaVuSans-Bold.ttf not found (install fonts-dejavu-core or set LANESMASH_FONT_DIR); "
+            "searched:";
+        for (const auto& d : dirs) error += " " + d;
+        return false;
+    }
+    std::vector<std::string> fallbacks;
+    const std::string korean = findFont(
+        {"NanumSquareRoundB.ttf", "NanumGothicBold.ttf", "NanumBarunGothicBold.ttf", "NanumGothic.ttf"},
+        dirs);
+    if (korean.empty())
+        warning = "no Korean font found (install fonts-nanum): Korean text shows as boxes";
+    else
+        fallbacks.push_back(korean);
+    return load(main, fallbacks, error, warning);
+}
+
+int FontAtlas::fontFor(char32_t codepoint) const {
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (stbtt_FindGlyphIndex(&fonts_[i]->info, int(codepoint)) != 0) return int(i);
+    return 0;
+}
+
+bool FontAtlas::place(int w, int h, int& x, int& y) {
+    if (w > width_) return false;
+    if (shelfX_ + w > width_) {
+        shelfY_ += shelfH_;
+        shelfX_ = 0;
+        shelfH_ = 0;
+    }
+    while (shelfY_ + h > height_) {
+        if (height_ * 2 > kMaxAtlasSize) return false;
+        // Growing keeps every placed glyph where it is; layouts carry atlas pixels, not UVs.
+        height_ *= 2;
+        pixels_.resize(std::size_t(width_) * std::size_t(height_), 0);
+    }
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h + 1);
+    return true;
+}
+
+const FontAtlas::Glyph& FontAtlas::glyph(char32_t codepoint) {
+    auto it = glyphs_.find(codepoint);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    if (fonts_.empty()) return glyphs_[codepoint] = g;
+    g.font = fontFor(codepoint);
+    Font& f = *fonts_[size_t(g.font)];
+    g.index = stbtt_FindGlyphIndex(&f.info, int(codepoint));
+    int advance = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&f.info, g.index, &advance, &lsb);
+    g.advance = float(advance) * f.scale;
+    int w = 0, h = 0, xo = 0, yo = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, g.index, kPadding, 128, 128.0f / float(kPadding),
+                                           &w, &h, &xo, &yo);
+    if (sdf) {
+        int x = 0, y = 0;
+        if (place(w, h, x, y)) {
+            for (int row = 0; row < h; ++row)
+                std::copy_n(sdf + row * w, w, pixels_.begin() + std::ptrdiff_t((y + row) * width_ + x));
+            g.inAtlas = true;
+            g.x = x, g.y = y, g.w = w, g.h = h;
+            g.xOffset = float(xo);
+            g.yOffset = float(yo);
+            ++revision_;
+        } else {
+            full_ = true;
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+    return glyphs_[codepoint] = g;
+}
+
+float FontAtlas::lineHeight(float sizePx) const {
+    if (fonts_.empty()) return sizePx * 1.2f;
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&fonts_[0]->info, &asc, &desc, &gap);
+    return float(asc - desc + gap) * fonts_[0]->scale * sizePx / kBaseSize;
+}
+
+float FontAtlas::ascent(float sizePx) const {
+    if (fonts_.empty()) return sizePx;
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&fonts_[0]->info, &asc, &desc, &gap);
+    return float(asc) * fonts_[0]->scale * sizePx / kBaseSize;
+}
+
+TextLayout FontAtlas::layout(std::string_view utf8, float sizePx, TextAlign align) {
+    TextLayout out;
+    if (fonts_.empty() || sizePx <= 0) return out;
+    const std::u32string text = Utf8::decode(utf8);
+    const float k = sizePx / kBaseSize;
+    const float lh = lineHeight(sizePx);
+    const float asc = ascent(sizePx);
+
+    struct Line {
+        size_t firstQuad;
+        float width;
+    };
+    std::vector<Line> lines{{0, 0}};
+    float pen = 0;
+    int prevFont = -1, prevIndex = 0;
+    int lineNo = 0;
+    for (char32_t cp : text) {
+        if (cp == U'\n') {
+            lines.back().width = pen;
+            lines.push_back({out.quads.size(), 0});
+            pen = 0;
+            prevFont = -1;
+            ++lineNo;
+            continue;
+        }
+        if (cp == U'\r') continue;
+        const Glyph& g = glyph(cp);
+        if (prevFont == g.font)
+            pen += float(stbtt_GetGlyphKernAdvance(&fonts_[size_t(g.font)]->info, prevIndex, g.index)) *
+                   fonts_[size_t(g.font)]->scale * k;
+        if (g.inAtlas) {
+            const float baseline = asc + lh * float(lineNo);
+            TextQuad q;
+            q.x0 = pen + g.xOffset * k;
+            q.y0 = baseline + g.yOffset * k;
+            q.x1 = q.x0 + float(g.w) * k;
+            q.y1 = q.y0 + float(g.h) * k;
+            q.u0 = float(g.x);
+            q.v0 = float(g.y);
+            q.u1 = float(g.x + g.w);
+            q.v1 = float(g.y + g.h);
+            out.quads.push_back(q);
+        }
+        pen += g.advance * k;
+        prevFont = g.font;
+        prevIndex = g.index;
+    }
+    lines.back().width = pen;
+    for (const Line& l : lines) out.width = std::max(out.width, l.width);
+    out.height = lh * float(lines.size());
+    if (align != TextAlign::Left)
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const size_t end = i + 1 < lines.size() ? lines[i + 1].firstQuad : out.quads.size();
+            const float shift = (out.width - lines[i].width) * (align == TextAlign::Center ? 0.5f : 1.0f);
+            for (size_t q = lines[i].firstQuad; q < end; ++q) {
+                out.quads[q].x0 += shift;
+                out.quads[q].x1 += shift;
+            }
+        }
+    return out;
+}
+
+}  // namespace ls::platform

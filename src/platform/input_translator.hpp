@@ -1,0 +1,60 @@
+#pragma once
+// SDL events to neutral pointer events. The left mouse button is finger 0, so the game plays with a
+// mouse as with one finger; real touches are fingers 1..n (the lowest free number, reused once
+// lifted). Positions are drawable pixels (HiDPI-scaled), origin top-left. Mouse events that SDL
+// makes up from touches are dropped so one touch never counts twice.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace ls::platform {
+
+enum class PointerKind { Down, Move, Up, Cancel };
+
+struct PointerEvent {
+    int fingerId = 0;
+    float x = 0, y = 0;
+    PointerKind kind = PointerKind::Down;
+};
+
+class InputTranslator {
+  public:
+    // Stops SDL from turning touches into mouse events and back; call before SDL_Init.
+    static void configureHints();
+    // SDL_GetDisplayDPI, or 96 when SDL cannot tell or says 0.
+    static float displayDpi(int displayIndex);
+    static float sanitizeDpi(float dpi) { return dpi > 1.0f && dpi < 2000.0f ? dpi : 96.0f; }
+
+    // Window size in SDL's window coordinates and the GL drawable size in pixels.
+    void setSizes(int windowW, int windowH, int drawableW, int drawableH);
+
+    struct Result {
+        bool quit = false;
+        bool toggleFullscreen = false;
+        bool resized = false;
+        float wheelLines = 0;  // vertical scroll, lines, positive up
+    };
+    // Appends this event's pointer events to `out`.
+    Result translate(const SDL_Event& e, std::vector<PointerEvent>& out);
+
+    // Last mouse position in drawable pixels (hover looks for buttons).
+    float mouseX() const { return mouseX_; }
+    float mouseY() const { return mouseY_; }
+    bool mouseDown() const { return mouseDown_; }
+    int activeTouches() const { return int(fingers_.size()); }
+
+  private:
+    int fingerFor(std::int64_t sdlFinger, bool create);
+    void cancelAll(std::vector<PointerEvent>& out);
+
+    float scaleX_ = 1, scaleY_ = 1;
+    int drawableW_ = 1280, drawableH_ = 720;
+    float mouseX_ = 0, mouseY_ = 0;
+    bool mouseDown_ = false;
+    std::map<std::int64_t, int> fingers_;  // SDL finger id -> our id
+    std::map<int, std::pair<float, float>> lastTouch_;
+};
+
+}  // namespace ls::platform

@@ -1,0 +1,191 @@
+#include "platform/mixer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ls::platform {
+
+float softClip(float x) {
+    constexpr float knee = 0.8f;
+    const float a = std::fabs(x);
+    if (a <= knee) return x;
+    const float over = (a - knee) / (1.0f - knee);
+    const float y = knee + (1.0f - knee) * std::tanh(over);
+    return x < 0 ? -y : y;
+}
+
+void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channels, int outputRate,
+               float master) {
+    if (frames <= 0 || channels <= 0) return;
+    std::fill(out, out + std::size_t(frames) * std::size_t(channels), 0.0f);
+    if (outputRate <= 0) return;
+    const int spread = std::min(channels, 2);
+    for (MixVoice& v : voices) {
+        if (v.finished || !v.clip || v.clip->samples.empty() || v.clip->sampleRate <= 0) {
+            v.finished = true;
+            continue;
+        }
+        const std::vector<float>& s = v.clip->samples;
+        const double len = double(s.size());
+        const double step = double(v.clip->sampleRate) / double(outputRate);
+        const float target = std::max(0.0f, v.volume);
+        const float start = v.gain < 0 ? target : v.gain;
+        for (int i = 0; i < frames; ++i) {
+            if (v.position >= len) {
+                if (!v.loop) {
+                    v.finished = true;
+                    break;
+                }
+                v.position = std::fmod(v.position, len);
+            }
+            const std::size_t i0 = std::size_t(v.position);
+            const float frac = float(v.position - double(i0));
+            std::size_t i1 = i0 + 1;
+            if (i1 >= s.size()) i1 = v.loop ? 0 : i0;
+            const float sample = s[i0] + (s[i1] - s[i0]) * frac;
+            const float g = start + (target - start) * (float(i + 1) / float(frames));
+            const float value = sample * g * master;
+            for (int c = 0; c < spread; ++c)
+                out[std::size_t(i) * std::size_t(channels) + std::size_t(c)] += value;
+            v.position += step;
+        }
+        v.gain = target;
+        if (!v.loop && v.position >= len) v.finished = true;
+    }
+    for (std::size_t i = 0, n = std::size_t(frames) * std::size_t(channels); i < n; ++i)
+        out[i] = softClip(out[i]);
+}
+
+Mixer::~Mixer() {
+    close();
+}
+
+std::string Mixer::open() {
+    if (device_) return {};
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return std::string("no audio (") + SDL_GetError() + "): sound is off";
+        ownsSubsystem_ = true;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Mixer::callback;
+    want.userdata = this;
+    // SDL converts the format for us; rate and channel count we take as the device likes them.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device_) {
+        std::string why = std::string("no audio device (") + SDL_GetError() + "): sound is off";
+        if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+        return why;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        rate_ = have.freq > 0 ? have.freq : 44100;
+        channels_ = have.channels > 0 ? have.channels : 2;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return {};
+}
+
+void Mixer::close() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (ownsSubsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+    }
+}
+
+void Mixer::callback(void* self, std::uint8_t* stream, int len) {
+    auto* m = static_cast<Mixer*>(self);
+    const int frames = len / int(sizeof(float)) / std::max(1, m->channels_);
+    m->render(reinterpret_cast<float*>(stream), frames);
+}
+
+void Mixer::render(float* out, int frames) {
+    std::lock_guard lock(mutex_);
+    mixVoices(voices_, out, frames, channels_, rate_, muted_ ? 0.0f : master_);
+    std::erase_if(voices_, [](const MixVoice& v) { return v.finished; });
+}
+
+void Mixer::play(int handle, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const MixVoice& v) { return v.handle == handle; });
+    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return;
+    MixVoice v;
+    v.handle = handle;
+    v.clip = std::move(clip);
+    v.volume = volume;
+    v.loop = loop;
+    voices_.push_back(std::move(v));
+}
+
+void Mixer::setVolume(int handle, float volume) {
+    std::lock_guard lock(mutex_);
+    for (MixVoice& v : voices_)
+        if (v.handle == handle) v.volume = volume;
+}
+
+void Mixer::stop(int handle) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const MixVoice& v) { return v.handle == handle; });
+}
+
+void Mixer::stopAll() {
+    std::lock_guard lock(mutex_);
+    voices_.clear();
+}
+
+bool Mixer::isPlaying(int handle) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const MixVoice& v) { return v.handle == handle && !v.finished; });
+}
+
+void Mixer::setMuted(bool muted) {
+    std::lock_guard lock(mutex_);
+    muted_ = muted;
+}
+
+bool Mixer::muted() const {
+    std::lock_guard lock(mutex_);
+    return muted_;
+}
+
+void Mixer::setMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void Mixer::advanceSilent(double seconds) {
+    if (device_ || seconds <= 0) return;
+    std::lock_guard lock(mutex_);
+    // Advance positions without mixing: the silent path only needs to know when voices end.
+    for (MixVoice& v : voices_) {
+        if (!v.clip || v.clip->sampleRate <= 0 || v.clip->samples.empty()) {
+            v.finished = true;
+            continue;
+        }
+        const double len = double(v.clip->samples.size());
+        v.position += seconds * double(v.clip->sampleRate);
+        if (v.position >= len) {
+            if (v.loop)
+                v.position = std::fmod(v.position, len);
+            else
+                v.finished = true;
+        }
+    }
+    std::erase_if(voices_, [](const MixVoice& v) { return v.finished; });
+}
+
+}  // namespace ls::platform

@@ -1,0 +1,108 @@
+#pragma once
+// The 3D pass: sky gradient, lit flat-shaded meshes drawn instanced, blob shadows, world-space
+// effects and particles, all fogged toward the sky's horizon colour. Callers submit a frame's worth
+// of instances between beginFrame() and flush(); flush() sorts them by mesh so a scene of a few
+// hundred objects costs one draw call per mesh in use.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/camera.hpp"
+#include "platform/meshes.hpp"
+#include "platform/shader_program.hpp"
+
+namespace ls::platform {
+
+using MeshId = int;
+constexpr MeshId kNoMesh = -1;
+
+struct Environment {
+    Color skyZenith{0.36f, 0.62f, 0.95f};
+    Color skyHorizon{0.86f, 0.93f, 1.0f};
+    Vec3 sunDirection = Vec3{-0.45f, 0.8f, -0.55f}.normalized();  // toward the sun, behind the camera
+    Color sunColor{0.5f, 0.47f, 0.42f};
+    Color skyAmbient{0.74f, 0.78f, 0.86f};
+    Color groundAmbient{0.5f, 0.46f, 0.44f};
+    float fogStart = 20;        // world units before fog begins
+    float fogDensity = 0.015f;  // exp2 density beyond fogStart
+    Color shadowColor{0.12f, 0.14f, 0.25f};
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int meshesUsed = 0;
+    int particles = 0;
+    int shadows = 0;
+};
+
+class Renderer {
+  public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and uploads the built-in meshes; needs a current GL context.
+    bool init(GlslDialect dialect, std::string& error);
+
+    MeshId addMesh(const MeshData& mesh);
+    MeshId mesh(std::string_view name) const;
+
+    void beginFrame(const Camera& camera, int viewportW, int viewportH, const Environment& env);
+    // Opaque when colour.a >= 1, else blended after the opaque pass (sorted back to front).
+    // `emission` blends from lit (0) to the flat colour (1): auras, markers, the finish line.
+    void submit(MeshId mesh, const Mat4& model, Color color, float emission = 0);
+    // A soft dark disc on the ground at `ground` (its y is the ground height).
+    void addBlobShadow(Vec3 ground, float radius, float strength = 0.45f);
+    // A camera-facing billboard; additive ones glow (sparkles, auras), the others cover.
+    void addParticle(Vec3 position, float size, Color color, bool additive);
+
+    // Sky, opaque meshes, shadows.
+    void flushOpaque();
+    // Blended meshes and particles; call after anything else drawn with depth (world text).
+    void flushTransparent();
+    void flush() {
+        flushOpaque();
+        flushTransparent();
+    }
+
+    const Mat4& viewProjection() const { return viewProj_; }
+    const Camera& camera() const { return camera_; }
+    const Environment& environment() const { return env_; }
+    const RenderStats& stats() const { return stats_; }
+
+  private:
+    struct GpuMesh {
+        std::string name;
+        GLuint vao = 0, vbo = 0;
+        GLsizei vertexCount = 0;
+    };
+    struct Instance {
+        MeshId mesh;
+        float model[16];
+        Color color;
+        float emission;
+        float depth;
+    };
+    void drawInstances(std::vector<Instance>& list);
+    void setMeshUniforms();
+
+    ShaderProgram meshShader_, skyShader_, shadowShader_, particleShader_;
+    std::vector<GpuMesh> meshes_;
+    std::unordered_map<std::string, MeshId> byName_;
+    GLuint instanceVbo_ = 0, shadowVbo_ = 0, shadowVao_ = 0, particleVbo_ = 0, particleVao_ = 0,
+           emptyVao_ = 0;
+    std::vector<Instance> opaque_, transparent_;
+    std::vector<float> shadows_, particlesAlpha_, particlesAdd_, scratch_;
+    Camera camera_;
+    Environment env_;
+    Mat4 viewProj_;
+    int viewportW_ = 1, viewportH_ = 1;
+    RenderStats stats_;
+};
+
+}  // namespace ls::platform

@@ -1,0 +1,67 @@
+#pragma once
+// Draws an engine's 3D state through the Renderer: the first enabled Camera, every enabled
+// MeshRenderer of the active objects at its world placement (posed for an animated character),
+// blob shadows, particle billboards and the world-space canvases (numbers on blocks, bonus-wall
+// labels, the stat panel). It only reads the core: nothing here changes game state.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/character_pose.hpp"
+#include "platform/particle_field.hpp"
+#include "platform/renderer.hpp"
+#include "platform/text_renderer.hpp"
+
+namespace ls {
+class Engine;
+class GameObject;
+class Canvas;
+}  // namespace ls
+
+namespace ls::platform {
+
+struct SceneStats {
+    bool camera = false;
+    int renderers = 0;
+    int particles = 0;
+    int labels = 0;
+};
+
+class SceneRenderer {
+  public:
+    SceneRenderer(Renderer& renderer, TextRenderer& text) : renderer_(renderer), text_(text) {}
+
+    // The whole 3D pass for this frame: beginFrame, submits, flushOpaque, world text,
+    // flushTransparent. Without a camera only the sky is drawn.
+    void draw(Engine& engine, int width, int height);
+
+    // The lens of the engine's camera as the renderer's camera; false when no enabled Camera exists.
+    static bool findCamera(Engine& engine, Camera& out);
+
+    // Brighter shade than the renderer's default: the game's pastel buildings face the lanes, so
+    // many faces see only the sky.
+    Environment environment = gameEnvironment();
+    static Environment gameEnvironment();
+    const SceneStats& stats() const { return stats_; }
+
+  private:
+    struct Body {
+        const GameObject* object;
+        Mat4 matrix;  // extra placement of the whole figure (lean, fall, bob)
+        Pose pose;
+    };
+    MeshId meshFor(const std::string& name, Vec3 worldPosition);
+    const Body* bodyOf(const GameObject& object, const GameObject*& part) const;
+    void drawWorldCanvas(GameObject& root, Canvas& canvas);
+    void drawWorldElement(GameObject& object, GameObject& root, float unit, Vec3 right, Vec3 up, Vec3 toViewer);
+
+    Renderer& renderer_;
+    TextRenderer& text_;
+    std::unordered_map<std::string, MeshId> meshIds_;
+    std::vector<Body> bodies_;
+    std::vector<Billboard> billboards_;
+    SceneStats stats_;
+};
+
+}  // namespace ls::platform

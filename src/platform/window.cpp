@@ -1,0 +1,114 @@
+#include "platform/window.hpp"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "platform/input_translator.hpp"
+#include "platform/png_writer.hpp"
+
+namespace ls::platform {
+
+std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& error) {
+    InputTranslator::configureHints();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window (no display?): ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    // Try with multisampling first; some drivers only give a context without it.
+    for (int samples : {config.msaaSamples, 0}) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      config.width, config.height, flags);
+        if (w->window_) {
+            w->context_ = SDL_GL_CreateContext(w->window_);
+            if (w->context_) break;
+            error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+        } else {
+            error = std::string("cannot create the window: ") + SDL_GetError();
+        }
+        if (samples == 0) break;
+    }
+    if (!w->context_) return nullptr;
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    error.clear();
+    w->dialect_ = ShaderProgram::currentDialect();
+    w->fullscreen_ = config.fullscreen;
+    w->swapInterval_ = 0;
+    if (config.vsync) {
+        // Adaptive sync tears a late frame instead of halving the rate; plain vsync otherwise.
+        if (SDL_GL_SetSwapInterval(-1) == 0)
+            w->swapInterval_ = -1;
+        else if (SDL_GL_SetSwapInterval(1) == 0)
+            w->swapInterval_ = 1;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    w->refreshSize();
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::refreshSize() {
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    glViewport(0, 0, drawableW_, drawableH_);
+}
+
+void Window::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    refreshSize();
+}
+
+float Window::dpi() const {
+    return InputTranslator::displayDpi(std::max(0, SDL_GetWindowDisplayIndex(window_)));
+}
+
+std::string Window::glDescription() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_VERSION) + " / " + str(GL_RENDERER);
+}
+
+bool Window::screenshot(const std::string& path, std::string& error) const {
+    const int w = drawableW_, h = drawableH_;
+    std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return PngWriter::writeFile(path, pixels.data(), w, h, 4, true, error);
+}
+
+}  // namespace ls::platform

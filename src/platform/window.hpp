@@ -1,0 +1,58 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context whose functions come through libepoxy.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/shader_program.hpp"
+
+namespace ls::platform {
+
+struct WindowConfig {
+    std::string title = "Lane Smash";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    int msaaSamples = 4;  // 0 for none; dropped when the driver refuses it
+};
+
+class Window {
+  public:
+    // Null with `error` set when there is no display or no OpenGL 3.3; the caller reports and exits.
+    static std::unique_ptr<Window> create(const WindowConfig& config, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void swap();
+    // Re-reads the sizes (after a resize or fullscreen change) and sets the GL viewport.
+    void refreshSize();
+    int width() const { return windowW_; }  // SDL window coordinates
+    int height() const { return windowH_; }
+    int drawableWidth() const { return drawableW_; }  // pixels
+    int drawableHeight() const { return drawableH_; }
+    void toggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    int swapInterval() const { return swapInterval_; }
+    float dpi() const;
+    GlslDialect dialect() const { return dialect_; }
+    std::string glDescription() const;
+
+    // Reads the back buffer (call after drawing, before swap) and writes it as a PNG.
+    bool screenshot(const std::string& path, std::string& error) const;
+
+    SDL_Window* sdlWindow() const { return window_; }
+
+  private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
+    bool fullscreen_ = false;
+    int swapInterval_ = 0;
+    GlslDialect dialect_ = GlslDialect::Desktop330;
+};
+
+}  // namespace ls::platform

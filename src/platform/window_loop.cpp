@@ -1,0 +1,236 @@
+#include "platform/window_loop.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "engine/ads/ad_network.hpp"
+#include "engine/engine.hpp"
+#include "platform/ad_overlay.hpp"
+#include "platform/audio_bridge.hpp"
+#include "platform/canvas_painter.hpp"
+#include "platform/input_translator.hpp"
+#include "platform/mixer.hpp"
+#include "platform/renderer.hpp"
+#include "platform/scene_renderer.hpp"
+#include "platform/text_renderer.hpp"
+#include "platform/ui_painter.hpp"
+#include "platform/window.hpp"
+
+namespace ls::platform {
+
+struct WindowLoop::Impl {
+    Window& window;
+    Engine& engine;
+    Renderer renderer;
+    TextRenderer text;
+    UiPainter ui{text};
+    SceneRenderer scene{renderer, text};
+    CanvasPainter canvas{ui};
+    AdOverlay ad;
+    Mixer mixer;
+    AudioBridge audio{mixer};
+    InputTranslator input;
+    std::set<int> held;  // fingers the engine saw go down and not up
+    float dpi = 96;
+    // The game's screen: its layouts are portrait (720x1280 matched halfway), so a landscape window
+    // gives the core a centred 9:16 column as its screen, and the 3D view fills the window around it.
+    int screenW = 1, screenX = 0;
+
+    void placeColumn() {
+        const int w = window.drawableWidth(), h = window.drawableHeight();
+        screenW = std::max(1, w * 16 > h * 9 ? (h * 9 + 8) / 16 : w);
+        screenX = (w - screenW) / 2;
+    }
+
+    Impl(Window& w, Engine& e) : window(w), engine(e) {}
+
+    void render() {
+        const int w = window.drawableWidth(), h = window.drawableHeight();
+        scene.draw(engine, w, h);
+        ui.begin(w, h);
+        canvas.draw(engine, float(screenX), screenW, w, h);
+        if (auto shown = ads::AdNetwork::instance().showing()) ad.draw(ui, *shown, w, h);
+        ui.flush();
+    }
+
+    void resized() {
+        window.refreshSize();
+        input.setSizes(window.width(), window.height(), window.drawableWidth(), window.drawableHeight());
+        dpi = window.dpi();
+    }
+
+    // This frame's pointer events to the engine, or to the ad while one covers the game.
+    void route(const std::vector<PointerEvent>& pointers, float wheelLines) {
+        Input& in = engine.input();
+        const float h = float(window.drawableHeight());
+        if (ads::AdNetwork::instance().showing()) {
+            for (int f : held) in.touchCancel(f);  // the ad took the screen from under the finger
+            held.clear();
+            const int w = window.drawableWidth(), hh = window.drawableHeight();
+            for (const PointerEvent& p : pointers)
+                if (ad.pointer(p, w, hh)) ads::AdNetwork::instance().requestClose();
+            return;
+        }
+        ad.reset();
+        for (const PointerEvent& p : pointers) {
+            const Vec2 at{p.x - float(screenX), h - p.y};
+            switch (p.kind) {
+                case PointerKind::Down:
+                    in.touchDown(p.fingerId, at);
+                    held.insert(p.fingerId);
+                    break;
+                case PointerKind::Move:
+                    if (held.count(p.fingerId)) in.touchMove(p.fingerId, at);
+                    break;
+                case PointerKind::Up:
+                    if (held.erase(p.fingerId)) in.touchUp(p.fingerId, at);
+                    break;
+                case PointerKind::Cancel:
+                    if (held.erase(p.fingerId)) in.touchCancel(p.fingerId);
+                    break;
+            }
+        }
+        if (wheelLines != 0) in.scroll({input.mouseX() - float(screenX), h - input.mouseY()}, wheelLines);
+    }
+};
+
+WindowLoop::WindowLoop(Window& window, Engine& engine) : impl_(std::make_unique<Impl>(window, engine)) {}
+
+WindowLoop::~WindowLoop() {
+    if (impl_) {
+        impl_->engine.setRenderCallback({});
+        impl_->audio.stopAll();
+        impl_->mixer.close();
+    }
+}
+
+bool WindowLoop::init(std::string& error) {
+    Impl& m = *impl_;
+    std::string warning;
+    if (!m.renderer.init(m.window.dialect(), error) || !m.text.init(m.window.dialect(), error, warning) ||
+        !m.ui.init(m.window.dialect(), error))
+        return false;
+    if (!warning.empty()) std::fprintf(stderr, "lanesmash: %s\n", warning.c_str());
+    if (std::string why = m.mixer.open(); !why.empty())
+        std::fprintf(stderr, "lanesmash: %s\n", why.c_str());
+    m.resized();
+    m.placeColumn();
+    m.engine.input().setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+    m.engine.setRenderCallback([&m] { m.render(); });
+    return true;
+}
+
+FrameTimes WindowLoop::summarize(std::vector<double> ms) {
+    FrameTimes t;
+    t.count = ms.size();
+    if (ms.empty()) return t;
+    std::sort(ms.begin(), ms.end());
+    t.median = ms[ms.size() / 2];
+    const std::size_t rank = std::size_t(std::ceil(0.99 * double(ms.size())));
+    t.p99 = ms[std::clamp<std::size_t>(rank, 1, ms.size()) - 1];
+    t.max = ms.back();
+    return t;
+}
+
+std::string WindowLoop::statsLine(const FrameTimes& t, const std::string& prefix) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s: median %.2f p99 %.2f max %.2f", prefix.c_str(), t.median, t.p99, t.max);
+    return buf;
+}
+
+int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
+    Impl& m = *impl_;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    std::vector<PointerEvent> pointers;
+    std::vector<double> frameMs;
+    std::map<std::string, std::vector<double>> byScene;
+    int frame = 0;
+    int finishedAt = -1;
+    int rc = 0;
+    bool running = true;
+    while (running) {
+        const std::uint64_t start = SDL_GetPerformanceCounter();
+        pointers.clear();
+        float wheel = 0;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            const auto r = m.input.translate(e, pointers);
+            if (r.quit) running = false;
+            if (r.toggleFullscreen) m.window.toggleFullscreen();
+            if (r.resized || r.toggleFullscreen) m.resized();
+            wheel += r.wheelLines;
+        }
+        if (!running) break;
+        // A minimised window draws nothing anyone sees; do not spin.
+        if (!o.fixedStep && (SDL_GetWindowFlags(m.window.sdlWindow()) & SDL_WINDOW_MINIMIZED)) SDL_Delay(16);
+
+        Input& in = m.engine.input();
+        m.placeColumn();
+        in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+        in.setDpi(m.dpi);
+        m.route(pointers, wheel);
+
+        const double real = double(start - last) / freq;
+        last = start;
+        const double dt = o.fixedStep ? 1.0 / 60.0 : real;
+        if (hooks.beforeFrame) hooks.beforeFrame(dt);
+        m.engine.runFrame(dt);  // its render step draws
+        m.audio.sync(m.engine, o.fixedStep ? dt : real);
+        ++frame;
+
+        if (finishedAt < 0 && hooks.finished && hooks.finished()) finishedAt = frame;
+        const bool budgetSpent = o.frames > 0 && frame >= o.frames;
+        const bool finishShown = o.screenshot && finishedAt >= 0 && frame >= finishedAt + o.framesAfterFinish;
+        if (budgetSpent || finishShown) {
+            if (o.screenshot) {
+                std::string error;
+                if (!m.window.screenshot(*o.screenshot, error)) {
+                    std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+                    rc = 1;
+                }
+            }
+            running = false;
+        }
+        if (o.frameStats) {
+            glFinish();
+            const double ms = double(SDL_GetPerformanceCounter() - start) / freq * 1000.0;
+            frameMs.push_back(ms);
+            if (auto* s = m.engine.activeScene()) byScene[s->name()].push_back(ms);
+        }
+        m.window.swap();
+    }
+
+    if (o.frameStats && !frameMs.empty()) {
+        std::printf("%s\n", statsLine(summarize(frameMs)).c_str());
+        for (auto& [name, ms] : byScene) {
+            const FrameTimes t = summarize(ms);
+            std::printf("%s (%zu frames)\n", statsLine(t, "  " + name).c_str(), t.count);
+        }
+        // Reference: what the window costs with nothing drawn, measured the same way.
+        std::vector<double> empty;
+        for (int i = 0; i < 120; ++i) {
+            const std::uint64_t start = SDL_GetPerformanceCounter();
+            glViewport(0, 0, m.window.drawableWidth(), m.window.drawableHeight());
+            glClearColor(0.5f, 0.7f, 0.9f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glFinish();
+            empty.push_back(double(SDL_GetPerformanceCounter() - start) / freq * 1000.0);
+            m.window.swap();
+        }
+        std::printf("%s\n", statsLine(summarize(empty), "  empty-clear").c_str());
+        const RenderStats& rs = m.renderer.stats();
+        std::printf("  last frame: 3D draw calls %d, instances %d, particles %d, ui draw calls %d\n", rs.drawCalls,
+                    rs.instances, rs.particles, m.ui.drawCalls());
+        std::fflush(stdout);
+    }
+    return rc;
+}
+
+}  // namespace ls::platform

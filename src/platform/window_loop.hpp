@@ -1,0 +1,61 @@
+#pragma once
+// The windowed frame loop: SDL events become the engine's touches (y flipped to the core's
+// bottom-left origin), the engine runs a frame, its render step draws the scene, the screen UI and
+// any full-screen ad, the audio bridge follows the audio state, and the frame is shown. For
+// screenshots the clock steps a fixed 1/60 s per frame so the pictures are reproducible.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ls {
+class Engine;
+}
+
+namespace ls::platform {
+
+class Window;
+
+struct LoopOptions {
+    std::optional<std::string> screenshot;  // PNG written after the last frame
+    int frames = 0;                         // stop after this many frames (0: until the window closes)
+    bool frameStats = false;                // print frame-time statistics at exit (adds a glFinish per frame)
+    bool fixedStep = false;                 // 1/60 s per frame instead of the real frame time
+    int framesAfterFinish = 30;             // frames still shown once `finished` says so (screenshots)
+};
+
+struct LoopHooks {
+    std::function<void(double dt)> beforeFrame;  // before each Engine::runFrame (the autoplay bot)
+    std::function<bool()> finished;              // with a screenshot: stop early once true
+};
+
+struct FrameTimes {
+    double median = 0, p99 = 0, max = 0;
+    std::size_t count = 0;
+};
+
+class WindowLoop {
+  public:
+    WindowLoop(Window& window, Engine& engine);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    // GL resources, fonts and the audio device (a missing device is one log line, not an error).
+    bool init(std::string& error);
+    // Runs until the window closes or the frame budget is spent; returns the exit code.
+    int run(const LoopOptions& options, const LoopHooks& hooks);
+
+    // Median (upper), 99th percentile (nearest rank) and maximum of frame times in ms.
+    static FrameTimes summarize(std::vector<double> ms);
+    // "frame ms: median M p99 P max X"
+    static std::string statsLine(const FrameTimes& t, const std::string& prefix = "frame ms");
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ls::platform

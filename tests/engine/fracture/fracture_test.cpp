@@ -1,0 +1,98 @@
+#include "engine/fracture/fracture.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine/fracture/fracture_debris.hpp"
+#include "engine/mesh_renderer.hpp"
+
+namespace {
+
+struct Block {
+    explicit Block(ls::Engine& e) {
+        ls::GameObject& root = e.createObject("Block");
+        root.transform().setPosition({3, 0, 20});
+        ls::GameObject& mesh = e.createObject("Mesh", &root);
+        mesh.transform().setLocalPosition({0, 1.5f, 0});
+        renderer = &mesh.addComponent<ls::MeshRenderer>("block", ls::Color::black());
+        fracture = &root.addComponent<ls::Fracture>();
+        fracture->source = renderer;
+        fracture->center = {0, 1.5f, 0};
+        fracture->extent = {3, 3, 1};
+        fracture->pieceCount = 8;
+        object = &root;
+    }
+    ls::GameObject* object;
+    ls::MeshRenderer* renderer;
+    ls::Fracture* fracture;
+};
+
+TEST(Fracture, ASmallHitShakesTheMeshAndSettlesBack) {
+    ls::Engine e;
+    Block b(e);
+    e.runFrame(1.0 / 60);
+    b.object->sendMessage("Damage", 1);
+    b.object->sendMessage("Other", 1000);  // not ours
+    EXPECT_TRUE(b.fracture->shaking());
+    EXPECT_FALSE(b.fracture->broken());
+    e.runFrame(1.0 / 60);
+    EXPECT_NE(b.renderer->transform().localPosition(), (ls::Vec3{0, 1.5f, 0}));
+    for (int i = 0; i < 30; ++i) e.runFrame(1.0 / 60);
+    EXPECT_FALSE(b.fracture->shaking());
+    EXPECT_EQ(b.renderer->transform().localPosition(), (ls::Vec3{0, 1.5f, 0}));
+    EXPECT_TRUE(b.renderer->enabled());
+    EXPECT_EQ(b.fracture->hitCount(), 1);
+}
+
+TEST(Fracture, ABigHitThrowsFadingShardsThatOutliveTheBlock) {
+    ls::Engine e;
+    Block b(e);
+    e.runFrame(1.0 / 60);
+    b.object->sendMessage("Damage", 1000);
+    EXPECT_TRUE(b.fracture->broken());
+    EXPECT_FALSE(b.renderer->enabled());
+    ls::FractureDebris* debris = b.fracture->debris();
+    ASSERT_NE(debris, nullptr);
+    ASSERT_EQ(debris->pieces().size(), 8u);
+    for (auto& p : debris->pieces()) {
+        EXPECT_EQ(p.renderer->mesh, "shard");
+        EXPECT_EQ(p.renderer->material(0).color, ls::Color::black());
+        EXPECT_NEAR(p.shard->position().x, 3, 1.6f);
+    }
+    b.object->sendMessage("Damage", 1000);  // once broken, it stays one break
+    EXPECT_EQ(b.fracture->hitCount(), 1);
+
+    const ls::Vec3 start = debris->pieces()[0].shard->position();
+    e.destroy(*b.object);  // the wall goes while its shards still fly
+    for (int i = 0; i < 30; ++i) e.runFrame(1.0 / 60);
+    debris = ls::FractureDebris::findLive(e, debris->gameObject().id());
+    ASSERT_NE(debris, nullptr);
+    EXPECT_NE(debris->pieces()[0].shard->position(), start);
+    EXPECT_NEAR(debris->opacity(), 1 - 0.5f / 1.2f, 0.02f);
+    EXPECT_LT(debris->pieces()[0].renderer->material(0).color.a, 1);
+    const std::uint64_t id = debris->gameObject().id();
+    for (int i = 0; i < 60; ++i) e.runFrame(1.0 / 60);
+    EXPECT_EQ(ls::FractureDebris::findLive(e, id), nullptr);
+}
+
+TEST(Fracture, ShardsRepeatExactlyAndFreezeWhilePaused) {
+    auto positions = [](bool pause) {
+        ls::Engine e;
+        Block b(e);
+        e.runFrame(1.0 / 60);
+        b.object->sendMessage("Damage", 1000);
+        if (pause) {
+            e.time().setTimeScale(0);
+            for (int i = 0; i < 20; ++i) e.runFrame(1.0 / 60);
+            e.time().setTimeScale(1);
+        }
+        for (int i = 0; i < 20; ++i) e.runFrame(1.0 / 60);
+        std::vector<ls::Vec3> out;
+        for (auto& p : b.fracture->debris()->pieces()) out.push_back(p.shard->position());
+        return out;
+    };
+    EXPECT_EQ(positions(false), positions(false));
+    EXPECT_EQ(positions(false), positions(true));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "game/ads/ad_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/ads/ad_network.hpp"
+#include "engine/ads/interstitial_ad.hpp"
+#include "engine/ads/mobile_ads.hpp"
+#include "engine/ads/rewarded_ad.hpp"
+#include "engine/audio_source.hpp"
+#include "game/presentation/presentation_session.hpp"
+#include "game/progress/save_system.hpp"
+
+namespace {
+
+using game::AdManager;
+using game::InGameState;
+using test::PresentationSession;
+
+ls::ads::AdSettings houseAds() {
+    ls::ads::AdSettings s;
+    s.firstInterstitialAfter = 0;
+    s.interstitialInterval = 0;
+    s.latency = 1.0;
+    s.autoClose = 4;
+    return s;
+}
+
+bool saved(const PresentationSession& s) {
+    return std::filesystem::exists(s.dataDir / "Save.fun");
+}
+
+ls::AudioListener& listener(PresentationSession& s) {
+    return *s.manager().camera->getComponent<ls::AudioListener>();
+}
+
+TEST(AdManager, TakesItsUnitIdsFromTheSettingsAndKeepsOneInterstitialLoading) {
+    auto settings = houseAds();
+    settings.interstitialUnit = "unit-i";
+    settings.rewardedUnit = "unit-r";
+    PresentationSession s({.ads = settings});
+    s.step();
+    EXPECT_EQ(AdManager::interstitial1Id, "unit-i");
+    EXPECT_EQ(AdManager::reward1Id, "unit-r");
+    ASSERT_TRUE(AdManager::Instance()->interstitial);
+    EXPECT_EQ(AdManager::Instance()->interstitial->adUnitId(), "unit-i");
+    EXPECT_EQ(ls::ads::MobileAds::requestConfiguration().testDeviceIds,
+              std::vector<std::string>{settings.testDevice});
+}
+
+TEST(AdManager, WithNoAdLoadedTheClearIsBookedInTheSameCall) {
+    PresentationSession s;  // fill "none": nothing ever loads
+    s.step(120);
+    auto* before = AdManager::Instance()->interstitial.get();
+    s.manager().SetGameState(InGameState::Clear);
+    EXPECT_TRUE(s.ui().gameClearUI->activeSelf());
+    EXPECT_TRUE(saved(s));
+    EXPECT_NE(AdManager::Instance()->interstitial.get(), before);  // requested again for the next clear
+    EXPECT_TRUE(listener(s).enabled());
+}
+
+TEST(AdManager, ALoadedAdHoldsTheBookingUntilItClosesWithTheListenerOffMeanwhile) {
+    PresentationSession s({.ads = houseAds()});
+    std::vector<std::thread::id> logThreads;
+    std::mutex m;
+    s.engine.log().setObserver([&](std::string_view) {
+        std::lock_guard lock(m);
+        logThreads.push_back(std::this_thread::get_id());
+    });
+    ASSERT_TRUE(s.stepUntil([] { return AdManager::Instance()->interstitial->isLoaded(); }, 120));
+    EXPECT_TRUE(s.engine.log().contains("HandleAdLoaded event received"));
+
+    s.manager().SetGameState(InGameState::Clear);
+    EXPECT_FALSE(s.ui().gameClearUI->activeSelf());
+    EXPECT_TRUE(listener(s).enabled());
+    s.step();  // the ad opens at the start of the next frame
+    EXPECT_TRUE(ls::ads::AdNetwork::instance().showing().has_value());
+    EXPECT_FALSE(listener(s).enabled());
+    EXPECT_TRUE(s.engine.log().contains("HandleAdOpened event received"));
+
+    int frames = 0;
+    while (ls::ads::AdNetwork::instance().showing()) {
+        EXPECT_FALSE(listener(s).enabled());
+        EXPECT_FALSE(s.ui().gameClearUI->activeSelf());
+        EXPECT_FALSE(saved(s));
+        s.step();
+        ASSERT_LT(++frames, 400);
+    }
+    EXPECT_GT(frames, 60 * 3);  // it closes by itself after four seconds
+    EXPECT_TRUE(listener(s).enabled());
+    EXPECT_TRUE(s.ui().gameClearUI->activeSelf());
+    EXPECT_TRUE(saved(s));
+
+    std::lock_guard lock(m);
+    ASSERT_FALSE(logThreads.empty());
+    for (auto id : logThreads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(AdManager, RewardedAdReportsOnItsLabelAndNothingHappensWhenNotLoaded) {
+    PresentationSession s({.ads = houseAds()});
+    auto& mgr = *AdManager::Instance();
+    auto& label = s.engine.createObject("RewardLabel").addComponent<ls::Text>();
+    mgr.reward = &label;
+    mgr.OnClickReward();  // nothing requested
+    mgr.OnClickRequestReward();
+    mgr.OnClickReward();  // requested, not loaded yet
+    s.step();
+    EXPECT_FALSE(ls::ads::AdNetwork::instance().showing().has_value());
+
+    ASSERT_TRUE(s.stepUntil([&] { return mgr.rewardedAd->isLoaded(); }, 120));
+    EXPECT_EQ(label.text, "리워드 광고 출력");
+    mgr.OnClickReward();
+    ASSERT_TRUE(s.stepUntil([&] { return label.text != "리워드 광고 출력"; }, 600));
+    EXPECT_EQ(label.text, "received for 10 coins");
+    EXPECT_TRUE(s.engine.log().contains("HandleRewardedAdOpening event received"));
+    EXPECT_FALSE(s.ui().gameClearUI->activeSelf());  // a reward books nothing
+}
+
+}  // namespace

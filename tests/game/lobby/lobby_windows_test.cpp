@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/lobby/lobby_ui.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
+#include "game/lobby/option_ui.hpp"
+#include "game/sound/sound_manager.hpp"
+#include "lobby_fixture.hpp"
+
+namespace {
+
+using game::Windows;
+
+class LobbyWindows : public test::LobbyFixture {
+  protected:
+    bool shown(const char* window) {
+        ls::GameObject* o = engine().find(window);
+        return o && o->activeInHierarchy();
+    }
+    game::OptionUI& options() { return component<game::OptionUI>("OptionWindow"); }
+
+    template <class T>
+    int countOf() {
+        int n = 0;
+        engine().forEachObject([&](ls::GameObject& o) {
+            if (!o.destroyed() && o.getComponent<T>()) ++n;
+        });
+        return n;
+    }
+};
+
+TEST_F(LobbyWindows, OpensOnTheStartWindowAndWalksBetweenWindows) {
+    EXPECT_EQ(sceneName(), "LobbyScene");
+    EXPECT_TRUE(shown("StartWindow"));
+    EXPECT_FALSE(shown("OptionWindow"));
+    EXPECT_FALSE(shown("ExplainWindow"));
+
+    press("HowToPlayButton");
+    EXPECT_TRUE(shown("ExplainWindow"));
+    EXPECT_FALSE(shown("StartWindow"));
+    press("ExplainExitButton");
+    EXPECT_TRUE(shown("StartWindow"));
+    EXPECT_FALSE(shown("ExplainWindow"));
+
+    press("OptionButton");
+    EXPECT_TRUE(shown("OptionWindow"));
+    EXPECT_FALSE(shown("StartWindow"));
+    press("OptionExitButton");
+    EXPECT_TRUE(shown("StartWindow"));
+    EXPECT_FALSE(shown("OptionWindow"));
+
+    // Reopening the window on show leaves it shown.
+    auto& manager = *game::LobbyUImanager::Instance();
+    EXPECT_EQ(manager.Open(Windows::Start), manager.GetUI(Windows::Start));
+    EXPECT_TRUE(shown("StartWindow"));
+    EXPECT_EQ(manager.currentUIId, Windows::Start);
+}
+
+TEST_F(LobbyWindows, NewGameOptionWindowShowsDefaultsAndZeroRecords) {
+    press("OptionButton");
+    ASSERT_NE(effect("OptionBtn"), nullptr);
+    EXPECT_EQ(effect("OptionBtn")->clip,
+              static_cast<game::LobbyUI*>(game::LobbyUImanager::Instance()->GetUI(Windows::Start))->clip);
+    EXPECT_FLOAT_EQ(effect("OptionBtn")->volume, 0.07f);
+    step();
+    auto& ui = options();
+    ASSERT_EQ(ui.volumeSlider.size(), 2u);
+    EXPECT_EQ(ui.volumeSlider[0]->gameObject().name(), "MusicSlider");
+    EXPECT_FLOAT_EQ(ui.volumeSlider[0]->value(), 0.1f);
+    EXPECT_FLOAT_EQ(ui.volumeSlider[1]->value(), 0.07f);
+    ASSERT_NE(ui.toggle, nullptr);
+    EXPECT_TRUE(ui.toggle->isOn());
+    ASSERT_EQ(ui.recordTexts.size(), 3u);
+    EXPECT_EQ(ui.recordTexts[0]->text, "highest score: 0");
+    EXPECT_EQ(ui.recordTexts[1]->text, "Clear Stage: 0");
+    EXPECT_EQ(ui.recordTexts[2]->text, "Max combo: 0");
+
+    // New results show the next frame the window is up.
+    gm().highstScoreInfo = 1234;
+    gm().clearStageInfo = 3;
+    gm().maxComboInfo = 17;
+    step();
+    EXPECT_EQ(ui.recordTexts[0]->text, "highest score: 1234");
+    EXPECT_EQ(ui.recordTexts[1]->text, "Clear Stage: 3");
+    EXPECT_EQ(ui.recordTexts[2]->text, "Max combo: 17");
+}
+
+TEST_F(LobbyWindows, ControlsWriteTheGameManagerAndKeepTheirPlaces) {
+    press("OptionButton");
+    step();
+    auto& ui = options();
+    tapSlider("MusicSlider", 0.8f);
+    EXPECT_NEAR(gm().BGMVolume, 0.8f, 1e-3);
+    ASSERT_NE(game::SoundManager::Instance(), nullptr);
+    EXPECT_NEAR(game::SoundManager::Instance()->bgSound->volume, 0.8f, 1e-3)
+        << "the music follows in the frame";
+    EXPECT_FLOAT_EQ(gm().EffectVolume, 0.07f);
+    tapSlider("EffectSlider", 0.3f);
+    EXPECT_NEAR(gm().EffectVolume, 0.3f, 1e-3);
+    EXPECT_NEAR(gm().BGMVolume, 0.8f, 1e-3);
+    press("TutorialToggle");
+    EXPECT_FALSE(gm().tutorialOn);
+
+    // Leaving the window and coming back shows the controls where they were left; the exit's click
+    // already plays at the new effect volume.
+    press("OptionExitButton");
+    ASSERT_NE(effect("OptionExit"), nullptr);
+    EXPECT_NEAR(effect("OptionExit")->volume, 0.3f, 1e-3);
+    gm().BGMVolume = 0.5f;
+    press("OptionButton");
+    step();
+    EXPECT_NEAR(ui.volumeSlider[0]->value(), 0.8f, 1e-3);
+    EXPECT_FALSE(ui.toggle->isOn());
+
+    // The switch reaches the game scene through the stage select.
+    press("OptionExitButton");
+    press("StartButton");
+    ASSERT_EQ(sceneName(), "StageSelectScene");
+    step();
+    press("StageStartButton");
+    ASSERT_EQ(sceneName(), "GameScene");
+    EXPECT_FALSE(gm().tutorialOn);
+    EXPECT_NEAR(gm().EffectVolume, 0.3f, 1e-3);
+}
+
+TEST_F(LobbyWindows, ReturnToTheLobbyKeepsOnePersistentSetOfEachService) {
+    game::GameManager* first = &gm();
+    game::SoundManager* sound = game::SoundManager::Instance();
+    game::AdManager* ads = game::AdManager::Instance();
+    gm().BGMVolume = 0.6f;
+    press("OptionButton");
+    press("OptionExitButton");
+    press("StartButton");
+    ASSERT_EQ(sceneName(), "StageSelectScene");
+    step();
+    press("BackButton");
+    ASSERT_EQ(sceneName(), "LobbyScene");
+    step(2);
+
+    EXPECT_EQ(&gm(), first);
+    EXPECT_EQ(countOf<game::GameManager>(), 1);
+    EXPECT_FLOAT_EQ(gm().BGMVolume, 0.6f);
+    EXPECT_EQ(game::SoundManager::Instance(), sound);
+    EXPECT_LE(countOf<game::SoundManager>(), 1);
+    if (sound) {
+        EXPECT_EQ(countOf<game::SoundManager>(), 1);
+    }
+    EXPECT_EQ(game::AdManager::Instance(), ads);
+    EXPECT_LE(countOf<game::AdManager>(), 1);
+    if (ads) {
+        EXPECT_EQ(countOf<game::AdManager>(), 1);
+    }
+
+    // Each visit starts again on the start window, with the controls read afresh.
+    EXPECT_TRUE(shown("StartWindow"));
+    EXPECT_FALSE(shown("OptionWindow"));
+    press("OptionButton");
+    step();
+    EXPECT_FLOAT_EQ(options().volumeSlider[0]->value(), 0.6f);
+}
+
+}  // namespace

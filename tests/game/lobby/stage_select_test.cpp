@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.hpp"  // before scroll_view.hpp, which needs the complete type
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/text.hpp"
+#include "game/lobby/select_manager.hpp"
+#include "game/lobby/select_stage_ui.hpp"
+#include "game/lobby/stage_btn_num.hpp"
+#include "game/lobby/stage_scroll_ui.hpp"
+#include "lobby_fixture.hpp"
+
+namespace {
+
+using game::SelectStageUI;
+
+class StageSelect : public test::LobbyFixture {
+  protected:
+    // Unlocks stages up to `limit`, makes `current` the current stage and opens the stage select.
+    void enter(int limit = 2, int current = 1) {
+        stages().SetLimitStageLv(limit);
+        stages().SetStageLvValue(current);
+        stages().SetStageLv(current);
+        press("StartButton");
+        ASSERT_EQ(sceneName(), "StageSelectScene");
+        step();  // starts: labels found, list built
+    }
+    SelectStageUI& screen() { return component<SelectStageUI>("SelectStageUI"); }
+    std::string label(int index) { return screen().textSet.at(index)->text; }
+    game::StageScrollUI& list() { return component<game::StageScrollUI>("StageList"); }
+    ls::RectTransform& listRect() { return component<ls::RectTransform>("StageList"); }
+    void playFromLabel(const std::string& text) {
+        engine().findWithTag("StageNum")->getComponent<ls::Text>()->text = text;
+        press("StageStartButton");
+    }
+};
+
+TEST_F(StageSelect, ScreenFindsItsSixLabelsInOrder) {
+    enter(2, 2);
+    ASSERT_EQ(screen().textSet.size(), 6u);
+    EXPECT_EQ(screen().textSet[SelectStageUI::kStageLabel]->gameObject().tag(), "StageNum");
+    EXPECT_EQ(label(0), "  LV. 1");
+    EXPECT_EQ(label(1), std::to_string(player().MaxHp()));
+    EXPECT_EQ(label(2), std::to_string(player().Power()));
+    EXPECT_EQ(label(3), "2");
+    EXPECT_EQ(label(4), std::to_string(player().LvUpCost()));
+    EXPECT_EQ(label(5), "500");
+    EXPECT_EQ(component<game::SelectManager>("SelectManager").selectUI, &screen().gameObject());
+}
+
+TEST_F(StageSelect, ListHoldsOneButtonPerUnlockedStageStackedWithTheGap) {
+    for (int limit : {2, 12}) {
+        SCOPED_TRACE(limit);
+        enter(limit);
+        auto& ui = list();
+        ls::GameObject& content = *ui.scrollRect->content;
+        ASSERT_EQ(content.childCount(), limit);
+        ASSERT_EQ(ui.buttonPrefabs.size(), std::size_t(limit));
+        float offset = 0;
+        for (int i = 0; i < limit; ++i) {
+            ls::GameObject& b = *content.child(i);
+            char name[32];
+            std::snprintf(name, sizeof name, "StageButton%03d", i + 1);
+            EXPECT_EQ(b.name(), name);
+            EXPECT_EQ(b.getComponentInChildren<ls::Text>()->text, std::string("STAGE ") + (name + 11));
+            EXPECT_EQ(b.getComponent<game::StageBtnNum>()->stageNum, i + 1);
+            auto* rect = b.getComponent<ls::RectTransform>();
+            EXPECT_EQ(ui.buttonPrefabs[i], rect);
+            EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 0);
+            EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -offset);
+            offset += rect->size().y + ui.space;
+        }
+        EXPECT_EQ(game::StageScrollUI::StageLabel(1000), "STAGE 1000");
+        press("BackButton");
+        ASSERT_EQ(sceneName(), "LobbyScene");
+        step();
+    }
+}
+
+TEST_F(StageSelect, ButtonsClickWithTheirOwnSounds) {
+    enter(12);
+    struct Case {
+        const char* button;
+        const char* sfx;
+        ls::AudioClipPtr clip;
+    };
+    const Case cases[] = {
+        {"LevelUpButton", "ExpUp", screen().buttonClick},
+        {"FoldToggle", "toggleBtn", list().toggleSound},
+        {"StageButton001", "Click", component<game::StageBtnNum>("StageButton001").click},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NE(c.clip, nullptr);
+        press(c.button);
+        ASSERT_NE(effect(c.sfx), nullptr);
+        EXPECT_EQ(effect(c.sfx)->clip, c.clip);
+        if (std::string(c.button) == "FoldToggle") step(130);  // open, so the stage buttons are on screen
+    }
+}
+
+TEST_F(StageSelect, StartWithoutChoosingPlaysTheCurrentStage) {
+    enter(12, 7);
+    press("StageStartButton");
+    EXPECT_EQ(sceneName(), "GameScene");
+    EXPECT_EQ(stages().StageLv(), 7);
+}
+
+TEST_F(StageSelect, StageButtonThenStartPlaysThatStage) {
+    enter(12, 7);
+    press("FoldToggle");
+    step(130);
+    press("StageButton003");
+    EXPECT_EQ(label(SelectStageUI::kStageLabel), "3");
+    press("StageStartButton");
+    EXPECT_EQ(sceneName(), "GameScene");
+    EXPECT_EQ(stages().StageLv(), 3);
+    const int walls = stages().WallCount();
+    stages().SetStageLv(3);  // the stage's row, read afresh
+    EXPECT_EQ(stages().WallCount(), walls);
+}
+
+TEST_F(StageSelect, ListScrollsToStagesBelowTheViewport) {
+    enter(12);
+    press("FoldToggle");
+    step(130);
+    ls::GameObject& last = object("StageButton012");
+    EXPECT_TRUE(engine().ui().reachable(object("StageButton001")));
+    EXPECT_FALSE(engine().ui().reachable(last));
+
+    // A finger drags the list up by 500 px.
+    const ls::Vec2 from = engine().ui().screenCenter(object("StageList"));
+    engine().input().touchDown(0, from);
+    step();
+    for (int k = 1; k <= 10; ++k) {
+        engine().input().touchMove(0, from + ls::Vec2{0, 50.0f * k});
+        step();
+    }
+    engine().input().touchUp(0, from + ls::Vec2{0, 500});
+    step();
+    EXPECT_GT(list().scrollRect->scrollOffset(), 0);
+    EXPECT_EQ(label(SelectStageUI::kStageLabel), "1") << "a drag is no click";
+    ASSERT_TRUE(engine().ui().reachable(last));
+    press("StageButton012");
+    EXPECT_EQ(label(SelectStageUI::kStageLabel), "12");
+}
+
+TEST_F(StageSelect, LabelWithoutAnUnlockedStageKeepsTheCurrentStage) {
+    for (const char* text : {"abc", "", "3x", "0", "13", "99999999999"}) {
+        SCOPED_TRACE(text);
+        enter(12, 4);
+        engine().log().clear();
+        playFromLabel(text);
+        EXPECT_EQ(sceneName(), "GameScene");
+        EXPECT_EQ(stages().StageLv(), 4);
+        EXPECT_EQ(
+            std::count_if(engine().log().lines().begin(), engine().log().lines().end(),
+                          [](const std::string& l) { return l.find("StartStage") != std::string::npos; }),
+            1);
+        engine().loadScene(0);
+        step();
+    }
+    enter(12, 4);
+    playFromLabel(" 12 ");
+    EXPECT_EQ(stages().StageLv(), 12);
+}
+
+TEST_F(StageSelect, LevelUpNeedsTheWholeCost) {
+    enter();
+    const int cost = player().LvUpCost();
+    player().SetGold(cost - 1);
+    press("LevelUpButton");
+    step();
+    EXPECT_EQ(player().CurLevel(), 1);
+    EXPECT_EQ(player().Gold(), cost - 1);
+    EXPECT_EQ(label(0), "  LV. 1");
+
+    player().SetGold(cost);
+    press("LevelUpButton");
+    EXPECT_EQ(player().CurLevel(), 2);
+    EXPECT_EQ(player().Gold(), 0);
+    step();
+    EXPECT_EQ(label(0), "  LV. 2");
+    EXPECT_EQ(label(1), std::to_string(player().MaxHp()));
+    EXPECT_EQ(label(2), std::to_string(player().Power()));
+    EXPECT_EQ(label(4), std::to_string(player().LvUpCost()));
+    EXPECT_EQ(label(5), "0");
+}
+
+// Each step of a fold moves a share t = timer / 2 s of what is left.
+std::vector<float> foldModel(float from, float to, int steps, float dt) {
+    std::vector<float> out;
+    float h = from, timer = 0;
+    for (int i = 0; i < steps; ++i) {
+        timer += dt;
+        h += (to - h) * std::clamp(timer / 2.0f, 0.0f, 1.0f);
+        out.push_back(h);
+    }
+    return out;
+}
+
+TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReached) {
+    enter(12);
+    const float dt = 1.0f / 60;
+    ASSERT_FLOAT_EQ(listRect().size().y, 0);
+    const float width = listRect().size().x;
+    EXPECT_EQ(list().curScrollPos, ls::Vec2(width, 1050));
+
+    press("FoldToggle");  // unfold
+    EXPECT_FALSE(list().scrollViewOn);
+    const auto unfold = foldModel(0, 1050, 40, dt);
+    EXPECT_NEAR(listRect().size().y, unfold[0], 1e-3);
+    for (int i = 1; i < 40; ++i) {
+        step();
+        ASSERT_NEAR(listRect().size().y, unfold[i], 1e-2) << "step " << i;
+    }
+
+    // Fold, from where the unfold stands when the finger lifts.
+    const ls::Vec2 finger = fingerDown("FoldToggle");
+    const float reached = listRect().size().y;
+    ASSERT_NEAR(reached, foldModel(0, 1050, 41, dt)[40], 1e-2);
+    ASSERT_LT(reached, 1050);
+    fingerUp(finger);
+    EXPECT_TRUE(list().scrollViewOn);
+    const auto fold = foldModel(reached, 0, 121, dt);
+    EXPECT_NEAR(listRect().size().y, fold[0], 1e-2);
+    for (int i = 1; i < 121; ++i) {
+        step();
+        ASSERT_NEAR(listRect().size().y, fold[i], 1e-2) << "step " << i;
+        EXPECT_FLOAT_EQ(listRect().size().x, width);
+    }
+    EXPECT_FLOAT_EQ(listRect().size().y, 0);
+    step(5);
+    EXPECT_FLOAT_EQ(listRect().size().y, 0);
+    EXPECT_FALSE(list().coRoutine.running());
+
+    // A full unfold lands exactly on the unfolded size.
+    press("FoldToggle");
+    step(125);
+    EXPECT_EQ(listRect().size(), ls::Vec2(width, 1050));
+}
+
+}  // namespace

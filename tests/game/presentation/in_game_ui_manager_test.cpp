@@ -1,0 +1,183 @@
+#include "game/presentation/in_game_ui_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.hpp"
+#include "game/presentation/presentation_session.hpp"
+
+namespace {
+
+using game::InGameState;
+using test::PresentationSession;
+
+ls::GameObject& startButton(PresentationSession& s) {
+    return *s.ui().ingameUI->child(0);
+}
+
+TEST(InGameUImanager, TutorialOffShowsTheStartButtonOnTheFirstFrame) {
+    PresentationSession s({.tutorial = false});
+    s.step();
+    EXPECT_FALSE(s.ui().tutorialUI->activeSelf());
+    EXPECT_TRUE(startButton(s).activeSelf());
+    EXPECT_FALSE(s.ui().IsTutorial());
+    EXPECT_EQ(s.manager().GameState(), InGameState::Tutorial);
+}
+
+TEST(InGameUImanager, TutorialOnTakesThreeTapsThroughTheSteps) {
+    PresentationSession s({.tutorial = true});
+    s.step(5);
+    auto& ui = s.ui();
+    ASSERT_EQ(ui.tutoStep.size(), 3u);
+    auto shown = [&] {
+        std::vector<bool> v;
+        for (auto* step : ui.tutoStep) v.push_back(step->activeSelf());
+        return v;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(startButton(s).activeSelf());
+
+    s.tapScreen();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    s.tapScreen();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(ui.tutorialUI->activeSelf());
+    s.tapScreen();
+    EXPECT_FALSE(ui.tutorialUI->activeSelf());
+    EXPECT_TRUE(startButton(s).activeSelf());
+    EXPECT_FALSE(ui.IsTutorial());
+    s.tapScreen();  // further taps are not the tutorial's
+    EXPECT_EQ(ui.tutoStepNum, 3);
+
+    s.press(startButton(s));
+    EXPECT_EQ(s.manager().GameState(), InGameState::Start);
+    EXPECT_FALSE(startButton(s).activeSelf());
+    EXPECT_TRUE(ui.ingameUI->activeSelf());
+}
+
+TEST(InGameUImanager, PauseHidesTheComboAndStopsTimeResumeRestoresTheRun) {
+    PresentationSession s;
+    s.step();
+    s.press(startButton(s));
+    s.step(10);
+    auto& hud = s.hud();
+    hud.comboText->setEnabled(true);  // a combo on show
+    hud.comboCountText->setEnabled(true);
+
+    s.press(*s.child(s.ui().ingameUI, "PauseButton"));
+    EXPECT_EQ(s.manager().GameState(), InGameState::Pause);
+    EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 0);
+    EXPECT_FALSE(hud.comboText->enabled());
+    EXPECT_FALSE(hud.comboCountText->enabled());
+    EXPECT_FALSE(s.ui().ingameUI->activeSelf());
+    EXPECT_TRUE(s.ui().pauseUI->activeSelf());
+    const float z = s.player().transform().position().z;
+    s.step(30);
+    EXPECT_FLOAT_EQ(s.player().transform().position().z, z);
+
+    s.press(*s.child(s.ui().pauseUI, "ResumeButton"));
+    EXPECT_EQ(s.manager().GameState(), InGameState::Play);
+    EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1);
+    EXPECT_TRUE(s.ui().ingameUI->activeSelf());
+    EXPECT_FALSE(s.ui().pauseUI->activeSelf());
+    EXPECT_FALSE(hud.comboText->enabled());  // until the next combo hit
+    EXPECT_EQ(s.player().getComponent<game::PlayerControl>()->State(), game::PlayerControl::MoveState::Run);
+    s.step(10);
+    EXPECT_GT(s.player().transform().position().z, z);
+}
+
+TEST(InGameUImanager, LeavingFromThePausePanelRunsTheNextSceneAtFullSpeed) {
+    struct Case {
+        const char* button;
+        int scene;
+    };
+    for (const Case c :
+         {Case{"RestartButton", game::kGameScene}, Case{"StageSelectButton", game::kStageSelectScene},
+          Case{"LobbyButton", game::kLobbyScene}}) {
+        SCOPED_TRACE(c.button);
+        PresentationSession s;
+        s.step();
+        s.press(startButton(s));
+        s.press(*s.child(s.ui().ingameUI, "PauseButton"));
+        ASSERT_FLOAT_EQ(s.engine.time().timeScale(), 0);
+        s.press(*s.child(s.ui().pauseUI, c.button));
+        s.step();
+        EXPECT_EQ(s.engine.activeScene()->buildIndex(), c.scene);
+        EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1);
+        if (c.scene == game::kGameScene) {
+            EXPECT_EQ(s.manager().GameState(), InGameState::Tutorial);
+            EXPECT_FALSE(s.manager().playerFinishTrigger);
+        }
+    }
+}
+
+TEST(InGameUImanager, NextStageRaisesTheStageOnlyBelowTheUnlockedLimit) {
+    struct Case {
+        int stage, limit, expected;
+    };
+    for (const Case c : {Case{1, 2, 2}, Case{2, 2, 2}, Case{300, 300, 300}}) {
+        SCOPED_TRACE(c.stage);
+        PresentationSession s({.stage = c.stage});
+        game::MapStageData& record = *game::GameManager::Instance()->mapStageInfo;
+        record.SetLimitStageLv(c.limit);
+        const int wallsBefore = record.WallCount();
+        s.engine.time().setTimeScale(0);  // a clear booked while paused must not freeze the next stage
+        s.ui().NextStageButton();
+        s.step(2);
+        EXPECT_EQ(record.StageLv(), c.expected);
+        EXPECT_EQ(s.engine.activeScene()->buildIndex(), game::kGameScene);
+        EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1);
+        if (c.expected == c.stage) {
+            EXPECT_EQ(record.WallCount(), wallsBefore);
+        }
+        EXPECT_EQ(s.hud().stageText->text, "STAGE: " + std::to_string(c.expected));
+    }
+}
+
+TEST(InGameUImanager, StatLabelsFollowThePlayerUntilTheBonusAndGameOverStays) {
+    PresentationSession s;
+    s.step();
+    auto& stats = *s.player().getComponent<game::CharactorStats>();
+    stats.currentHp = 37;
+    stats.totalPower = 12;
+    s.step();
+    auto& ui = s.ui();
+    EXPECT_EQ(ui.playerTxtUI[0]->text, "HP: 37");
+    EXPECT_EQ(ui.playerTxtUI[1]->text, "ATK: 12");
+
+    ui.ChangeState(InGameState::Bonus);
+    EXPECT_FALSE(ui.playerTxtUI[0]->enabled());
+    EXPECT_FALSE(ui.playerTxtUI[1]->enabled());
+    EXPECT_TRUE(ui.playerTxtUI[0]->gameObject().parent()->activeInHierarchy());
+
+    ui.ChangeState(InGameState::GameOver);
+    EXPECT_TRUE(ui.gameoverUI->activeSelf());
+    EXPECT_FALSE(ui.ingameUI->activeSelf());
+    ui.GameOverUI();
+    EXPECT_TRUE(ui.gameoverUI->activeSelf());
+    EXPECT_FALSE(ui.pauseUI->activeSelf());
+    EXPECT_FALSE(ui.gameClearUI->activeSelf());
+}
+
+TEST(InGameUImanager, EveryButtonIsBoundToItsHandler) {
+    PresentationSession s;
+    auto names = [&](ls::GameObject* panel, std::string_view button) {
+        ls::GameObject* o = s.child(panel, button);
+        return o ? o->getComponent<ls::Button>()->onClick.handlerNames() : std::vector<std::string>{};
+    };
+    auto& ui = s.ui();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names(ui.ingameUI, "StartButton"), V{"InGameUImanager.StartButton"});
+    EXPECT_EQ(names(ui.ingameUI, "PauseButton"), V{"InGameUImanager.PauseButton"});
+    EXPECT_EQ(names(ui.pauseUI, "ResumeButton"), V{"InGameUImanager.ResumeButton"});
+    EXPECT_EQ(names(ui.pauseUI, "RestartButton"), V{"InGameUImanager.ReStartButton"});
+    EXPECT_EQ(names(ui.gameoverUI, "RestartButton"), V{"InGameUImanager.ReStartButton"});
+    EXPECT_EQ(names(ui.gameClearUI, "NextStageButton"), V{"InGameUImanager.NextStageButton"});
+    for (auto* panel : {ui.pauseUI, ui.gameoverUI, ui.gameClearUI}) {
+        EXPECT_EQ(names(panel, "StageSelectButton"), V{"InGameUImanager.SelectStageButton"});
+        EXPECT_EQ(names(panel, "LobbyButton"), V{"InGameUImanager.LobbyButton"});
+    }
+    EXPECT_GE(ui.tutorialUI->childCount(), 4);
+    EXPECT_TRUE(ui.startClearBtn && ui.etcButton && ui.clearSound);
+}
+
+}  // namespace

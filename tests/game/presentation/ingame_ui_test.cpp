@@ -1,0 +1,95 @@
+#include "game/presentation/ingame_ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/presentation/clear_ui.hpp"
+#include "game/presentation/presentation_session.hpp"
+
+namespace {
+
+using test::PresentationSession;
+
+TEST(IngameUI, WritesScoreComboAndStageEveryFrame) {
+    PresentationSession s({.stage = 7});
+    s.step();
+    s.score().scorePoint = 12345;
+    s.score().curCombo = 4;
+    s.step();
+    EXPECT_EQ(s.hud().scoreText->text, "12345");
+    EXPECT_EQ(s.hud().comboCountText->text, "X4");
+    EXPECT_EQ(s.hud().stageText->text, "STAGE: 7");
+}
+
+TEST(IngameUI, ComboFlashesFromTheSecondBreakAndAHitRestartsIt) {
+    PresentationSession s;
+    s.step();
+    auto& hud = s.hud();
+    auto up = [&] { return hud.comboText->enabled() && hud.comboCountText->enabled(); };
+    EXPECT_FALSE(up());
+    EXPECT_EQ(hud.comboText->color.a, 0);
+
+    s.score().curCombo = 1;
+    hud.ComboHit();
+    EXPECT_FALSE(up());
+
+    s.score().curCombo = 2;
+    hud.ComboHit();
+    EXPECT_TRUE(up());
+    s.step(30);  // half a second
+    EXPECT_GT(hud.comboText->color.a, 0.6f);
+    EXPECT_LT(hud.comboText->color.a, 1.0f);
+
+    s.score().curCombo = 3;
+    hud.ComboHit();
+    s.step(55);  // 1.42 s after the first hit, 0.92 s after the second
+    EXPECT_TRUE(up());
+    s.step(10);
+    EXPECT_FALSE(up());
+    EXPECT_EQ(hud.comboText->color, hud.clearColor);
+    EXPECT_EQ(hud.comboCountText->color, hud.clearColor);
+}
+
+TEST(IngameUI, TheFadeRunsInRealTime) {
+    PresentationSession s;
+    s.step();
+    auto& hud = s.hud();
+    s.score().curCombo = 2;
+    hud.ComboHit();
+    s.engine.time().setTimeScale(0);
+    s.step(70);
+    EXPECT_FALSE(hud.comboText->enabled());
+}
+
+TEST(ClearUI, RankBandsByBestCombo) {
+    constexpr float k = 1.0f / 255.0f;
+    struct Case {
+        int maxCombo;
+        const char* rank;
+        ls::Color color;
+    };
+    const Case cases[] = {
+        {21, "PerFect!", {0, 176 * k, 240 * k, 1}},     {20, "Master", {112 * k, 48 * k, 160 * k, 1}},
+        {16, "Master", {112 * k, 48 * k, 160 * k, 1}},  {15, "Expert", {189 * k, 215 * k, 238 * k, 1}},
+        {11, "Expert", {189 * k, 215 * k, 238 * k, 1}}, {10, "Beginner", {194 * k, 144 * k, 44 * k, 1}},
+        {6, "Beginner", {194 * k, 144 * k, 44 * k, 1}}, {5, "Not Bad", {229 * k, 131 * k, 229 * k, 1}},
+        {1, "Not Bad", {229 * k, 131 * k, 229 * k, 1}},
+    };
+    PresentationSession s;
+    s.step();
+    s.ui().gameClearUI->setActive(true);
+    auto& clear = *s.ui().gameClearUI->getComponent<game::ClearUI>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxCombo);
+        s.score().maxCombo = c.maxCombo;
+        s.score().scorePoint = 900;
+        s.score().coin = 40;
+        s.step();
+        EXPECT_EQ(clear.rankText->text, c.rank);
+        EXPECT_EQ(clear.rankText->color, c.color);
+        EXPECT_EQ(clear.maxComboText->text, "Best Combo: x" + std::to_string(c.maxCombo));
+        EXPECT_EQ(clear.score->text, "Score: 900");
+        EXPECT_EQ(clear.coinText->text, "40");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Whole runs through the real game scene: start button, run, finish, cut-scenes, the ad service's
+// turn and the booking, or the game-over.
+#include <gtest/gtest.h>
+
+#include "engine/ads/ad_network.hpp"
+#include "engine/audio_source.hpp"
+#include "engine/cinema/cinema_brain.hpp"
+#include "game/course/score.hpp"
+#include "game/presentation/clear_ui.hpp"
+#include "game/presentation/in_game_ui_manager.hpp"
+#include "game/presentation/presentation_session.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
+#include "game/progress/save_system.hpp"
+#include "game/run/in_game_manager.hpp"
+#include "game/sound/sound_manager.hpp"
+#include "support/game_harness.hpp"
+
+namespace {
+
+using game::InGameState;
+
+struct WholeRunSession {
+    test::GameHarness h;
+    game::GameManager& gm = *game::GameManager::Instance();
+    game::PlayerStageData before;
+
+    explicit WholeRunSession(const test::HarnessOptions& options) : h(reset(options)) {
+        before = game::SaveSystem::Make(*gm.playerStatInfo, *gm.mapStageInfo);
+        h.step();
+    }
+    static const test::HarnessOptions& reset(const test::HarnessOptions& options) {
+        ls::ads::AdNetwork::reset(test::noFillAds());
+        return options;
+    }
+    game::InGameManager& manager() { return *game::InGameManager::instance; }
+    game::InGameUImanager& ui() { return *manager().ui->getComponent<game::InGameUImanager>(); }
+    void pressStart() { h.tap(h.engine.ui().screenCenter(*ui().ingameUI->child(0))); }
+};
+
+TEST(WholeRun, ClearBooksTheRecordsAndSavesThem) {
+    WholeRunSession r({.stage = 1, .level = 20, .gold = {}, .seed = 3});
+    r.pressStart();
+    ASSERT_EQ(r.manager().GameState(), InGameState::Start);
+    bool finishMusic = false;
+    ASSERT_TRUE(r.h.stepUntil(
+        [&] {
+            auto* music = game::SoundManager::Instance()->bgSound;
+            finishMusic = finishMusic || music->clip == game::SoundManager::Instance()->finishBgm;
+            return r.ui().gameClearUI->activeSelf();
+        },
+        60 * 180));
+    EXPECT_TRUE(finishMusic);
+    EXPECT_EQ(r.manager().GameState(), InGameState::Clear);
+    EXPECT_TRUE(r.manager().playerFinishTrigger);
+    EXPECT_FALSE(r.ui().ingameUI->activeSelf());
+
+    const game::Score& score = *r.manager().score->getComponent<game::Score>();
+    const game::MapStageData& stage = *r.gm.mapStageInfo;
+    EXPECT_GE(score.MaxCombo(), 2);
+    EXPECT_EQ(score.Coin(), stage.ClearGold() * score.MaxCombo());
+    EXPECT_EQ(r.gm.playerStatInfo->Gold(), r.before.gold + score.Coin());
+    const int limit = r.before.stageLimitLevel == 1 && 1 < stage.MaxStageLv() ? 2 : r.before.stageLimitLevel;
+    EXPECT_EQ(stage.LimitStageLv(), limit);
+    EXPECT_EQ(r.gm.highstScoreInfo, std::max(r.before.highestScore, score.ScorePoint()));
+    EXPECT_EQ(r.gm.maxComboInfo, std::max(r.before.maxCombo, score.MaxCombo()));
+    EXPECT_EQ(r.gm.clearStageInfo, std::max(r.before.clearStage, limit));
+
+    auto saved = game::SaveSystem::LoadData();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->level, 20);
+    EXPECT_EQ(saved->gold, r.gm.playerStatInfo->Gold());
+    EXPECT_EQ(saved->stageLevel, 1);
+    EXPECT_EQ(saved->stageLimitLevel, limit);
+    EXPECT_EQ(saved->clearStage, r.gm.clearStageInfo);
+    EXPECT_EQ(saved->highestScore, score.ScorePoint());
+    EXPECT_EQ(saved->maxCombo, score.MaxCombo());
+    EXPECT_EQ(saved->isTutorial, r.gm.tutorialOn);
+
+    // The clear panel shows the booked coins and holds the ending's camera.
+    r.h.step();
+    EXPECT_TRUE(r.manager().camera->getComponent<ls::CinemaBrain>()->enabled());
+    const auto& clear = *r.ui().gameClearUI->getComponent<game::ClearUI>();
+    EXPECT_EQ(clear.coinText->text, std::to_string(score.Coin()));
+}
+
+TEST(WholeRun, GameOverShowsItsPanelAndBooksNothing) {
+    WholeRunSession r({.stage = 300, .level = 1, .gold = {}, .seed = 3});
+    r.pressStart();
+    ASSERT_TRUE(r.h.stepUntil([&] { return r.manager().GameState() == InGameState::GameOver; }, 60 * 60));
+    EXPECT_TRUE(r.ui().gameoverUI->activeSelf());
+    EXPECT_FALSE(r.ui().ingameUI->activeSelf());
+    r.h.step(90);  // the second showing one second later changes nothing
+    EXPECT_TRUE(r.ui().gameoverUI->activeSelf());
+    EXPECT_FALSE(r.ui().gameClearUI->activeSelf());
+    EXPECT_EQ(game::SaveSystem::Make(*r.gm.playerStatInfo, *r.gm.mapStageInfo), r.before);
+    EXPECT_FALSE(game::SaveSystem::LoadData().has_value());
+}
+
+}  // namespace

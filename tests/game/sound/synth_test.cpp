@@ -1,0 +1,60 @@
+#include "game/sound/synth.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace game::synth;
+
+TEST(SynthTest, PhraseReadsPitchesChordsRestsAndLengths) {
+    const std::vector<Note> notes = phrase("C4:.5 D#4 r:2 A3+Eb5:1~ B4", 4.0);
+    ASSERT_EQ(notes.size(), 5u);
+    // A length carries over to the tokens after it; a rest only moves time on.
+    EXPECT_DOUBLE_EQ(notes[0].beat, 4.0);
+    EXPECT_FLOAT_EQ(notes[0].pitch, 60.0f);
+    EXPECT_DOUBLE_EQ(notes[1].beat, 4.5);
+    EXPECT_DOUBLE_EQ(notes[1].beats, 0.5);
+    EXPECT_FLOAT_EQ(notes[1].pitch, 63.0f);
+    EXPECT_DOUBLE_EQ(notes[2].beat, 7.0);
+    EXPECT_DOUBLE_EQ(notes[3].beat, 7.0);
+    EXPECT_FLOAT_EQ(notes[2].pitch, 57.0f);
+    EXPECT_FLOAT_EQ(notes[3].pitch, 75.0f);
+    EXPECT_TRUE(notes[2].tied && notes[3].tied);
+    EXPECT_FALSE(notes[4].tied);
+    EXPECT_DOUBLE_EQ(notes[4].beat, 8.0);
+    EXPECT_DOUBLE_EQ(notes[4].beats, 1.0);
+}
+
+TEST(SynthTest, PhraseRejectsMalformedTokens) {
+    for (const char* bad : {"H4", "C", "C4:", "C4:x", "C4:-1", "C#", "C4+"})
+        EXPECT_THROW(phrase(bad), std::invalid_argument) << bad;
+}
+
+TEST(SynthTest, LoopingSequencerWrapsTheTailOntoTheStart) {
+    // One bar at 60 bpm; a note in the last beat rings on past the end of the bar.
+    Instrument inst;
+    inst.env = {0.005f, 0.1f, 0.8f, 0.3f};
+    inst.legato = 1.0f;
+    const std::vector<Note> late = phrase("A4:1", 3.0);
+    Sequencer loop(60.0, 4.0, true), once(60.0, 4.0, false), longer(60.0, 8.0, false);
+    loop.play(inst, late);
+    once.play(inst, late);
+    longer.play(inst, late);
+    const std::size_t bar = loop.frames();
+    // The loop's start carries exactly what a longer clip would hold after the bar; the one-shot
+    // clip cuts the tail off instead of wrapping it.
+    float wrappedPeak = 0.0f;
+    for (std::size_t i = 0; i < bar / 2; ++i) {
+        ASSERT_FLOAT_EQ(loop.samples()[i], longer.samples()[bar + i]) << i;
+        ASSERT_EQ(once.samples()[i], 0.0f) << i;
+        wrappedPeak = std::max(wrappedPeak, std::abs(loop.samples()[i]));
+    }
+    EXPECT_GT(wrappedPeak, 0.1f);
+    EXPECT_FLOAT_EQ(loop.samples()[bar - 1], longer.samples()[bar - 1]);
+}
+
+}  // namespace
