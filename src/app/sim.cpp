@@ -159,23 +159,26 @@ int runSim(const std::vector<std::string>& args) {
             game::bootIntoGameScene(engine, s);
         }
 
-        // Every clear or game-over panel that comes up is one stage played.
+        // Every booked clear and every game over is one stage played (a run may play several with
+        // the next-stage button).
         std::uint64_t frames = 0;
         bool reported = false;
-        game::InGameManager* lastManager = nullptr;
+        int reportedClears = 0;
+        bool gameOverReported = false;
+        int sceneObserver = engine.addSceneLoadedObserver([&](ls::Scene&) { gameOverReported = false; });
         auto reportIfEnded = [&]() {
             auto* m = game::InGameManager::instance;
-            if (!m || m == lastManager) return;
-            auto state = m->GameState();
-            bool clearBooked = trace.clearsBooked() > 0 && trace.lastClearManager() == m;
-            bool over = state == game::InGameState::GameOver;
-            if (!clearBooked && !over) return;
+            if (!m) return;
+            bool clear = trace.clearsBooked() > reportedClears;
+            bool over = !gameOverReported && m->GameState() == game::InGameState::GameOver;
+            if (!clear && !over) return;
+            if (clear) reportedClears = trace.clearsBooked();
+            if (over) gameOverReported = true;
             auto* gm = game::GameManager::Instance();
             int stage = gm ? gm->mapStageInfo->StageLv() : o.stage;
             int level = gm ? gm->playerStatInfo->CurLevel() : 0;
             std::cout << summary(stage, level, over ? "gameover" : "clear", m->scoreComponent, engine, frames)
                       << "\n";
-            lastManager = m;
             reported = true;
         };
         while (frames < kMaxFrames) {
@@ -185,6 +188,7 @@ int runSim(const std::vector<std::string>& args) {
             reportIfEnded();
             if (bot.finished()) break;
         }
+        engine.removeSceneLoadedObserver(sceneObserver);
         if (!reported || frames >= kMaxFrames) {
             std::cout << summary(o.stage, 0, "timeout", nullptr, engine, frames) << "\n";
             ++failures;

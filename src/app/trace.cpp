@@ -61,7 +61,6 @@ Trace::Trace(ls::Engine& engine, std::ostream* out) : engine_(&engine), out_(out
     };
     InGameManager::clearObserver = [this]() {
         ++clears_;
-        lastClearManager_ = InGameManager::instance;
         auto* gm = game::GameManager::Instance();
         auto* m = InGameManager::instance;
         if (!gm || !m) return;

@@ -9,10 +9,6 @@
 namespace ls {
 class Engine;
 }
-namespace game {
-class InGameManager;
-}
-
 namespace app {
 
 std::string jsonNumber(double v);
@@ -26,7 +22,6 @@ class Trace {
     Trace& operator=(const Trace&) = delete;
 
     int clearsBooked() const { return clears_; }
-    const game::InGameManager* lastClearManager() const { return lastClearManager_; }
 
   private:
     void line(std::string_view event, const std::string& fields);
@@ -34,7 +29,6 @@ class Trace {
     ls::Engine* engine_;
     std::ostream* out_;
     int clears_ = 0;
-    const game::InGameManager* lastClearManager_ = nullptr;
     int sceneObserver_ = 0;
 };
 

@@ -8,7 +8,9 @@ namespace ls::platform {
 
 namespace {
 
-Color rgba(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3] > 0 ? c[3] : 1}; }
+Color rgba(const std::array<float, 4>& c) {
+    return {c[0], c[1], c[2], c[3] > 0 ? c[3] : 1};
+}
 
 // The card: portrait-shaped, as large as the screen allows.
 PxRect cardRect(int width, int height) {
@@ -43,7 +45,8 @@ void AdOverlay::draw(UiPainter& p, const ads::ShownAd& ad, int width, int height
         ts.size = 4.2f * u;
         ts.color = Color{0.15f, 0.15f, 0.2f, 1};
         ts.align = TextAlign::Center;
-        p.text("Test Ad", tag.x + tag.w * 0.5f, tag.y + (tag.h - p.measureText("Test Ad", ts.size).y) * 0.5f, ts);
+        p.text("Test Ad", tag.x + tag.w * 0.5f, tag.y + (tag.h - p.measureText("Test Ad", ts.size).y) * 0.5f,
+               ts);
     }
 
     // Title and line of text in the accent colour's company.
@@ -69,8 +72,8 @@ void AdOverlay::draw(UiPainter& p, const ads::ShownAd& ad, int width, int height
     TextStyle ctaText = body;
     ctaText.size = 7 * u;
     ctaText.color = Color::white();
-    p.text("PLAY NOW", cta.x + cta.w * 0.5f, cta.y + (cta.h - p.measureText("PLAY NOW", ctaText.size).y) * 0.5f,
-           ctaText);
+    p.text("PLAY NOW", cta.x + cta.w * 0.5f,
+           cta.y + (cta.h - p.measureText("PLAY NOW", ctaText.size).y) * 0.5f, ctaText);
 
     // Close: a countdown until it works, then an X.
     const PxRect close = closeButton(width, height);
@@ -83,7 +86,8 @@ void AdOverlay::draw(UiPainter& p, const ads::ShownAd& ad, int width, int height
     cs.size = face.h * 0.55f;
     cs.align = TextAlign::Center;
     cs.color = ready ? Color{0.12f, 0.14f, 0.22f, 1} : Color{1, 1, 1, 0.9f};
-    const std::string label = ready ? "X" : std::to_string(int(std::ceil(std::max(0.0, ad.secondsUntilClosable))));
+    const std::string label =
+        ready ? "X" : std::to_string(int(std::ceil(std::max(0.0, ad.secondsUntilClosable))));
     p.text(label, face.x + face.w * 0.5f, face.y + (face.h - p.measureText(label, cs.size).y) * 0.5f, cs);
     if (ad.secondsUntilAutoClose >= 0) {
         TextStyle hint = body;

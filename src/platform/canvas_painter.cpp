@@ -18,7 +18,9 @@ namespace ls::platform {
 
 namespace {
 
-Color darken(Color c, float k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
+Color darken(Color c, float k) {
+    return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a};
+}
 Color toGrey(Color c, float k) {
     const float g = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     const Color grey{g * 0.8f + 0.15f, g * 0.8f + 0.15f, g * 0.8f + 0.17f, c.a};
@@ -31,9 +33,12 @@ bool overlaps(const PxRect& a, const PxRect& b) {
 
 TextAlign toPlatform(ls::TextAlign a) {
     switch (a) {
-        case ls::TextAlign::Left: return TextAlign::Left;
-        case ls::TextAlign::Right: return TextAlign::Right;
-        case ls::TextAlign::Center: break;
+        case ls::TextAlign::Left:
+            return TextAlign::Left;
+        case ls::TextAlign::Right:
+            return TextAlign::Right;
+        case ls::TextAlign::Center:
+            break;
     }
     return TextAlign::Center;
 }
@@ -93,7 +98,8 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
     face.y += ctx.pressOffset;
     const bool pushed = button && button->pressed();
 
-    if (auto* image = o.getComponent<Image>(); image && image->enabled() && (image->color.a > 0.003f || image->gradientTop.a > 0.003f)) {
+    if (auto* image = o.getComponent<Image>();
+        image && image->enabled() && (image->color.a > 0.003f || image->gradientTop.a > 0.003f)) {
         const float radius = std::min(image->cornerRadius * ctx.scale, std::min(r.w, r.h) * 0.5f);
         Color bottom = toGrey(image->color, ctx.dim);
         Color top = image->gradientTop.a > 0 ? toGrey(image->gradientTop, ctx.dim) : bottom;
@@ -116,7 +122,8 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
             const float radius = inner.h * 0.5f;
             if (v > 0) {
                 const Color a = slider->interactable ? painter_.theme.accent : Color{0.45f, 1, 0.45f, 1};
-                const Color b = slider->interactable ? painter_.theme.accentDark : Color{0.15f, 0.75f, 0.3f, 1};
+                const Color b =
+                    slider->interactable ? painter_.theme.accentDark : Color{0.15f, 0.75f, 0.3f, 1};
                 painter_.rect({inner.x, inner.y, std::max(inner.h, inner.w * v), inner.h}, radius, a, b);
             }
             if (slider->interactable) {
@@ -136,11 +143,13 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
         // The switch sits at the right end of the toggle's row.
         const float h = std::min(face.h * 0.56f, 64 * ctx.scale);
         const float w = h * 1.8f;
-        const PxRect sw{face.x + face.w - w - std::min(face.h * 0.25f, 24 * ctx.scale), face.y + (face.h - h) * 0.5f, w, h};
+        const PxRect sw{face.x + face.w - w - std::min(face.h * 0.25f, 24 * ctx.scale),
+                        face.y + (face.h - h) * 0.5f, w, h};
         painter_.toggle(sw, toggle->isOn() ? 1.0f : 0.0f);
         ++drawn_;
     }
-    if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty() && text->color.a > 0.003f) {
+    if (auto* text = o.getComponent<Text>();
+        text && text->enabled() && !text->text.empty() && text->color.a > 0.003f) {
         TextStyle st;
         st.size = std::max(1.0f, text->fontSize * ctx.scale);
         st.color = toGrey(text->color, ctx.dim * 0.5f);

@@ -78,11 +78,16 @@ Pose CharacterPose::compute(const PoseInput& in) {
 
 float CharacterPose::angleFor(const Pose& pose, BodyPart part) {
     switch (part) {
-        case BodyPart::ArmLeft: return pose.armLeft;
-        case BodyPart::ArmRight: return pose.armRight;
-        case BodyPart::LegLeft: return pose.legLeft;
-        case BodyPart::LegRight: return pose.legRight;
-        case BodyPart::Other: break;
+        case BodyPart::ArmLeft:
+            return pose.armLeft;
+        case BodyPart::ArmRight:
+            return pose.armRight;
+        case BodyPart::LegLeft:
+            return pose.legLeft;
+        case BodyPart::LegRight:
+            return pose.legRight;
+        case BodyPart::Other:
+            break;
     }
     return 0;
 }

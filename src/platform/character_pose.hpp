@@ -14,9 +14,9 @@ namespace ls::platform {
 enum class BodyPart { Other, ArmLeft, ArmRight, LegLeft, LegRight };
 
 struct PoseInput {
-    double cyclePhase = 0;     // in strides
-    float speed = 0;           // the animator's "Speed"
-    std::string lastTrigger;   // "Knock", "Down", "Punch" or empty
+    double cyclePhase = 0;    // in strides
+    float speed = 0;          // the animator's "Speed"
+    std::string lastTrigger;  // "Knock", "Down", "Punch" or empty
     double lastTriggerAge = 1e9;
 };
 

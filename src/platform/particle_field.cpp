@@ -7,7 +7,8 @@ namespace ls::platform {
 
 float ParticleField::hash01(std::uint64_t seed, std::uint64_t index, std::uint32_t salt) {
     // splitmix64 over the three inputs: cheap, and neighbouring indices look unrelated.
-    std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + index * 0xBF58476D1CE4E5B9ull + salt * 0x94D049BB133111EBull;
+    std::uint64_t z =
+        seed * 0x9E3779B97F4A7C15ull + index * 0xBF58476D1CE4E5B9ull + salt * 0x94D049BB133111EBull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
@@ -42,7 +43,8 @@ void ParticleField::emit(const ParticleEffect& fx, const Clock& clock, Vec3 orig
         last = std::int64_t(std::lround(fx.rate));
     } else {
         const double rate = fx.rate;
-        first = std::max<std::int64_t>(0, std::int64_t(std::ceil((clock.now - life - clock.playTime) * rate)));
+        first =
+            std::max<std::int64_t>(0, std::int64_t(std::ceil((clock.now - life - clock.playTime) * rate)));
         last = std::int64_t(std::floor((emitEnd - clock.playTime) * rate)) + 1;
     }
     first = std::max(first, last - kMaxPerEffect);

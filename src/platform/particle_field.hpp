@@ -23,9 +23,9 @@ class ParticleField {
     static constexpr int kMaxPerEffect = 256;
 
     struct Clock {
-        double now = 0;        // scaled game time
-        double playTime = 0;   // last play()
-        double stopTime = 0;   // last stop(), if after the play
+        double now = 0;       // scaled game time
+        double playTime = 0;  // last play()
+        double stopTime = 0;  // last stop(), if after the play
         bool everPlayed = false;
         bool stopped = false;  // stop() was called after the last play()
     };

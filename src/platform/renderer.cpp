@@ -331,7 +331,8 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
     scratch_.reserve(list.size() * kInstanceFloats);
     for (const Instance& in : list) {
         scratch_.insert(scratch_.end(), in.model, in.model + 16);
-        scratch_.insert(scratch_.end(), {in.color.r, in.color.g, in.color.b, in.color.a, in.emission, 0, 0, 0});
+        scratch_.insert(scratch_.end(),
+                        {in.color.r, in.color.g, in.color.b, in.color.a, in.emission, 0, 0, 0});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // Orphan the old store so the driver need not wait for last frame's draws.

@@ -61,7 +61,8 @@ MeshId SceneRenderer::meshFor(const std::string& name, Vec3 at) {
     if (name == "building") {
         // The game asks for "a building"; the backend has three kinds and picks one per spot.
         static const char* kinds[3] = {"buildingTower", "buildingStep", "buildingHouse"};
-        const auto h = std::uint64_t(std::llround(at.x) * 73856093) ^ std::uint64_t(std::llround(at.z) * 19349663);
+        const auto h =
+            std::uint64_t(std::llround(at.x) * 73856093) ^ std::uint64_t(std::llround(at.z) * 19349663);
         const std::string kind = kinds[h % 3];
         return meshFor(kind, at);
     }
@@ -112,7 +113,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
                        Mat4::translation(-feet);
             bodies_.push_back(b);
             const Vec3 s = t.lossyScale();
-            renderer_.addBlobShadow({feet.x, 0, feet.z}, 0.7f * std::max(std::fabs(s.x), std::fabs(s.z)), 0.45f);
+            renderer_.addBlobShadow({feet.x, 0, feet.z}, 0.7f * std::max(std::fabs(s.x), std::fabs(s.z)),
+                                    0.45f);
         }
         for (auto* mr : o.getComponents<MeshRenderer>()) {
             if (!mr->enabled() || mr->mesh.empty()) continue;
@@ -125,18 +127,21 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             const GameObject* part = nullptr;
             if (const Body* body = bodyOf(o, part)) {
                 const float angle = CharacterPose::angleFor(body->pose, CharacterPose::partOf(part->name()));
-                const Quat q = angle != 0 ? t.rotation() * Quat::angleAxis(angle, Vec3::right()) : t.rotation();
+                const Quat q =
+                    angle != 0 ? t.rotation() * Quat::angleAxis(angle, Vec3::right()) : t.rotation();
                 renderer_.submit(id, body->matrix * Mat4::trs(p, q, s), m.color, m.emission);
             } else {
                 renderer_.submit(id, Mat4::trs(p, t.rotation(), s), m.color, m.emission);
             }
             if (mr->castShadow)
-                renderer_.addBlobShadow({p.x, 0, p.z}, 0.55f * std::max(std::fabs(s.x), std::fabs(s.z)), 0.4f);
+                renderer_.addBlobShadow({p.x, 0, p.z}, 0.55f * std::max(std::fabs(s.x), std::fabs(s.z)),
+                                        0.4f);
             ++stats_.renderers;
         }
         if (auto* fx = o.getComponent<ParticleEffect>(); fx && fx->enabled() && fx->everPlayed()) {
             billboards_.clear();
-            ParticleField::emit(*fx, ParticleField::clockOf(*fx, now), t.position(), fx->creationId(), billboards_);
+            ParticleField::emit(*fx, ParticleField::clockOf(*fx, now), t.position(), fx->creationId(),
+                                billboards_);
             const bool glow = fx->shape == ParticleEffect::Shape::Rising;
             for (const Billboard& b : billboards_) renderer_.addParticle(b.position, b.size, b.color, glow);
             stats_.particles += int(billboards_.size());
@@ -168,7 +173,8 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
         const Vec3 centre = rootT.transformPoint({c.x, c.y, 0});
         const Quat q = rootT.rotation();
         if (auto* image = o.getComponent<Image>(); image && image->enabled() && image->color.a > 0.003f) {
-            const Mat4 m = Mat4::trs(centre + toViewer * 0.004f, q, {r.width * unit, r.height * unit, 0.002f});
+            const Mat4 m =
+                Mat4::trs(centre + toViewer * 0.004f, q, {r.width * unit, r.height * unit, 0.002f});
             renderer_.submit(meshFor("cube", centre), m, image->color, 1);
         }
         if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
@@ -176,13 +182,17 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
             if (v > 0) {
                 const float inset = std::min(r.height * 0.2f, 4.0f);
                 const float w = (r.width - 2 * inset) * v;
-                const Vec3 at = centre + right * ((-(r.width - 2 * inset) * 0.5f + w * 0.5f) * unit) + toViewer * 0.008f;
-                const Color fill = slider->interactable ? Color{1, 0.55f, 0.12f, 1} : Color{0.3f, 0.9f, 0.35f, 1};
-                renderer_.submit(meshFor("cube", centre), Mat4::trs(at, q, {w * unit, (r.height - 2 * inset) * unit, 0.002f}),
-                                 fill, 1);
+                const Vec3 at =
+                    centre + right * ((-(r.width - 2 * inset) * 0.5f + w * 0.5f) * unit) + toViewer * 0.008f;
+                const Color fill =
+                    slider->interactable ? Color{1, 0.55f, 0.12f, 1} : Color{0.3f, 0.9f, 0.35f, 1};
+                renderer_.submit(meshFor("cube", centre),
+                                 Mat4::trs(at, q, {w * unit, (r.height - 2 * inset) * unit, 0.002f}), fill,
+                                 1);
             }
         }
-        if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty() && text->color.a > 0.003f) {
+        if (auto* text = o.getComponent<Text>();
+            text && text->enabled() && !text->text.empty() && text->color.a > 0.003f) {
             TextStyle st;
             st.size = text->fontSize * unit;
             st.color = text->color;

@@ -54,7 +54,8 @@ class SceneRenderer {
     MeshId meshFor(const std::string& name, Vec3 worldPosition);
     const Body* bodyOf(const GameObject& object, const GameObject*& part) const;
     void drawWorldCanvas(GameObject& root, Canvas& canvas);
-    void drawWorldElement(GameObject& object, GameObject& root, float unit, Vec3 right, Vec3 up, Vec3 toViewer);
+    void drawWorldElement(GameObject& object, GameObject& root, float unit, Vec3 right, Vec3 up,
+                          Vec3 toViewer);
 
     Renderer& renderer_;
     TextRenderer& text_;

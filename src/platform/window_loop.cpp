@@ -117,8 +117,7 @@ bool WindowLoop::init(std::string& error) {
         !m.ui.init(m.window.dialect(), error))
         return false;
     if (!warning.empty()) std::fprintf(stderr, "lanesmash: %s\n", warning.c_str());
-    if (std::string why = m.mixer.open(); !why.empty())
-        std::fprintf(stderr, "lanesmash: %s\n", why.c_str());
+    if (std::string why = m.mixer.open(); !why.empty()) std::fprintf(stderr, "lanesmash: %s\n", why.c_str());
     m.resized();
     m.placeColumn();
     m.engine.input().setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
@@ -140,7 +139,8 @@ FrameTimes WindowLoop::summarize(std::vector<double> ms) {
 
 std::string WindowLoop::statsLine(const FrameTimes& t, const std::string& prefix) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s: median %.2f p99 %.2f max %.2f", prefix.c_str(), t.median, t.p99, t.max);
+    std::snprintf(buf, sizeof buf, "%s: median %.2f p99 %.2f max %.2f", prefix.c_str(), t.median, t.p99,
+                  t.max);
     return buf;
 }
 
@@ -226,8 +226,8 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         }
         std::printf("%s\n", statsLine(summarize(empty), "  empty-clear").c_str());
         const RenderStats& rs = m.renderer.stats();
-        std::printf("  last frame: 3D draw calls %d, instances %d, particles %d, ui draw calls %d\n", rs.drawCalls,
-                    rs.instances, rs.particles, m.ui.drawCalls());
+        std::printf("  last frame: 3D draw calls %d, instances %d, particles %d, ui draw calls %d\n",
+                    rs.drawCalls, rs.instances, rs.particles, m.ui.drawCalls());
         std::fflush(stdout);
     }
     return rc;

@@ -19,7 +19,8 @@ struct Rgb {
 };
 
 bool near(const unsigned char* p, Rgb c, int tolerance) {
-    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.b) <= tolerance;
+    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+           std::abs(p[2] - c.b) <= tolerance;
 }
 
 }  // namespace
@@ -66,10 +67,11 @@ int main(int argc, char** argv) {
     const double mean = sum / double(total);
     const double stddev = std::sqrt(std::max(0.0, sum2 / double(total) - mean * mean));
     auto pct = [&](long k) { return 100.0 * double(k) / double(total); };
-    std::printf("%s: %dx%d colours %zu luma mean %.1f sd %.1f | white %.1f%% black %.1f%% sky %.1f%% orange %.2f%% "
-                "gold %.2f%% green %.2f%% card %.1f%%\n",
-                argv[1], w, h, colours.size(), mean, stddev, pct(white), pct(black), pct(sky), pct(orange), pct(gold),
-                pct(green), pct(card));
+    std::printf(
+        "%s: %dx%d colours %zu luma mean %.1f sd %.1f | white %.1f%% black %.1f%% sky %.1f%% orange %.2f%% "
+        "gold %.2f%% green %.2f%% card %.1f%%\n",
+        argv[1], w, h, colours.size(), mean, stddev, pct(white), pct(black), pct(sky), pct(orange), pct(gold),
+        pct(green), pct(card));
 
     if (colours.size() < 200) fail("too few distinct colours: blank or flat");
     if (stddev < 12) fail("too little contrast: blank or flat");

@@ -70,7 +70,7 @@ void CutscenePlayer::update() {
     }
     // The end handler may deactivate or destroy this object: nothing of it is touched afterwards.
     release();
-    onFinished.invoke(engine().ui().handlerObserver());
+    onFinished.invoke();  // a cut-scene ending is not a UI click: the handler observer does not hear it
 }
 
 void CutscenePlayer::remapReferences(ReferenceMap& map) {

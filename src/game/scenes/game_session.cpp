@@ -1,5 +1,6 @@
 #include "game/scenes/game_session.hpp"
 
+#include "engine/ads/ad_network.hpp"
 #include "engine/engine.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -18,6 +19,8 @@ void registerScenes(ls::Engine& engine) {
 }
 
 void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
+    // A launch begins a fresh ad session: its clock starts with this engine's time.
+    ls::ads::AdNetwork::reset();
     engine.random().setSeed(options.seed);
     registerScenes(engine);
     ls::Scene& boot = *engine.activeScene();
@@ -44,6 +47,7 @@ void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
 }
 
 void bootIntoLobby(ls::Engine& engine, std::uint64_t seed) {
+    ls::ads::AdNetwork::reset();
     engine.random().setSeed(seed);
     registerScenes(engine);
     engine.loadSceneNow(kLobbyScene);
