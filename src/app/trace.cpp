@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/engine.hpp"
+#include "engine/json.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/course/player_collision.hpp"
 #include "game/course/score.hpp"
@@ -22,42 +23,10 @@ std::string jsonNumber(double v) {
     return ec == std::errc() ? std::string(buf, p) : "0";
 }
 
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 Trace::Trace(ls::Engine& engine, std::ostream* out) : engine_(&engine), out_(out) {
     using game::InGameManager;
     InGameManager::stateObserver = [this](game::InGameState s) {
-        line("state", ",\"state\":" + jsonString(game::toString(s)));
+        line("state", ",\"state\":" + ls::jsonString(game::toString(s)));
     };
     InGameManager::clearObserver = [this]() {
         ++clears_;
@@ -73,20 +42,20 @@ Trace::Trace(ls::Engine& engine, std::ostream* out) : engine_(&engine), out_(out
                           ",\"maxCombo\":" + std::to_string(gm->maxComboInfo));
     };
     game::PlayerControl::stateObserver = [this](game::PlayerControl::MoveState s) {
-        line("move", ",\"state\":" + jsonString(game::toString(s)));
+        line("move", ",\"state\":" + ls::jsonString(game::toString(s)));
     };
     game::PlayerCollision::contactObserver = [this](const game::PlayerCollision::Contact& c) {
         if (c.block)
             line("contact",
-                 ",\"tag\":" + jsonString(c.tag) + ",\"hp\":" + std::to_string(c.hp) +
+                 ",\"tag\":" + ls::jsonString(c.tag) + ",\"hp\":" + std::to_string(c.hp) +
                      ",\"atk\":" + std::to_string(c.atk) + ",\"broke\":" + (c.broke ? "true" : "false") +
                      ",\"playerHp\":" + std::to_string(c.playerHp) + ",\"combo\":" + std::to_string(c.combo) +
                      ",\"score\":" + std::to_string(c.score));
         else if (c.item)
-            line("item", ",\"tag\":" + jsonString(c.tag) + ",\"totalPower\":" + std::to_string(c.totalPower) +
-                             ",\"playerHp\":" + std::to_string(c.playerHp));
+            line("item", ",\"tag\":" + ls::jsonString(c.tag) + ",\"totalPower\":" +
+                             std::to_string(c.totalPower) + ",\"playerHp\":" + std::to_string(c.playerHp));
         else
-            line("contact", ",\"tag\":" + jsonString(c.tag));
+            line("contact", ",\"tag\":" + ls::jsonString(c.tag));
     };
     game::SaveSystem::saveObserver = [this](const game::PlayerStageData& d, bool ok) {
         line("save", ",\"ok\":" + std::string(ok ? "true" : "false") +
@@ -94,11 +63,12 @@ Trace::Trace(ls::Engine& engine, std::ostream* out) : engine_(&engine), out_(out
                          ",\"stageLevel\":" + std::to_string(d.stageLevel) +
                          ",\"stageLimitLevel\":" + std::to_string(d.stageLimitLevel));
     };
-    engine.log().setObserver([this](std::string_view text) { line("log", ",\"text\":" + jsonString(text)); });
+    engine.log().setObserver(
+        [this](std::string_view text) { line("log", ",\"text\":" + ls::jsonString(text)); });
     engine.ui().setHandlerObserver(
-        [this](const std::string& name) { line("click", ",\"handler\":" + jsonString(name)); });
+        [this](const std::string& name) { line("click", ",\"handler\":" + ls::jsonString(name)); });
     sceneObserver_ = engine.addSceneLoadedObserver(
-        [this](ls::Scene& scene) { line("scene", ",\"name\":" + jsonString(scene.name())); });
+        [this](ls::Scene& scene) { line("scene", ",\"name\":" + ls::jsonString(scene.name())); });
 }
 
 Trace::~Trace() {

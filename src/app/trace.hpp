@@ -12,7 +12,6 @@ class Engine;
 namespace app {
 
 std::string jsonNumber(double v);
-std::string jsonString(std::string_view s);
 
 class Trace {
   public:

@@ -1,5 +1,7 @@
 #include "game/progress/design_table.hpp"
 
+#include "engine/json.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <tuple>
@@ -155,46 +157,6 @@ void validatePlayerTable(const DesignTable& table, std::string_view fileName) {
 
 namespace {
 
-void appendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7f) {
-                    out += "\\u00";
-                    out += kHex[byte >> 4];
-                    out += kHex[byte & 0xf];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 void appendCell(std::string& out, const Cell& cell) {
     if (const auto* value = std::get_if<std::int32_t>(&cell)) {
         out += "{\"int\":";
@@ -207,7 +169,7 @@ void appendCell(std::string& out, const Cell& cell) {
         out.append(buffer, result.ptr);
     } else {
         out += "{\"text\":";
-        appendJsonString(out, std::get<std::string>(cell));
+        ls::appendJsonString(out, std::get<std::string>(cell));
     }
     out += '}';
 }
@@ -225,7 +187,7 @@ std::string toJson(const DesignTable& table) {
         for (const auto& [name, cell] : row.entries()) {
             if (!firstCell) out += ',';
             firstCell = false;
-            appendJsonString(out, name);
+            ls::appendJsonString(out, name);
             out += ':';
             appendCell(out, cell);
         }

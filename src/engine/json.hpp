@@ -1,0 +1,12 @@
+#pragma once
+// JSON text for the tools' output (table dumps, traces).
+#include <string>
+#include <string_view>
+
+namespace ls {
+
+// Appends `text` as a JSON string literal: quotes, backslashes and control characters escaped.
+void appendJsonString(std::string& out, std::string_view text);
+std::string jsonString(std::string_view text);
+
+}  // namespace ls
