@@ -26,6 +26,7 @@
 #include "game/lobby/test_ui.hpp"
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
+#include "game/scenes/ui_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 #include "game/sound/sound_manager.hpp"
 
@@ -68,17 +69,11 @@ ls::RectTransform& place(GameObject& o, Vec2 position, Vec2 size, Vec2 pivot = {
 }
 
 GameObject& stretched(GameObject& parent, std::string name) {
-    GameObject& o = child(parent, std::move(name));
-    o.addComponent<ls::RectTransform>().stretch();
-    return o;
+    return ui::stretched(parent, std::move(name));
 }
 
 ls::Image& fill(GameObject& o, Color color, float radius, bool shadow) {
-    auto& image = o.addComponent<ls::Image>();
-    image.color = color;
-    image.cornerRadius = radius;
-    image.shadow = shadow;
-    return image;
+    return ui::fill(o, color, radius, shadow);
 }
 
 GameObject& card(GameObject& parent, std::string name, Vec2 position, Vec2 size) {
@@ -90,15 +85,8 @@ GameObject& card(GameObject& parent, std::string name, Vec2 position, Vec2 size)
 
 ls::Text& label(GameObject& parent, std::string name, std::string text, Vec2 position, Vec2 size,
                 float fontSize, Color color = kInk, ls::TextAlign align = ls::TextAlign::Center) {
-    GameObject& o = child(parent, std::move(name));
-    place(o, position, size);
-    auto& t = o.addComponent<ls::Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.alignment = align;
-    t.bold = true;
-    return t;
+    return ui::label(parent, std::move(name), {0.5f, 0.5f}, position, size, std::move(text), fontSize, color,
+                     align);
 }
 
 // A rounded, shadowed button with a white caption; the caller binds its click.

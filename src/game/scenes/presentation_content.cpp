@@ -21,6 +21,7 @@
 #include "game/presentation/ingame_ui.hpp"
 #include "game/presentation/puase_ui.hpp"
 #include "game/scenes/game_scene.hpp"
+#include "game/scenes/ui_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace game {
@@ -64,41 +65,19 @@ struct UiBuilder {
     ls::Engine& engine;
 
     GameObject& element(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
-        GameObject& o = engine.createObject(std::move(name), &parent);
-        auto& rt = o.addComponent<ls::RectTransform>();
-        rt.setAnchors(anchor, anchor);
-        rt.pivot = {0.5f, 0.5f};
-        rt.anchoredPosition = position;
-        rt.sizeDelta = size;
-        return o;
+        return ui::element(parent, std::move(name), anchor, position, size);
     }
-
     GameObject& fullScreen(GameObject& parent, std::string name) {
-        GameObject& o = engine.createObject(std::move(name), &parent);
-        o.addComponent<ls::RectTransform>().stretch();
-        return o;
+        return ui::stretched(parent, std::move(name));
     }
-
     ls::Image& image(GameObject& o, Color color, float radius, bool shadow) {
-        auto& im = o.addComponent<ls::Image>();
-        im.color = color;
-        im.cornerRadius = radius;
-        im.shadow = shadow;
-        return im;
+        return ui::fill(o, color, radius, shadow);
     }
-
     ls::Text& label(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
                     std::string text, float fontSize, Color color,
                     ls::TextAlign align = ls::TextAlign::Center, bool outline = false) {
-        GameObject& o = element(parent, std::move(name), anchor, position, size);
-        auto& t = o.addComponent<ls::Text>();
-        t.text = std::move(text);
-        t.fontSize = fontSize;
-        t.color = color;
-        t.alignment = align;
-        t.bold = true;
-        t.outline = outline;
-        return t;
+        return ui::label(parent, std::move(name), anchor, position, size, std::move(text), fontSize, color,
+                         align, outline);
     }
 
     // A dimmed full-screen backdrop (it takes every press) with a rounded card in the middle.

@@ -1,0 +1,47 @@
+#include "game/scenes/ui_kit.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace game::ui {
+
+ls::GameObject& element(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls::Vec2 position,
+                        ls::Vec2 size, ls::Vec2 pivot) {
+    ls::GameObject& o = parent.engine().createObject(std::move(name), &parent);
+    auto& rt = o.addComponent<ls::RectTransform>();
+    rt.setAnchors(anchor, anchor);
+    rt.pivot = pivot;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return o;
+}
+
+ls::GameObject& stretched(ls::GameObject& parent, std::string name) {
+    ls::GameObject& o = parent.engine().createObject(std::move(name), &parent);
+    o.addComponent<ls::RectTransform>().stretch();
+    return o;
+}
+
+ls::Image& fill(ls::GameObject& o, ls::Color color, float cornerRadius, bool shadow) {
+    auto& image = o.addComponent<ls::Image>();
+    image.color = color;
+    image.cornerRadius = cornerRadius;
+    image.shadow = shadow;
+    return image;
+}
+
+ls::Text& label(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls::Vec2 position, ls::Vec2 size,
+                std::string text, float fontSize, ls::Color color, ls::TextAlign align, bool outline) {
+    ls::GameObject& o = element(parent, std::move(name), anchor, position, size);
+    auto& t = o.addComponent<ls::Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.alignment = align;
+    t.bold = true;
+    t.outline = outline;
+    return t;
+}
+
+}  // namespace game::ui
