@@ -1,6 +1,7 @@
 #include "app/window_play.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -21,6 +22,8 @@ int windowPlay(const PlayOptions& options) {
     config.fullscreen = options.fullscreen;
     // Screenshots and measurements run as fast as they can; play waits for the display.
     config.vsync = !options.screenshot && !options.frameStats;
+    // Measuring aid: LANESMASH_MSAA=0 (or 2, 8) sets the multisampling the window asks for.
+    if (const char* msaa = std::getenv("LANESMASH_MSAA")) config.msaaSamples = std::atoi(msaa);
     std::string error;
     auto window = ls::platform::Window::create(config, error);
     if (!window) {

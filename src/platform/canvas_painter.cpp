@@ -158,7 +158,14 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
             st.outlinePx = std::max(1.5f, st.size * 0.07f);
             st.outlineColor = {0.08f, 0.1f, 0.22f, 0.85f * text->color.a};
         }
-        const Vec2 size = painter_.measureText(text->text, st.size);
+        Vec2 size = painter_.measureText(text->text, st.size);
+        if (face.w > 0 && size.x > face.w) {
+            // Wider than its box (a long number, a big title): shrink to fit rather than spill.
+            const float k = std::max(0.5f, face.w / size.x);
+            st.size *= k;
+            if (text->outline) st.outlinePx *= k;
+            size = painter_.measureText(text->text, st.size);
+        }
         float x = face.x + face.w * 0.5f;
         if (st.align == TextAlign::Left) x = face.x;
         if (st.align == TextAlign::Right) x = face.x + face.w;

@@ -202,11 +202,20 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
                 st.outlineColor = {0.08f, 0.09f, 0.18f, 0.9f * text->color.a};
             }
             Vec3 at = centre + toViewer * 0.012f;
+            // Numbers grow to five digits and more: shrink a label to its rectangle instead of
+            // letting it spill over the neighbouring blocks.
+            const float rectW = r.width * unit;
+            float k = st.size / text_.atlas().lineHeight(FontAtlas::kBaseSize);
+            float textW = text_.measure(text->text, FontAtlas::kBaseSize).x * k;
+            if (rectW > 0 && textW > rectW * 0.94f) {
+                const float shrink = rectW * 0.94f / textW;
+                st.size *= shrink;
+                k *= shrink;
+                textW *= shrink;
+            }
             if (text->alignment != ls::TextAlign::Center) {
                 // World text is laid out centred; move the centre so the edge meets the rectangle's.
-                const float k = st.size / text_.atlas().lineHeight(FontAtlas::kBaseSize);
-                const float half = text_.measure(text->text, FontAtlas::kBaseSize).x * k * 0.5f;
-                const float edge = r.width * unit * 0.5f;
+                const float half = textW * 0.5f, edge = rectW * 0.5f;
                 at = at + right * ((text->alignment == ls::TextAlign::Left ? half - edge : edge - half));
             }
             text_.addWorld(text->text, at, right, up, st);

@@ -11,6 +11,7 @@
 
 #include "engine/ads/ad_network.hpp"
 #include "engine/engine.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "platform/ad_overlay.hpp"
 #include "platform/audio_bridge.hpp"
 #include "platform/canvas_painter.hpp"
@@ -52,6 +53,9 @@ struct WindowLoop::Impl {
 
     void render() {
         const int w = window.drawableWidth(), h = window.drawableHeight();
+        // The frame's layout ran before update(); lay out again so panels opened and labels placed
+        // since then are drawn where they are now (world-space canvases are laid out only here).
+        engine.ui().layout();
         scene.draw(engine, w, h);
         ui.begin(w, h);
         canvas.draw(engine, float(screenX), screenW, w, h);

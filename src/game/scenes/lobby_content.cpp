@@ -308,14 +308,14 @@ void buildStageSelectScene(ls::Scene& scene) {
     ls::Button& levelUp = button(screen, "LevelUpButton", "", {0, -110}, {560, 140}, kGreen);
     levelUp.onClick.bind<&SelectStageUI::ExpUpButton>(ui, "SelectStageUI.ExpUpButton");
     label(levelUp.gameObject(), "Label", "LEVEL UP", {0, 24}, {520, 64}, 52, Color::white());
-    label(levelUp.gameObject(), "CostCaption", "Cost", {-110, -34}, {200, 50}, 34, Color::white(),
+    label(levelUp.gameObject(), "CostCaption", "Cost", {-120, -34}, {200, 50}, 34, Color::white(),
           ls::TextAlign::Right);
 
     // Bottom row: back, the stage list's fold toggle, start (which shows the stage it plays).
     ls::Button& start = button(screen, "StageStartButton", "", {205, -540}, {250, 128}, kOrange);
     start.onClick.bind<&SelectStageUI::StartStage>(ui, "SelectStageUI.StartStage");
     label(start.gameObject(), "Label", "START", {0, 26}, {230, 60}, 48, Color::white());
-    label(start.gameObject(), "StageCaption", "STAGE", {-40, -28}, {110, 44}, 30, Color::white(),
+    label(start.gameObject(), "StageCaption", "STAGE", {-55, -28}, {110, 44}, 30, Color::white(),
           ls::TextAlign::Right);
     ls::Button& back = button(screen, "BackButton", "BACK", {-245, -540}, {170, 128}, kSlate, 44);
     back.onClick.bind<&SelectStageUI::BackButton>(ui, "SelectStageUI.BackButton");
@@ -325,10 +325,10 @@ void buildStageSelectScene(ls::Scene& scene) {
     label(values, "LevelText", "", {0, 420}, {600, 90}, 72, kOrange);
     label(values, "HpText", "", {140, 320}, {280, 80}, 56, kInk, ls::TextAlign::Right);
     label(values, "PowerText", "", {140, 230}, {280, 80}, 56, kInk, ls::TextAlign::Right);
-    label(values, "StageNumText", "", {245, -568}, {110, 50}, 40, Color::white(), ls::TextAlign::Left)
+    label(values, "StageNumText", "", {270, -568}, {110, 50}, 40, Color::white(), ls::TextAlign::Left)
         .gameObject()
         .setTag("StageNum");
-    label(values, "CostText", "", {60, -144}, {200, 50}, 40, Color::white(), ls::TextAlign::Left);
+    label(values, "CostText", "", {110, -144}, {200, 50}, 40, Color::white(), ls::TextAlign::Left);
     label(values, "GoldText", "", {140, 140}, {280, 80}, 56, kInk, ls::TextAlign::Right);
 
     // Last, so the unfolded list lies over the stat card.

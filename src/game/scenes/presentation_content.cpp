@@ -169,19 +169,21 @@ GameObject& buildDisplayPanel(UiBuilder& ui, GameObject& canvas, InGameUImanager
     start.setActive(false);
 
     // Child 1: the score pill, top centre.
-    GameObject& scoreBox = ui.element(panel, "ScoreBox", {0.5f, 1}, {0, -90}, {300, 104});
+    GameObject& scoreBox = ui.element(panel, "ScoreBox", {0.5f, 1}, {0, -90}, {250, 104});
     ui.image(scoreBox, {1, 1, 1, 0.9f}, 52, true);
-    hud.scoreText = &ui.label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {300, 104}, "0", 60, kInk);
+    hud.scoreText = &ui.label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {250, 104}, "0", 60, kInk);
 
-    hud.stageText = &ui.label(panel, "StageText", {0, 1}, {170, -90}, {300, 80}, "STAGE: 1", 40,
+    // Top-left, clear of the score pill even at "STAGE: 300".
+    hud.stageText = &ui.label(panel, "StageText", {0, 1}, {124, -90}, {208, 80}, "STAGE: 1", 34,
                               Color::white(), ls::TextAlign::Left, true);
 
     ui.button<&InGameUImanager::PauseButton>(panel, "PauseButton", {1, 1}, {-86, -90}, {112, 112}, "II",
                                              kOrange, mgr, "InGameUImanager.PauseButton", 52);
 
-    hud.comboText = &ui.label(panel, "ComboText", {0.5f, 0.74f}, {0, 0}, {420, 80}, "COMBO", 56, kComboYellow,
+    // Under the score, over the far end of the track, so the next wall's numbers stay readable.
+    hud.comboText = &ui.label(panel, "ComboText", {0.5f, 0.86f}, {0, 0}, {420, 70}, "COMBO", 48, kComboYellow,
                               ls::TextAlign::Center, true);
-    hud.comboCountText = &ui.label(panel, "ComboCountText", {0.5f, 0.66f}, {0, 0}, {420, 130}, "X0", 112,
+    hud.comboCountText = &ui.label(panel, "ComboCountText", {0.5f, 0.8f}, {0, 0}, {420, 110}, "X0", 96,
                                    kComboYellow, ls::TextAlign::Center, true);
     return panel;
 }

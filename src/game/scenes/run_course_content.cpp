@@ -168,16 +168,18 @@ GameObject& buildStatPanel(ls::Scene& scene, Builder& b) {
         rect.anchoredPosition = {0, y};
         auto& t = o.addComponent<ls::Text>();
         t.text = initial;
-        t.fontSize = 32;
+        t.fontSize = 26;
         t.color = Color::white();
         t.outline = true;
     };
-    text("HpText", 40, "HP: 0");
-    text("AtkText", 4, "ATK: 0");
+    // The panel itself sits at the player's waist (the camera rig puts it there); its contents float
+    // above the head.
+    text("HpText", 206, "HP: 0");
+    text("AtkText", 176, "ATK: 0");
     GameObject& bar = b.child(panel, "HpBar");
     auto& rect = bar.addComponent<ls::RectTransform>();
-    rect.setSize({220, 22});
-    rect.anchoredPosition = {0, -36};
+    rect.setSize({180, 18});
+    rect.anchoredPosition = {0, 146};
     auto& back = bar.addComponent<ls::Image>();
     back.color = {0.15f, 0.15f, 0.18f, 0.85f};
     back.cornerRadius = 8;
@@ -247,7 +249,9 @@ GameObject& buildItem(ls::Scene& scene, Builder& b, const char* name, const char
     auto& sphere = b.trigger<ls::SphereCollider>(item);
     sphere.setRadius(0.7f);
     if (ability) item.addComponent<ItemAbility>();
-    b.mesh(item, "Mesh", meshName, {}, Vec3::one() * size, color).material(0).emission = 0.25f;
+    auto& itemMesh = b.mesh(item, "Mesh", meshName, {}, Vec3::one() * size, color);
+    itemMesh.material(0).emission = 0.25f;
+    itemMesh.castShadow = true;
     return item;
 }
 
