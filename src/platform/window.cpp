@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/input_translator.hpp"
@@ -13,6 +14,16 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     InputTranslator::configureHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window (no display?): ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without an X or Wayland display SDL falls back to drivers that draw nowhere a player can see
+    // (offscreen, dummy) or take over the console (kmsdrm); those only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string name = driver ? driver : "";
+    if ((name != "x11" && name != "wayland") && !(asked && *asked)) {
+        error = "set DISPLAY or WAYLAND_DISPLAY (SDL found only the '" + name + "' video driver)";
+        SDL_Quit();
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
