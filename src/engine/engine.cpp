@@ -504,18 +504,33 @@ void Engine::awakenComponents(std::vector<Component*> components) {
     }
 }
 
+// Execution order, then hierarchy order, then creation: the keys are read once, not per comparison.
+void Engine::sortByPassOrder(std::vector<Component*>& components) {
+    struct Keyed {
+        int order;
+        int hierarchy;
+        std::uint64_t creation;
+        Component* c;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(components.size());
+    for (auto* c : components)
+        keyed.push_back({c->executionOrder(), c->gameObject_->hierarchyIndex_, c->creationId_, c});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.hierarchy != b.hierarchy) return a.hierarchy < b.hierarchy;
+        return a.creation < b.creation;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) components[i] = keyed[i].c;
+}
+
 void Engine::rebuildOrder() {
     int index = 0;
     for (auto* scene : {persistentScene_.get(), activeScene_.get()})
         for (auto& root : scene->roots_)
             visitTree(*root, false, [&](GameObject& o) { o.hierarchyIndex_ = index++; });
     std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
-    std::stable_sort(hooked_.begin(), hooked_.end(), [](Component* a, Component* b) {
-        if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
-        if (a->gameObject_->hierarchyIndex_ != b->gameObject_->hierarchyIndex_)
-            return a->gameObject_->hierarchyIndex_ < b->gameObject_->hierarchyIndex_;
-        return a->creationId_ < b->creationId_;
-    });
+    sortByPassOrder(hooked_);
     orderDirty_ = false;
 }
 
@@ -524,12 +539,7 @@ void Engine::runStarts() {
     if (orderDirty_) rebuildOrder();
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
-    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-        if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
-        if (a->gameObject_->hierarchyIndex_ != b->gameObject_->hierarchyIndex_)
-            return a->gameObject_->hierarchyIndex_ < b->gameObject_->hierarchyIndex_;
-        return a->creationId_ < b->creationId_;
-    });
+    sortByPassOrder(batch);
     std::vector<Component*> waiting;
     for (auto* c : batch) {
         if (c->destroyed_ || c->started_) continue;

@@ -135,6 +135,7 @@ class Engine {
     void runRoutines();
     void endOfFrame();
     void rebuildOrder();
+    static void sortByPassOrder(std::vector<Component*>& components);
     void awakenTree(GameObject& root);
     void awakenComponents(std::vector<Component*> components);
     void enableComponent(Component& c);

@@ -24,11 +24,15 @@ void Resources::setDirectoryOverride(std::optional<std::filesystem::path> dir) {
 std::filesystem::path Resources::directory() {
     if (g_override) return *g_override;
     if (const char* env = std::getenv("LANESMASH_RESOURCE_DIR"); env && *env) return env;
-    std::error_code ec;
-    auto exe = executableDir();
-    for (auto candidate : {exe / "data", exe / ".." / "share" / "lanesmash" / "data"})
-        if (!exe.empty() && std::filesystem::is_directory(candidate, ec)) return candidate;
-    return LANESMASH_SOURCE_DATA_DIR;
+    // Where the executable finds its data does not change while it runs.
+    static const std::filesystem::path installed = [] {
+        std::error_code ec;
+        auto exe = executableDir();
+        for (auto candidate : {exe / "data", exe / ".." / "share" / "lanesmash" / "data"})
+            if (!exe.empty() && std::filesystem::is_directory(candidate, ec)) return candidate;
+        return std::filesystem::path(LANESMASH_SOURCE_DATA_DIR);
+    }();
+    return installed;
 }
 
 std::optional<std::string> Resources::loadText(std::string_view name) {

@@ -35,8 +35,9 @@ class RectTransform : public Behaviour<RectTransform> {
     // The rectangle in the parent rectangle's space for a parent of the given rect.
     Rect rectIn(const Rect& parent) const;
 
-    // Filled by the UI system each frame: the rectangle in canvas units and in screen pixels
-    // (y up). Only meaningful for elements under an active canvas.
+    // Filled by the UI system's layout (in frames with touches or the wheel, and whenever
+    // UiSystem::layout() is called, as the backend does before drawing): the rectangle in canvas
+    // units and in screen pixels (y up). Only meaningful for elements under an active canvas.
     Rect canvasRect() const { return canvasRect_; }
     Rect screenRect() const { return screenRect_; }
 

@@ -400,9 +400,16 @@ float UiSystem::dragThreshold() const {
 }
 
 void UiSystem::processFrame() {
+    const std::vector<Touch> touches = engine_->input().touches();  // handlers may inject input
+    // Layout serves hit testing here; with no finger down, none held and no wheel there is nothing
+    // to hit, and the backend lays out for itself before drawing.
+    if (touches.empty() && captures_.empty() && engine_->input().scrollLines() == 0 &&
+        pressedButtons_.empty()) {
+        dirty_ = true;
+        return;
+    }
     dirty_ = true;
     ensureLayout();
-    const std::vector<Touch> touches = engine_->input().touches();  // handlers may inject input
     for (const Touch& t : touches) {
         ensureLayout();
         handleTouch(t);

@@ -7,10 +7,11 @@ namespace game {
 
 class MapData : public ls::Behaviour<MapData> {
   public:
-    DesignTable map_data;
+    // The table is read and checked once per process and shared: it never changes while the game runs.
+    const DesignTable* map_data = nullptr;
 
     void awake() override;
-    const DesignRow* GetMapDataLv(int level) const { return map_data.row(level); }
+    const DesignRow* GetMapDataLv(int level) const { return map_data ? map_data->row(level) : nullptr; }
 };
 
 }  // namespace game

@@ -8,11 +8,14 @@ namespace game {
 
 class PlayerData : public ls::Behaviour<PlayerData> {
   public:
-    DesignTable player_data;
+    // The table is read and checked once per process and shared: it never changes while the game runs.
+    const DesignTable* player_data = nullptr;
 
     void awake() override;
     // The row of `level` (from 1), or nullptr.
-    const DesignRow* GetPlayerDataLv(int level) const { return player_data.row(level); }
+    const DesignRow* GetPlayerDataLv(int level) const {
+        return player_data ? player_data->row(level) : nullptr;
+    }
 };
 
 }  // namespace game

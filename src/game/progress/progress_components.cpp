@@ -19,11 +19,11 @@ namespace game {
 GameManager* GameManager::instance = nullptr;
 
 void PlayerData::awake() {
-    player_data = validatedDesignResource(kPlayerTable, validatePlayerTable);
+    player_data = &validatedDesignResource(kPlayerTable, validatePlayerTable);
 }
 
 void MapData::awake() {
-    map_data = validatedDesignResource(kStageTable, validateStageTable);
+    map_data = &validatedDesignResource(kStageTable, validateStageTable);
 }
 
 void GameManager::awake() {
@@ -89,7 +89,7 @@ void PlayerStatData::start() {
 }
 
 void PlayerStatData::readRow() {
-    const auto& table = playerTable->player_data;
+    const auto& table = *playerTable->player_data;
     power = readInt(table, curLevel, "PlayerATK", kPlayerTable);
     SetMaxHp(readInt(table, curLevel, "PlayerHP", kPlayerTable));
     lvUpCost = readInt(table, curLevel, "CostGoldLvUp", kPlayerTable);
@@ -124,7 +124,7 @@ void MapStageData::Init() {
 
 void MapStageData::SetStageLv(int level) {
     stageLv = level;
-    const auto& table = mapTable->map_data;
+    const auto& table = *mapTable->map_data;
     wallCount = readInt(table, level, "Totalwalls", kStageTable);
     normalHp = readInt(table, level, "NormalWallHP", kStageTable);
     weakHp = readInt(table, level, "WeakWallHP", kStageTable);

@@ -636,7 +636,7 @@ SoundBank SoundBank::buildSilent() {
         auto clip = std::make_shared<ls::AudioClip>();
         clip->name = name;
         clip->sampleRate = kSampleRate;
-        clip->samples.assign(frames, 0.0f);
+        clip->silentFrames = frames;
         bank.clips_.push_back(std::move(clip));
     }
     return bank;

@@ -150,6 +150,7 @@ TEST_F(UiSystemTest, LayoutFollowsAnchorsPivotAndSizeAtEachScreenSize) {
         engine.input().setScreenSize(c.screen);
         canvas->matchWidthOrHeight = c.match;
         engine.runFrame(1.0 / 60);
+        engine.ui().layout();  // what the backend does before drawing a frame
         const float w = c.screen.x / c.scale, h = c.screen.y / c.scale;
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
         expectRect(root->getComponent<RectTransform>()->canvasRect(), 0, 0, w, h);
@@ -381,6 +382,7 @@ class ScrollViewTest : public UiSystemTest {
         for (int i = 0; i < 10; ++i)
             rows.push_back(&button("row" + std::to_string(i), content, {0, 300.0f - 100 * i, 400, 100}));
         engine.runFrame(1.0 / 60);
+        engine.ui().layout();
     }
     ScrollView* scroll = nullptr;
     GameObject* content = nullptr;

@@ -55,8 +55,8 @@ TEST_F(Progress, NewGameStartsFromTheInitialValues) {
     EXPECT_TRUE(engine->log().contains("데이터 없음"));
     auto& p = *gm->playerStatInfo;
     auto& m = *gm->mapStageInfo;
-    const auto& players = gm->getComponent<PlayerData>()->player_data;
-    const auto& stages = gm->getComponent<MapData>()->map_data;
+    const auto& players = *gm->getComponent<PlayerData>()->player_data;
+    const auto& stages = *gm->getComponent<MapData>()->map_data;
     EXPECT_EQ(p.CurLevel(), 1);
     EXPECT_EQ(p.Gold(), 500);
     EXPECT_EQ(p.MaxHp(), tableInt(players, 1, "PlayerHP"));
@@ -75,7 +75,7 @@ TEST_F(Progress, NewGameStartsFromTheInitialValues) {
 TEST_F(Progress, LevelUpAtCostOneBelowAndAtTheTop) {
     auto engine = launch();
     auto& p = *GameManager::Instance()->playerStatInfo;
-    const auto& players = GameManager::Instance()->getComponent<PlayerData>()->player_data;
+    const auto& players = *GameManager::Instance()->getComponent<PlayerData>()->player_data;
     int cost = p.LvUpCost();
     p.SetGold(cost - 1);
     p.LevelUp();
@@ -100,7 +100,7 @@ TEST_F(Progress, LevelUpAtCostOneBelowAndAtTheTop) {
 TEST_F(Progress, SetStageLvReadsAllEightValues) {
     auto engine = launch();
     auto& m = *GameManager::Instance()->mapStageInfo;
-    const auto& t = GameManager::Instance()->getComponent<MapData>()->map_data;
+    const auto& t = *GameManager::Instance()->getComponent<MapData>()->map_data;
     m.SetStageLv(5);
     EXPECT_EQ(m.StageLv(), 5);
     EXPECT_EQ(m.WallCount(), tableInt(t, 5, "Totalwalls"));
@@ -128,7 +128,7 @@ TEST_F(Progress, SavedProgressIsRestoredAndTableValuesRecomputed) {
     auto* gm = GameManager::Instance();
     auto& p = *gm->playerStatInfo;
     auto& m = *gm->mapStageInfo;
-    const auto& players = gm->getComponent<PlayerData>()->player_data;
+    const auto& players = *gm->getComponent<PlayerData>()->player_data;
     EXPECT_EQ(p.CurLevel(), 7);
     EXPECT_EQ(p.Gold(), 1234);
     EXPECT_EQ(p.MaxHp(), tableInt(players, 7, "PlayerHP"));

@@ -143,7 +143,8 @@ TEST(SoundBankTest, SilentClipsMatchTheSynthesisedOnesInNameAndLength) {
     EXPECT_EQ(silent.names(), SoundBank::get().names());
     for (const std::string& name : SoundBank::get().names()) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(silent.clip(name)->samples.size(), SoundBank::get().clip(name)->samples.size());
+        EXPECT_EQ(silent.clip(name)->frames(), SoundBank::get().clip(name)->samples.size());
+        EXPECT_TRUE(silent.clip(name)->samples.empty());
         EXPECT_EQ(silent.clip(name)->sampleRate, SoundBank::get().clip(name)->sampleRate);
     }
 }
