@@ -531,6 +531,13 @@ void Engine::rebuildOrder() {
             visitTree(*root, false, [&](GameObject& o) { o.hierarchyIndex_ = index++; });
     std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
     sortByPassOrder(hooked_);
+    for (auto* list : {&fixedList_, &updateList_, &lateList_}) list->clear();
+    for (auto* c : hooked_) {
+        std::uint32_t mask = c->hookMask();
+        if (mask & kHookFixedUpdate) fixedList_.push_back(c);
+        if (mask & kHookUpdate) updateList_.push_back(c);
+        if (mask & kHookLateUpdate) lateList_.push_back(c);
+    }
     orderDirty_ = false;
 }
 
@@ -556,10 +563,9 @@ void Engine::runStarts() {
 void Engine::runPass(std::uint32_t hook) {
     if (orderDirty_) rebuildOrder();
     // A snapshot: hooks may create or destroy objects; new components join at the next pass.
-    std::vector<Component*> snapshot;
-    snapshot.reserve(hooked_.size());
-    for (auto* c : hooked_)
-        if (c->hookMask() & hook) snapshot.push_back(c);
+    const std::vector<Component*> snapshot = hook == kHookFixedUpdate ? fixedList_
+                                             : hook == kHookUpdate    ? updateList_
+                                                                      : lateList_;
     for (auto* c : snapshot) {
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         switch (hook) {

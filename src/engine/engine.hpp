@@ -172,7 +172,10 @@ class Engine {
     // Live objects by tag (all but "Untagged"), so finds by tag do not walk the scene.
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     std::vector<GameObject*> taggedCandidates(std::string_view tag) const;
-    std::vector<Component*> hooked_;  // every live component with at least one hook, sorted when clean
+    std::vector<Component*> hooked_;
+    std::vector<Component*> fixedList_, updateList_,
+        lateList_;  // hooked_ split by hook, same order  // every live component with at least one hook,
+                    // sorted when clean
     std::vector<Component*> pendingStart_;
     bool orderDirty_ = true;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
