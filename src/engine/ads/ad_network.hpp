@@ -74,8 +74,7 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
     void initialize(std::function<void(InitializationStatus)> onComplete);
 
   private:
-    friend class InterstitialAd;
-    friend class RewardedAd;
+    friend class FullScreenAd;
     friend class detail::AdCore;
 
     struct JobKey {

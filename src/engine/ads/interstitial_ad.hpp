@@ -1,44 +1,15 @@
 #pragma once
-// A full-screen ad between two moments of play. Owned by the game (by value, unique_ptr or
-// shared_ptr alike): the network keeps only the state behind it, so destroying or freeing the
-// object is safe at any time, also while a fill is in flight.
-#include <memory>
+// A full-screen ad between two moments of play.
 #include <string>
 
-#include "engine/ads/ad_event.hpp"
-#include "engine/ads/ad_request.hpp"
+#include "engine/ads/full_screen_ad.hpp"
 
 namespace ls::ads {
 
-namespace detail {
-class AdCore;
-}
-
-class InterstitialAd {
-    std::shared_ptr<detail::AdCore> core_;
-
+class InterstitialAd : public FullScreenAd {
   public:
-    // On the process-wide network (AdNetwork::instance()).
-    explicit InterstitialAd(std::string adUnitId);
-    // Destroys the ad.
-    ~InterstitialAd();
-    InterstitialAd(const InterstitialAd&) = delete;
-    InterstitialAd& operator=(const InterstitialAd&) = delete;
-
-    // Loaded arrives after the network's latency, or never (no fill, frequency cap, wrong unit).
-    void loadAd(const AdRequest& request);
-    bool isLoaded() const;
-    // Opens at the next AdNetwork::advanceTo; false (and nothing happens) when not loaded.
-    bool show();
-    // Releases the ad: no event of it fires after this returns, and if it is on screen it leaves the
-    // screen without a closed event.
-    void destroy();
-    const std::string& adUnitId() const;
-
-    // Raised on the network's worker thread; hand the work to the main thread (docs/ads.md).
-    AdEvent<>& onAdLoaded;
-    AdEvent<>& onAdOpening;
-    AdEvent<>& onAdClosed;
+    explicit InterstitialAd(std::string adUnitId)
+        : FullScreenAd(AdFormat::Interstitial, std::move(adUnitId)) {}
 };
 
 }  // namespace ls::ads
