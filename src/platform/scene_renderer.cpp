@@ -89,6 +89,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     stats_ = {};
     Camera camera;
     stats_.camera = findCamera(engine, camera);
+    viewer_ = camera.position;
     renderer_.beginFrame(camera, width, height, environment);
     bodies_.clear();
     if (!stats_.camera) {
@@ -160,8 +161,15 @@ void SceneRenderer::drawWorldCanvas(GameObject& root, Canvas&) {
     const Quat q = t.rotation();
     const float unit = std::fabs(t.lossyScale().y);
     if (unit <= 0) return;
-    // Canvases face -z of their object: that is the side the labels are read from.
-    drawWorldElement(root, root, unit, q * Vec3::right(), q * Vec3::up(), -(q * Vec3::forward()));
+    // Canvases face -z of their object: that is the side the labels are read from. Seen from behind
+    // (the finish camera looks back along the track) the glyphs turn to face the viewer, so a label
+    // never reads mirrored.
+    Vec3 right = q * Vec3::right(), toViewer = -(q * Vec3::forward());
+    if (dot(viewer_ - t.position(), toViewer) < 0) {
+        right = -right;
+        toViewer = -toViewer;
+    }
+    drawWorldElement(root, root, unit, right, q * Vec3::up(), toViewer);
 }
 
 void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit, Vec3 right, Vec3 up,

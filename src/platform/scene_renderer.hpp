@@ -63,6 +63,7 @@ class SceneRenderer {
     std::vector<Body> bodies_;
     std::vector<Billboard> billboards_;
     SceneStats stats_;
+    Vec3 viewer_{};  // the camera's position this frame
 };
 
 }  // namespace ls::platform
