@@ -59,6 +59,7 @@ class Collider : public Component {
     Aabb aabb_{};
     WorldShape shape_{};
     bool registered_ = false;
+    std::size_t registryIndex_ = 0;  // position in PhysicsWorld::colliders_
 };
 
 class BoxCollider : public Behaviour<BoxCollider, Collider> {

@@ -476,12 +476,14 @@ void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
         for (auto* child : o.transform_.children_) walk(*child->owner_, now);
     };
     walk(root, parentActive);
+    if (!toEnable.empty()) startsDirty_ = true;
     for (auto* c : toEnable)
         if (!c->destroyed_ && c->gameObject_->activeInHierarchy_) c->onEnable();
     if (!toAwaken.empty()) awakenComponents(std::move(toAwaken));
 }
 
 void Engine::onComponentEnabledChanged(Component& c) {
+    if (c.enabled_) startsDirty_ = true;
     if (!c.awoken_ || c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
     if (c.enabled_)
         c.onEnable();
@@ -500,7 +502,13 @@ void Engine::awakenComponents(std::vector<Component*> components) {
         c->awake();
         if (c->destroyed_) continue;
         if (c->enabled_ && c->gameObject_->activeInHierarchy_) c->onEnable();
-        pendingStart_.push_back(c);
+        // A component with no hooks has nothing to start; only the others wait for their first frame.
+        if (c->hookMask()) {
+            pendingStart_.push_back(c);
+            startsDirty_ = true;
+        } else {
+            c->started_ = true;
+        }
     }
 }
 
@@ -542,7 +550,10 @@ void Engine::rebuildOrder() {
 }
 
 void Engine::runStarts() {
-    if (pendingStart_.empty()) return;
+    // Waiting components (disabled, or on objects deactivated since their awake) can only become
+    // ready through an enable, an activation or a new awake, which set startsDirty_.
+    if (pendingStart_.empty() || !startsDirty_) return;
+    startsDirty_ = false;
     if (orderDirty_) rebuildOrder();
     std::vector<Component*> batch;
     batch.swap(pendingStart_);

@@ -177,6 +177,7 @@ class Engine {
         lateList_;  // hooked_ split by hook, same order  // every live component with at least one hook,
                     // sorted when clean
     std::vector<Component*> pendingStart_;
+    bool startsDirty_ = false;
     bool orderDirty_ = true;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;

@@ -214,6 +214,7 @@ void PhysicsWorld::add(Collider& c) {
     if (c.registered_) return;
     c.registered_ = true;
     c.shapeVersion_ = 0;
+    c.registryIndex_ = colliders_.size();
     colliders_.push_back(&c);
     attachmentsDirty_ = true;
 }
@@ -221,12 +222,19 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
-    std::erase(colliders_, &c);
-    std::erase(moving_, &c);
-    std::erase(staticSorted_, &c);
-    std::erase(staticLarge_, &c);
+    // The registry's order carries no meaning (every query sorts by creation), so a removal swaps
+    // the last collider into the gap; a whole scene is torn down in linear time.
+    Collider* last = colliders_.back();
+    colliders_[c.registryIndex_] = last;
+    last->registryIndex_ = c.registryIndex_;
+    colliders_.pop_back();
+    if (c.body_)
+        std::erase(moving_, &c);
+    else
+        staticDirty_ = true;  // the z index is rebuilt before the next step
     std::uint64_t id = c.creationId();
-    std::erase_if(contacts_, [id](auto& p) { return p.first == id || p.second == id; });
+    if (!contacts_.empty())
+        std::erase_if(contacts_, [id](auto& p) { return p.first == id || p.second == id; });
 }
 
 void PhysicsWorld::add(Rigidbody& b) {
@@ -243,13 +251,17 @@ void PhysicsWorld::refreshAttachments() {
     if (!attachmentsDirty_) return;
     attachmentsDirty_ = false;
     moving_.clear();
+    // Bodies are few: look each collider's ancestors up among them rather than in every object's
+    // components.
+    auto bodyOn = [&](const GameObject* o) -> Rigidbody* {
+        for (auto* b : bodies_)
+            if (&b->gameObject() == o && b->isActiveAndEnabled()) return b;
+        return nullptr;
+    };
     for (auto* c : colliders_) {
         c->body_ = nullptr;
-        for (GameObject* o = &c->gameObject(); o; o = o->parent())
-            if (auto* b = o->getComponent<Rigidbody>(); b && b->isActiveAndEnabled()) {
-                c->body_ = b;
-                break;
-            }
+        if (!bodies_.empty())
+            for (GameObject* o = &c->gameObject(); o && !c->body_; o = o->parent()) c->body_ = bodyOn(o);
         if (c->body_) moving_.push_back(c);
     }
     // Pairs keep their order by creation so delivery does not depend on registration order.

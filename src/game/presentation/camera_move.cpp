@@ -72,7 +72,9 @@ void CameraMove::lateUpdate() {
 
 void CameraMove::InLoadMove() {
     const ls::Vec3 player = target->position();
-    auto* control = target->gameObject().getComponent<PlayerControl>();
+    // The player lives as long as the scene: its movement is looked up once.
+    if (!targetControl_) targetControl_ = target->gameObject().getComponent<PlayerControl>();
+    PlayerControl* control = targetControl_;
     if (control && control->isBigger) {
         const ls::Vec3 p = transform().position();
         const ls::Vec3 goal = player + bigDistance;

@@ -13,6 +13,8 @@ class Transform;
 
 namespace game {
 
+class PlayerControl;
+
 class CameraMove : public ls::Behaviour<CameraMove> {
   public:
     enum class State { InLoad = 0, FinishLoad = 1, Ending = 2 };
@@ -42,6 +44,7 @@ class CameraMove : public ls::Behaviour<CameraMove> {
     void CineStop2();
 
   private:
+    PlayerControl* targetControl_ = nullptr;
     State cameraState = State::InLoad;
 };
 
