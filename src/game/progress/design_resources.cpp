@@ -10,7 +10,7 @@
 
 namespace game {
 
-DesignTable readDesignResource(std::string_view name) {
+DesignTable CSVReader::Read(std::string_view name) {
     auto text = ls::Resources::loadText(name);
     if (!text)
         throw DesignTableError(std::string(name) + ": design table not found in " +
@@ -26,15 +26,11 @@ const DesignTable& validatedDesignResource(std::string_view name,
     std::lock_guard lock(mutex);
     auto& slot = cache[key];
     if (!slot) {
-        auto table = std::make_unique<DesignTable>(readDesignResource(name));
+        auto table = std::make_unique<DesignTable>(CSVReader::Read(name));
         validate(*table, name);
         slot = std::move(table);
     }
     return *slot;
-}
-
-DesignTable CSVReader::Read(std::string_view file) {
-    return readDesignResource(file);
 }
 
 }  // namespace game

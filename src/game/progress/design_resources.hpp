@@ -6,9 +6,6 @@
 
 namespace game {
 
-// Throws DesignTableError when the resource is missing.
-DesignTable readDesignResource(std::string_view name);
-
 // The resource read and checked by `validate` (which throws DesignTableError). The shipped tables never
 // change while the application runs, so a process reads and checks each one once, however many
 // engines (sim runs, tests) it starts.

@@ -18,8 +18,6 @@ struct GameSceneObjects {
     ls::GameObject* ui = nullptr;
     ls::GameObject* objectManager = nullptr;
     ls::GameObject* score = nullptr;
-    ls::GameObject* touch = nullptr;
-    ls::GameObject* playerStat = nullptr;  // the floating stat panel, tagged "PlayerStat"
 };
 
 void buildGameScene(ls::Scene& scene);

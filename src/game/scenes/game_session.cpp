@@ -20,7 +20,10 @@ void registerScenes(ls::Engine& engine) {
 
 void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
     // A launch begins a fresh ad session: its clock starts with this engine's time.
-    ls::ads::AdNetwork::reset();
+    if (options.ads)
+        ls::ads::AdNetwork::reset(*options.ads);
+    else
+        ls::ads::AdNetwork::reset();
     engine.random().setSeed(options.seed);
     registerScenes(engine);
     ls::Scene& boot = *engine.activeScene();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/ads/ad_settings.hpp"
+
 namespace ls {
 class Engine;
 }
@@ -18,6 +20,8 @@ struct SessionOptions {
     std::optional<int> gold;
     std::optional<bool> tutorial;
     std::uint64_t seed = 1;
+    // The ad network of the launch; by default its settings file and environment.
+    std::optional<ls::ads::AdSettings> ads;
 };
 
 // Creates the persistent objects (game manager, sound manager, ad service) as the lobby does, lets the

@@ -347,10 +347,9 @@ void buildRunAndCourse(ls::Scene& scene, GameSceneObjects& objects) {
     GameObject& touch = scene.createObject("Touch");
     touch.setTag("Touch");
     touch.addComponent<Touch>();
-    objects.touch = &touch;
 
     objects.player = &buildPlayer(scene, b);
-    objects.playerStat = &buildStatPanel(scene, b);
+    buildStatPanel(scene, b);
 
     GameObject& respawn = scene.createObject("Respawn");
     respawn.setTag("Respawn");

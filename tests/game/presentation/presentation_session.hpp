@@ -14,10 +14,6 @@
 #include "engine/ads/ad_settings.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
-#include "engine/rigidbody.hpp"
-#include "engine/ui/canvas.hpp"
-#include "engine/ui/rect_transform.hpp"
-#include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/course/score.hpp"
@@ -30,8 +26,6 @@
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
-#include "game/run/touch.hpp"
-#include "game/scenes/game_scene.hpp"
 #include "game/scenes/game_session.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_ids.hpp"
@@ -50,59 +44,6 @@ struct PresentationOptions {
     ls::ads::AdSettings ads = noFillAds();
 };
 
-inline void addRunStandIn(ls::Scene& scene, game::GameSceneObjects& objects) {
-    ls::Engine& e = scene.engine();
-    auto& player = scene.createObject("Player");
-    player.setTag("Player");
-    player.addComponent<ls::Rigidbody>();
-    player.addComponent<game::PlayerControl>();
-    player.addComponent<game::CharactorStats>();
-    objects.player = &player;
-
-    auto& score = scene.createObject("Score");
-    score.addComponent<game::Score>();
-    objects.score = &score;
-
-    auto& touch = scene.createObject("Touch");
-    touch.setTag("Touch");
-    touch.addComponent<game::Touch>();
-    objects.touch = &touch;
-
-    auto& stat = scene.createObject("PlayerStat");
-    stat.setTag("PlayerStat");
-    stat.addComponent<ls::Canvas>().renderMode = ls::Canvas::RenderMode::WorldSpace;
-    stat.addComponent<ls::RectTransform>().sizeDelta = {2, 1};
-    for (const char* name : {"HpText", "AtkText"}) {
-        auto& label = e.createObject(name, &stat);
-        label.addComponent<ls::RectTransform>();
-        label.addComponent<ls::Text>();
-    }
-    auto& bar = e.createObject("HpBar", &stat);
-    bar.addComponent<ls::RectTransform>();
-    bar.addComponent<ls::Slider>();
-    objects.playerStat = &stat;
-
-    auto& vircam = scene.createObject("VirCam");
-    vircam.setTag("VirCam");
-    for (int i = 0; i < 3; ++i) e.createObject("CM vcam" + std::to_string(i + 1), &vircam);
-    scene.createObject("VirCam1").setTag("VirCam1");
-    scene.createObject("Respawn").setTag("Respawn");
-}
-
-inline void buildTestGameScene(ls::Scene& scene) {
-    game::GameSceneObjects objects;
-    objects.manager = &scene.createObject("InGameManager").addComponent<game::InGameManager>();
-    game::buildRunAndCourse(scene, objects);
-    if (!objects.player) addRunStandIn(scene, objects);
-    game::buildPresentation(scene, objects);
-    game::InGameManager& m = *objects.manager;
-    m.camera = objects.camera;
-    m.player = objects.player;
-    m.ui = objects.ui;
-    m.objectManager = objects.objectManager;
-    m.score = objects.score;
-}
-
 class PresentationSession {
   public:
     explicit PresentationSession(const PresentationOptions& options = {}) {
@@ -111,26 +52,14 @@ class PresentationSession {
                   ("lanesmash-pres-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(dataDir);
         ls::PersistentData::setDirectoryOverride(dataDir);
-        ls::ads::AdNetwork::reset(options.ads);
         engine.log().setEchoToStderr(false);
         engine.input().setDpi(320);
         engine.input().setScreenSize(screen);
-
-        game::registerScenes(engine);
-        engine.registerScene(game::kGameScene, game::kGameSceneName, buildTestGameScene);
-        ls::Scene& boot = *engine.activeScene();
-        game::createGameManagerObject(boot);
-        game::createSoundManagerObject(boot);
-        game::createAdServiceObject(boot);
-        engine.runFrame(0);
-        game::GameManager& gm = *game::GameManager::Instance();
-        gm.tutorialOn = options.tutorial;
-        game::MapStageData& stage = *gm.mapStageInfo;
-        if (stage.LimitStageLv() < options.stage) stage.SetLimitStageLv(options.stage);
-        stage.SetStageLvValue(options.stage);
-        stage.SetStageLv(options.stage);
-        engine.loadScene(game::kGameScene);
-        engine.runFrame(0);
+        game::SessionOptions session;
+        session.stage = options.stage;
+        session.tutorial = options.tutorial;
+        session.ads = options.ads;
+        game::bootIntoGameScene(engine, session);
     }
     ~PresentationSession() {
         ls::PersistentData::setDirectoryOverride(std::nullopt);
