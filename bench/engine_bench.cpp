@@ -2,7 +2,8 @@
 // frames per second of game time.
 #include <benchmark/benchmark.h>
 
-#include "engine/collider.hpp"
+#include "engine/box_collider.hpp"
+#include "engine/capsule_collider.hpp"
 #include "engine/engine.hpp"
 #include "engine/rigidbody.hpp"
 

@@ -140,34 +140,6 @@ void Engine::buildScene(int buildIndex) {
     for (auto& [id, observer] : observers) observer(*activeScene_);
 }
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
-
-Scene::~Scene() = default;
-
-GameObject& Scene::createObject(std::string name) {
-    auto obj = std::make_unique<GameObject>(*engine_, std::move(name));
-    GameObject& ref = *obj;
-    ref.id_ = engine_->nextId();
-    ref.scene_ = this;
-    roots_.push_back(std::move(obj));
-    // Live only once the scene is the active one and not being built.
-    bool live = engine_->activeScene_.get() == this && engine_->buildingScene_ != this;
-    ref.activeInHierarchy_ = live || this == engine_->persistentScene_.get();
-    engine_->onHierarchyChanged();
-    return ref;
-}
-
-GameObject& Scene::createTemplate(std::string name) {
-    auto obj = std::make_unique<GameObject>(*engine_, std::move(name));
-    GameObject& ref = *obj;
-    ref.id_ = engine_->nextId();
-    ref.scene_ = this;
-    ref.isTemplate_ = true;
-    templates_.push_back(std::move(obj));
-    return ref;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Objects
 
@@ -637,14 +609,6 @@ bool Engine::routineRunning(std::uint64_t id) const {
 
 std::size_t Engine::routineCount() const {
     return std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->stopped && !s->done; });
-}
-
-void RoutineHandle::stop() {
-    if (engine_ && id_) engine_->stopRoutine(id_);
-}
-
-bool RoutineHandle::running() const {
-    return engine_ && id_ && engine_->routineRunning(id_);
 }
 
 void Engine::runRoutines() {

@@ -17,6 +17,7 @@
 #include "engine/main_thread_queue.hpp"
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
+#include "engine/routine_handle.hpp"
 #include "engine/scene.hpp"
 #include "engine/time.hpp"
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/collider.hpp"
+#include "engine/box_collider.hpp"
+#include "engine/capsule_collider.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/rigidbody.hpp"
+#include "engine/sphere_collider.hpp"
 
 using namespace ls;
 

@@ -10,7 +10,7 @@
 #include "engine/ads/interstitial_ad.hpp"
 #include "engine/ads/mobile_ads.hpp"
 #include "engine/ads/rewarded_ad.hpp"
-#include "engine/audio_source.hpp"
+#include "engine/audio_listener.hpp"
 #include "game/presentation/presentation_session.hpp"
 #include "game/progress/save_system.hpp"
 
