@@ -111,11 +111,7 @@ void Engine::buildScene(int buildIndex) {
         std::erase_if(pendingDestroy_, [this](GameObject* o) { return o->scene_ != persistentScene_.get(); });
         std::erase_if(delayedDestroy_,
                       [this](auto& d) { return d.object->scene_ != persistentScene_.get(); });
-        std::erase_if(routines_, [](auto& slot) {
-            if (!slot->stopped) return false;
-            if (slot->handle) slot->handle.destroy();
-            return true;
-        });
+        reapRoutines();
         activeScene_.reset();
     }
     activeScene_ = std::make_unique<Scene>(*this, entry.name, buildIndex);
@@ -644,6 +640,10 @@ void Engine::runRoutines() {
         slot->due = p.wait == WaitKind::Scaled ? time_.time_ + p.seconds : time_.unscaledTime_ + p.seconds;
         slot->frame = time_.frameCount_;
     }
+    reapRoutines();
+}
+
+void Engine::reapRoutines() {
     std::erase_if(routines_, [](auto& slot) {
         if (!slot->stopped && !slot->done) return false;
         if (slot->handle) slot->handle.destroy();
@@ -654,10 +654,21 @@ void Engine::runRoutines() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+Engine::FrameClock Engine::frameClock(double dt) const {
+    FrameClock clock;
+    clock.unscaled = std::clamp(dt, 0.0, Time::kMaxFrameTime);
+    clock.scaled = clock.unscaled * time_.timeScale_;
+    // The same subtraction the step loop makes, so a forecast and the frame agree to the last bit.
+    double accumulator = physicsAccumulator_ + clock.scaled;
+    while (accumulator + kTimeEpsilon >= time_.fixedDeltaTime_) {
+        accumulator -= time_.fixedDeltaTime_;
+        ++clock.physicsSteps;
+    }
+    return clock;
+}
+
 int Engine::physicsStepsFor(double dt) const {
-    double clamped = std::clamp(dt, 0.0, Time::kMaxFrameTime);
-    double acc = physicsAccumulator_ + clamped * time_.timeScale_;
-    return int(std::floor((acc + kTimeEpsilon) / time_.fixedDeltaTime_));
+    return frameClock(dt).physicsSteps;
 }
 
 void Engine::runFrame(double dt) {
@@ -666,11 +677,11 @@ void Engine::runFrame(double dt) {
     for (auto& [id, cb] : callbacks) cb();
     mainThread_.drain();
 
-    double clamped = std::clamp(dt, 0.0, Time::kMaxFrameTime);
-    time_.unscaledDeltaTime_ = float(clamped);
-    time_.deltaTime_ = float(clamped * time_.timeScale_);
-    time_.time_ += clamped * time_.timeScale_;
-    time_.unscaledTime_ += clamped;
+    const FrameClock clock = frameClock(dt);
+    time_.unscaledDeltaTime_ = float(clock.unscaled);
+    time_.deltaTime_ = float(clock.scaled);
+    time_.time_ += clock.scaled;
+    time_.unscaledTime_ += clock.unscaled;
     time_.realtime_ += std::max(dt, 0.0);
     ++time_.frameCount_;
 
@@ -679,14 +690,14 @@ void Engine::runFrame(double dt) {
     // 2. Starts.
     runStarts();
     // 3. Physics steps, scaled by the time scale (none while it is 0).
-    physicsAccumulator_ += clamped * time_.timeScale_;
+    physicsAccumulator_ += clock.scaled;
     const double step = time_.fixedDeltaTime_;
-    while (physicsAccumulator_ + kTimeEpsilon >= step) {
+    for (int i = 0; i < clock.physicsSteps; ++i) {
         physicsAccumulator_ -= step;
         time_.inFixedStep_ = true;
         runStarts();
         runPass(kHookFixedUpdate);
-        physics_->step(float(step));
+        physics_->step();
         time_.inFixedStep_ = false;
     }
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
@@ -730,11 +741,7 @@ void Engine::endOfFrame() {
             if (auto owned = detach(*o)) graveyard_.push_back(std::move(owned));
         }
     }
-    std::erase_if(routines_, [](auto& slot) {
-        if (!slot->stopped) return false;
-        if (slot->handle) slot->handle.destroy();
-        return true;
-    });
+    reapRoutines();
     graveyard_.clear();
     if (pendingScene_ >= 0) {
         int index = pendingScene_;

@@ -107,7 +107,8 @@ class Engine {
     bool routineRunning(std::uint64_t id) const;
     std::size_t routineCount() const;
 
-    // Internal notifications from objects and components.
+  private:
+    // Notifications from objects, components, transforms and the UI (the friends below).
     void onComponentAttached(Component& component);
     void onActiveChanged(GameObject& object);
     void onComponentEnabledChanged(Component& component);
@@ -119,7 +120,14 @@ class Engine {
     void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
     void retag(GameObject& object, const std::string& from, const std::string& to);
 
-  private:
+    // What a frame of `dt` seconds means for the clocks: the one place the time scale is applied.
+    struct FrameClock {
+        double unscaled = 0;  // dt clamped to Time::kMaxFrameTime
+        double scaled = 0;    // unscaled times the time scale
+        int physicsSteps = 0;
+    };
+    FrameClock frameClock(double dt) const;
+
     struct RoutineSlot;
     struct SceneEntry {
         std::string name;
@@ -134,6 +142,8 @@ class Engine {
     void runStarts();
     void runPass(std::uint32_t hook);
     void runRoutines();
+    // Frees the routines that were stopped or have ended.
+    void reapRoutines();
     void endOfFrame();
     void rebuildOrder();
     static void sortByPassOrder(std::vector<Component*>& components);
@@ -192,8 +202,11 @@ class Engine {
     std::uint64_t idCounter_ = 0;
     Engine* previous_ = nullptr;
 
+    friend class Component;
     friend class GameObject;
     friend class Scene;
+    friend class Transform;
+    friend class UiSystem;
 };
 
 }  // namespace ls

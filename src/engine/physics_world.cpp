@@ -117,7 +117,7 @@ void PhysicsWorld::deliver(Collider& self, Collider& other) {
     }
 }
 
-void PhysicsWorld::step(float /*dt*/) {
+void PhysicsWorld::step() {
     for (auto* b : std::vector<Rigidbody*>(bodies_)) {
         if (b->targetPosition_) b->transform().setPosition(*b->targetPosition_);
         if (b->targetRotation_) b->transform().setRotation(*b->targetRotation_);
