@@ -3,10 +3,14 @@
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth)
+# What scripts/lint (and so CI) adds: the formatter and the linter.
+lanesmash_lint_packages=(clang-format clang-tidy)
 
+# ensure_packages [PACKAGE...]: installs the missing ones (default: the build's list above).
 ensure_packages() {
-  local missing=()
-  for p in "${lanesmash_packages[@]}"; do
+  local wanted=("$@") missing=()
+  [ $# -eq 0 ] && wanted=("${lanesmash_packages[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
