@@ -672,7 +672,8 @@ int Engine::physicsStepsFor(double dt) const {
 }
 
 void Engine::runFrame(double dt) {
-    // 0. Platform packages (the ad network) and work handed over from other threads.
+    // 0. Frame-begin callbacks (the ad network's clock), work handed over from other threads, then
+    // the frame clock.
     auto callbacks = frameBeginCallbacks_;
     for (auto& [id, cb] : callbacks) cb();
     mainThread_.drain();

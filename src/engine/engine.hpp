@@ -95,7 +95,8 @@ class Engine {
     void runFrame(double dt);
     // Called at step 7 of each frame (the backend draws here).
     void setRenderCallback(std::function<void()> render) { render_ = std::move(render); }
-    // Called first in each frame, before input (platform packages advance their clocks here).
+    // Called first in each frame (step 0), before the frame clock moves (the ad service advances the
+    // ad network's clock here).
     int addFrameBeginCallback(std::function<void()> callback);
     void removeFrameBeginCallback(int id);
     // Physics steps the next frame of `dt` seconds would run at the current time scale.
@@ -183,10 +184,10 @@ class Engine {
     // Live objects by tag (all but "Untagged"), so finds by tag do not walk the scene.
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     std::vector<GameObject*> taggedCandidates(std::string_view tag) const;
+    // Every live component with at least one hook, sorted in pass order when the order is clean;
+    // then the same components split by hook (one list per pass), in the same order.
     std::vector<Component*> hooked_;
-    std::vector<Component*> fixedList_, updateList_,
-        lateList_;  // hooked_ split by hook, same order  // every live component with at least one hook,
-                    // sorted when clean
+    std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Component*> pendingStart_;
     bool startsDirty_ = false;
     bool orderDirty_ = true;
