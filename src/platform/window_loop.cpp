@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/ads/ad_network.hpp"
+#include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "platform/ad_overlay.hpp"
@@ -196,7 +197,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             if (o.screenshot) {
                 std::string error;
                 if (!m.window.screenshot(*o.screenshot, error)) {
-                    std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+                    std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
                     rc = 1;
                 }
             }
