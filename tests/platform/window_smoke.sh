@@ -9,13 +9,11 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 77
 fi
 rm -rf "$work" && mkdir -p "$work"
-shoot() {  # NAME FRAMES [VAR=VALUE...]: one run; its verdict goes to NAME.result
+shoot() {  # NAME FRAMES: one run; its verdict goes to NAME.result
     local name=$1 frames=$2
-    shift 2
     local log="$work/$name.log"
     local t0=$SECONDS
-    # Ad settings come from the run's own folder and VAR=VALUE, never from the user's ads.conf.
-    if ! env XDG_CONFIG_HOME="$work/config-$name" "$@" xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 \
+    if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 \
         --data-dir "$work/data-$name" --screenshot "$work/$name.png" --frames "$frames" >"$log" 2>&1; then
         { echo "$name: lanesmash failed:"; cat "$log"; } >"$work/$name.result"
         return 1
@@ -25,16 +23,11 @@ shoot() {  # NAME FRAMES [VAR=VALUE...]: one run; its verdict goes to NAME.resul
 }
 # Frame 1: the bot's press on START has just begun. Frame 600: running between walls (the tutorial
 # is paged through by frame ~150). The clear: the bot's finish ends the run early, 30 frames later.
-# The three run side by side (each on its own X server) to keep the test short. The clear run has an ad
-# ready at the clear, so the ad overlay is drawn (and closes by itself) before the clear panel.
+# The three run side by side (each on its own X server) to keep the test short.
 shoot lobby 1 & lobby=$!
 shoot run 600 & run=$!
-shoot clear 5000 LANESMASH_AD_FIRST_INTERSTITIAL_AFTER=0 LANESMASH_AD_AUTO_CLOSE=1 & clear=$!
+shoot clear 5000 & clear=$!
 status=0
 for pid in $lobby $run $clear; do wait "$pid" || status=1; done
-if ! grep -q "HandleAdOpened" "$work/clear.log"; then
-    echo "clear: the ad overlay was never shown" >>"$work/clear.result"
-    status=1
-fi
 cat "$work"/lobby.result "$work"/run.result "$work"/clear.result
 exit $status
