@@ -59,7 +59,7 @@ struct Parse {
             p.warn("malformed line (expected key = value), ignored");
             text = {};
         }
-        std::memcpy(out, text.data(), text.size());
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
         out[text.size()] = '\n';
         out[text.size() + 1] = '\0';
         return out;
