@@ -185,8 +185,14 @@ void PersistentData::removeStaleTemporaries(const std::filesystem::path& path) {
         bool ours = name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
                     std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
                                 [](unsigned char c) { return std::isalnum(c); });
+        // A write in progress in another running copy of the game lasts milliseconds; a temporary a
+        // minute old was left by a writer that died.
         std::error_code removeError;
-        if (ours && entry.is_regular_file(removeError)) std::filesystem::remove(entry.path(), removeError);
+        const auto written = entry.last_write_time(removeError);
+        const bool old =
+            !removeError && std::filesystem::file_time_type::clock::now() - written > kStaleAfter;
+        if (ours && old && entry.is_regular_file(removeError))
+            std::filesystem::remove(entry.path(), removeError);
     }
 }
 

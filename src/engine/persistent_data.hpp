@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,8 +26,9 @@ class PersistentData {
     static bool writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                                 std::string& error);
     // Removes the temporary files a writer killed half-way left next to the file at `path` (only names of
-    // the writer's own pattern, ".NAME.tmp." and six characters).
+    // the writer's own pattern, ".NAME.tmp." and six characters, untouched for kStaleAfter).
     static void removeStaleTemporaries(const std::filesystem::path& path);
+    static constexpr std::chrono::seconds kStaleAfter{60};
     // Where a chain of symbolic links at `path` ends (the path itself when it is no link).
     static std::filesystem::path resolveLinks(const std::filesystem::path& path);
 

@@ -165,13 +165,20 @@ TEST_F(PersistentDataTest, ASymlinkedFileStaysALinkAndItsTargetIsReplaced) {
 
 TEST_F(PersistentDataTest, StaleTemporariesOfTheWritersPatternAreRemoved) {
     const fs::path file = dir / "Save.fun";
+    const auto longAgo =
+        fs::file_time_type::clock::now() - PersistentData::kStaleAfter - std::chrono::seconds(5);
     for (const char* name : {".Save.fun.tmp.a1B2c3", ".Save.fun.tmp.zzzzzz", ".Save.fun.tmp.keep",
-                             "Save.fun.tmp.abcdef", "notes.txt"})
+                             "Save.fun.tmp.abcdef", "notes.txt"}) {
         std::ofstream(dir / name) << "x";
+        fs::last_write_time(dir / name, longAgo);
+    }
+    // Another running copy's write in progress: just made, so not stale.
+    std::ofstream(dir / ".Save.fun.tmp.Nw4Xyz") << "x";
     PersistentData::removeStaleTemporaries(file);
     auto left = filesIn(dir);
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<fs::path>{".Save.fun.tmp.keep", "Save.fun.tmp.abcdef", "notes.txt"}));
+    EXPECT_EQ(left, (std::vector<fs::path>{".Save.fun.tmp.Nw4Xyz", ".Save.fun.tmp.keep",
+                                           "Save.fun.tmp.abcdef", "notes.txt"}));
 }
 
 }  // namespace
