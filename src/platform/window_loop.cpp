@@ -189,6 +189,13 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         m.engine.runFrame(dt);  // its render step draws
         m.audio.sync(m.engine, o.fixedStep ? dt : real);
         ++frame;
+        // The frame's time ends here: the screenshot's read-back below is the tool's, not the game's.
+        if (o.frameStats) {
+            glFinish();
+            const double ms = double(SDL_GetPerformanceCounter() - start) / freq * 1000.0;
+            frameMs.push_back(ms);
+            if (auto* s = m.engine.activeScene()) byScene[s->name()].push_back(ms);
+        }
 
         if (finishedAt < 0 && hooks.finished && hooks.finished()) finishedAt = frame;
         const bool budgetSpent = o.frames > 0 && frame >= o.frames;
@@ -202,12 +209,6 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
                 }
             }
             running = false;
-        }
-        if (o.frameStats) {
-            glFinish();
-            const double ms = double(SDL_GetPerformanceCounter() - start) / freq * 1000.0;
-            frameMs.push_back(ms);
-            if (auto* s = m.engine.activeScene()) byScene[s->name()].push_back(ms);
         }
         m.window.swap();
     }
