@@ -3,10 +3,14 @@
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth)
+# Only scripts/fuzz needs these: clang 14 and its libFuzzer runtime.
+lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 
+# ensure_packages [PACKAGE...]   (default: the build's list above)
 ensure_packages() {
-  local missing=()
-  for p in "${lanesmash_packages[@]}"; do
+  local wanted=("$@") missing=()
+  [ $# -gt 0 ] || wanted=("${lanesmash_packages[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
