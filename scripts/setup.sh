@@ -1,15 +1,19 @@
 # Sourced by the two README commands: installs the Debian packages the build needs.
 # Only what is missing is installed, with apt-get (as root, or through sudo).
 
-lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth)
-# What scripts/lint (and so CI) adds: the formatter and the linter.
+# Only scripts/fuzz needs these: clang 14 and its libFuzzer runtime.
+lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
+# scripts/soak and scripts/kill-trials check the game's output in Python.
+lanesmash_soak_packages=(python3)
+# scripts/lint (and so CI) adds the formatter and the linter.
 lanesmash_lint_packages=(clang-format clang-tidy)
 
-# ensure_packages [PACKAGE...]: installs the missing ones (default: the build's list above).
+# ensure_packages [PACKAGE...]   (default: the build's list above)
 ensure_packages() {
   local wanted=("$@") missing=()
-  [ $# -eq 0 ] && wanted=("${lanesmash_packages[@]}")
+  [ $# -gt 0 ] || wanted=("${lanesmash_packages[@]}")
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
@@ -29,4 +33,10 @@ configure_and_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
+}
+
+# build_lanesmash: the game's executable in build/, the tree ./scripts/test uses.
+build_lanesmash() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$(nproc)" --target lanesmash >/dev/null
 }
