@@ -18,18 +18,25 @@ foreach(t ${LS_PLATFORM_TESTS})
   endif()
 endforeach()
 
-# The window smoke test: the real game under xvfb-run, three screenshots checked by a small program.
+# The window smoke tests: the real game under xvfb-run, three screenshots checked by a small program.
 # Skipped (not failed) where xvfb-run is missing. Under the sanitizers it runs with leak checking
 # off: Mesa and the X libraries keep allocations for the life of the process by design.
 if(TARGET lanesmash_platform AND TARGET lanesmash)
   add_executable(platform_window_smoke_check ${PROJECT_SOURCE_DIR}/tests/platform/window_smoke_check.cpp)
   target_include_directories(platform_window_smoke_check SYSTEM PRIVATE ${LS_STB_INCLUDE_DIR})
   target_compile_options(platform_window_smoke_check PRIVATE -Wno-missing-field-initializers)
-  add_test(NAME platform/window_smoke
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/platform/window_smoke.sh $<TARGET_FILE:lanesmash>
-                   $<TARGET_FILE:platform_window_smoke_check> ${CMAKE_BINARY_DIR}/window-smoke)
-  set_tests_properties(platform/window_smoke PROPERTIES
-    SKIP_RETURN_CODE 77
-    TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;LANESMASH_AD_FILL=none")
+  # Once on desktop OpenGL and once on OpenGL ES 3.0 (the phones' API), the same checks.
+  foreach(gl desktop es3)
+    set(smoke platform/window_smoke)
+    if(gl STREQUAL "es3")
+      set(smoke platform/window_smoke_es3)
+    endif()
+    add_test(NAME ${smoke}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/platform/window_smoke.sh $<TARGET_FILE:lanesmash>
+                     $<TARGET_FILE:platform_window_smoke_check> ${CMAKE_BINARY_DIR}/window-smoke-${gl} ${gl})
+    set_tests_properties(${smoke} PROPERTIES
+      SKIP_RETURN_CODE 77
+      TIMEOUT 300
+      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;LANESMASH_AD_FILL=none")
+  endforeach()
 endif()
