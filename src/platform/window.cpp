@@ -1,6 +1,6 @@
 #include "platform/window.hpp"
 
-#include <epoxy/gl.h>
+#include "platform/gl.hpp"
 
 #include <string>
 #include <vector>
@@ -16,12 +16,12 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         error = std::string("no display: cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    // Without an X or Wayland display SDL falls back to drivers that draw nowhere a player can see
-    // (offscreen, dummy) or take over the console (kmsdrm); those only when asked for by name.
+    // Without an X or Wayland display (or a phone's screen) SDL falls back to drivers that draw nowhere a
+    // player can see (offscreen, dummy) or take over the console (kmsdrm); those only when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     std::string name = driver ? driver : "";
-    if ((name != "x11" && name != "wayland") && !(asked && *asked)) {
+    if (name != "x11" && name != "wayland" && name != "android" && !(asked && *asked)) {
         error = "no display: set DISPLAY or WAYLAND_DISPLAY (SDL found only the '" + name + "' video driver)";
         SDL_Quit();
         return nullptr;
@@ -58,8 +58,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     }
     if (!w->context_) return nullptr;
     // A driver may hand back another API or an older version than asked for; never draw on it.
-    const bool desktop = epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool desktop = glIsDesktop();
+    const int version = glVersion();
     if (desktop == config.openGlEs || version < (config.openGlEs ? 30 : 33)) {
         error = std::string(api) + " is required, the driver made " + w->glDescription();
         return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The game window: SDL2 with an OpenGL 3.3 core context (or, asked for, OpenGL ES 3.0, the API phones
-// have) whose functions come through libepoxy.
+// have) whose functions come through platform/gl.hpp.
 #include <SDL.h>
 
 #include <memory>
