@@ -2,7 +2,8 @@
 # Only what is missing is installed, with apt-get (as root, or through sudo).
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libgles-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth)
+  libsdl2-dev libepoxy-dev libgles-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
+  libxml2-utils)
 
 ensure_packages() {
   local missing=()

@@ -112,7 +112,10 @@ std::string Window::glDescription() const {
         const GLubyte* s = glGetString(e);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return str(GL_VERSION) + " / " + str(GL_RENDERER);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return str(GL_VERSION) + " / " + str(GL_RENDERER) + " / " +
+           (samples > 1 ? std::to_string(samples) + "x MSAA" : std::string("no MSAA"));
 }
 
 bool Window::screenshot(const std::string& path, std::string& error) const {

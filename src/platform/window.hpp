@@ -41,7 +41,7 @@ class Window {
     int swapInterval() const { return swapInterval_; }
     float dpi() const;
     GlslDialect dialect() const { return dialect_; }
-    std::string glDescription() const;  // "GL_VERSION / GL_RENDERER" of the context made
+    std::string glDescription() const;  // "GL_VERSION / GL_RENDERER / 4x MSAA" of the context made
 
     // Reads the back buffer (call after drawing, before swap) and writes it as a PNG.
     bool screenshot(const std::string& path, std::string& error) const;
