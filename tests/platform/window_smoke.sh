@@ -3,8 +3,8 @@
 # moments (the lobby, mid-run on the track, the clear panel), each checked for size and colours.
 #   window_smoke.sh LANESMASH CHECKER WORKDIR [desktop|es3]
 # With es3 the same three shots run on an OpenGL ES 3.0 context (the lobby through LANESMASH_GL, the
-# others through --gl), each log must name an ES context, and a driver held below ES 3.0 must give
-# a clear error and exit code 1.
+# others through --gl), each log must name an ES context, a driver held below ES 3.0 must give a
+# clear error and exit code 1, and a misspelt LANESMASH_GL exit code 2.
 set -uo pipefail
 game=$1 check=$2 work=$3 gl=${4:-desktop}
 if ! command -v xvfb-run >/dev/null 2>&1; then
@@ -51,6 +51,18 @@ if [[ $gl == es3 ]] && grep -q Mesa "$work/run.log"; then
     else
         echo "ES 2.0 driver: expected a clear error and code 1, got code $rc:"
         cat "$work/old.log"
+        status=1
+    fi
+fi
+# A misspelt LANESMASH_GL is a usage error before any window opens.
+if [[ $gl == es3 ]]; then
+    LANESMASH_GL=gles3 "$game" --data-dir "$work/data-bad" >"$work/bad.log" 2>&1
+    rc=$?
+    if [[ $rc == 2 ]] && grep -q "LANESMASH_GL needs desktop or es3, got 'gles3'" "$work/bad.log"; then
+        echo "LANESMASH_GL=gles3: usage error, code 2"
+    else
+        echo "LANESMASH_GL=gles3: expected a usage error and code 2, got code $rc:"
+        cat "$work/bad.log"
         status=1
     fi
 fi
