@@ -12,14 +12,13 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 77
 fi
 rm -rf "$work" && mkdir -p "$work"
-xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 shoot() {  # NAME FRAMES: one run; its verdict goes to NAME.result
     local name=$1 frames=$2
     local log="$work/$name.log" args=()
     [[ $gl == es3 && $name != lobby ]] && args=(--gl es3)
     [[ $gl == es3 && $name == lobby ]] && export LANESMASH_GL=es3
     local t0=$SECONDS
-    if ! xvfb "$game" --autoplay --seed 1 --size 1280x720 "${args[@]}" \
+    if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 "${args[@]}" \
         --data-dir "$work/data-$name" --screenshot "$work/$name.png" --frames "$frames" >"$log" 2>&1; then
         { echo "$name: lanesmash failed:"; cat "$log"; } >"$work/$name.result"
         return 1
@@ -41,29 +40,27 @@ shoot clear 5000 & clear=$!
 status=0
 for pid in $lobby $run $clear; do wait "$pid" || status=1; done
 cat "$work"/lobby.result "$work"/run.result "$work"/clear.result
-# Mesa can be held to ES 2.0: the game must refuse it in words and with code 1, never draw on it.
-if [[ $gl == es3 ]] && grep -q Mesa "$work/run.log"; then
-    MESA_GLES_VERSION_OVERRIDE=2.0 xvfb "$game" --gl es3 --data-dir "$work/data-old" \
-        --screenshot "$work/old.png" --frames 1 >"$work/old.log" 2>&1
-    rc=$?
-    if [[ $rc == 1 ]] && grep -q '^lanesmash: OpenGL ES 3.0 is not available' "$work/old.log"; then
-        echo "ES 2.0 driver: refused with code 1"
+refused() {  # NAME CODE MESSAGE COMMAND...: the command must exit with CODE and log MESSAGE
+    local name=$1 code=$2 message=$3
+    shift 3
+    "$@" >"$work/$name.log" 2>&1
+    local rc=$?
+    if [[ $rc == "$code" ]] && grep -qF "$message" "$work/$name.log"; then
+        echo "$name: refused with code $code"
     else
-        echo "ES 2.0 driver: expected a clear error and code 1, got code $rc:"
-        cat "$work/old.log"
+        echo "$name: expected '$message' and code $code, got code $rc:"
+        cat "$work/$name.log"
         status=1
     fi
-fi
-# A misspelt LANESMASH_GL is a usage error before any window opens.
+}
 if [[ $gl == es3 ]]; then
-    LANESMASH_GL=gles3 "$game" --data-dir "$work/data-bad" >"$work/bad.log" 2>&1
-    rc=$?
-    if [[ $rc == 2 ]] && grep -q "LANESMASH_GL needs desktop or es3, got 'gles3'" "$work/bad.log"; then
-        echo "LANESMASH_GL=gles3: usage error, code 2"
-    else
-        echo "LANESMASH_GL=gles3: expected a usage error and code 2, got code $rc:"
-        cat "$work/bad.log"
-        status=1
-    fi
+    # Mesa can be held to ES 2.0: the game must refuse it in words, never draw on it.
+    grep -q Mesa "$work/run.log" &&
+        refused es2-driver 1 "lanesmash: OpenGL ES 3.0 is not available" env MESA_GLES_VERSION_OVERRIDE=2.0 \
+            xvfb-run -a -s "-screen 0 1280x720x24" "$game" --gl es3 --data-dir "$work/data-old" \
+            --screenshot "$work/old.png" --frames 1
+    # A misspelt LANESMASH_GL is a usage error before any window opens.
+    refused bad-env 2 "LANESMASH_GL needs desktop or es3, got 'gles3'" \
+        env LANESMASH_GL=gles3 "$game" --data-dir "$work/data-bad"
 fi
 exit $status
