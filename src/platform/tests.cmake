@@ -25,7 +25,8 @@ if(TARGET lanesmash_platform AND TARGET lanesmash)
   add_executable(platform_window_smoke_check ${PROJECT_SOURCE_DIR}/tests/platform/window_smoke_check.cpp)
   target_include_directories(platform_window_smoke_check SYSTEM PRIVATE ${LS_STB_INCLUDE_DIR})
   target_compile_options(platform_window_smoke_check PRIVATE -Wno-missing-field-initializers)
-  # Once on desktop OpenGL and once on OpenGL ES 3.0 (the phones' API), the same checks.
+  # Once on desktop OpenGL and once on OpenGL ES 3.0 (the phones' API), the same checks; one after
+  # the other (each runs three llvmpipe games already), so neither nears its timeout.
   foreach(gl desktop es3)
     set(smoke platform/window_smoke)
     if(gl STREQUAL "es3")
@@ -37,6 +38,7 @@ if(TARGET lanesmash_platform AND TARGET lanesmash)
     set_tests_properties(${smoke} PROPERTIES
       SKIP_RETURN_CODE 77
       TIMEOUT 300
+      RESOURCE_LOCK window_smoke
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;LANESMASH_AD_FILL=none")
   endforeach()
 endif()
