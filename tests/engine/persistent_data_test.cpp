@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace ls {
 namespace {
 
@@ -42,10 +44,7 @@ class ScopedEnv {
 
 class PersistentDataTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("lanesmash-pd-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = test::makeTempDir("lanesmash-pd"); }
     void TearDown() override {
         PersistentData::failWritesAfterBytesForTesting(std::nullopt);
         PersistentData::setDirectoryOverride(std::nullopt);

@@ -4,8 +4,6 @@
 // content is not in the scene, a minimal stand-in of it is added (player with its movement and stats,
 // score, touch reader, stat panel, the tagged camera and respawn objects), so the panels, the camera rig
 // and the ads can be driven on their own.
-#include <unistd.h>
-#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +27,7 @@
 #include "game/scenes/game_session.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_ids.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 
@@ -47,10 +46,7 @@ struct PresentationOptions {
 class PresentationSession {
   public:
     explicit PresentationSession(const PresentationOptions& options = {}) {
-        static std::atomic<int> counter{0};
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("lanesmash-pres-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dataDir);
+        dataDir = test::makeTempDir("lanesmash-pres");
         ls::PersistentData::setDirectoryOverride(dataDir);
         engine.log().setEchoToStderr(false);
         engine.input().setDpi(320);
