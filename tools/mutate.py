@@ -202,8 +202,8 @@ def main():
             parser.error(f"{f}: no such file")
     mutations = [m for f in args.files for m in mutations_of(f, wanted)]
     if args.max is not None and args.max < len(mutations):
-        mutations = sorted(random.Random(args.seed).sample(mutations, args.max),
-                           key=lambda m: (str(m.path), m.line))
+        # In random order, so a run cut short has still sampled every file.
+        mutations = random.Random(args.seed).sample(mutations, args.max)
     if args.list:
         for m in mutations:
             print(f"{m.path}:{m.line}: {m.describe()}")
@@ -211,7 +211,9 @@ def main():
     if not (Path(args.build_dir) / "CMakeCache.txt").is_file():
         parser.error(f"{args.build_dir}: not a configured build directory")
 
-    # SIGTERM unwinds like Ctrl-C, so the file being mutated is always put back.
+    # Ctrl-C and SIGTERM unwind, so the file being mutated is always put back (also when started in
+    # the background, where SIGINT arrives ignored).
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
     runner = Runner(args)
     print(f"checking the build at {args.build_dir} first ...", flush=True)
@@ -245,7 +247,7 @@ def main():
             args.report.write_text(json.dumps(results, indent=1) + "\n")
 
     print(f"\n{len(survivors)} survivor(s):")
-    for m in survivors:
+    for m in sorted(survivors, key=lambda m: (str(m.path), m.line)):
         print(f"{m.path}:{m.line}: {m.describe()}")
     return 1 if survivors else 0
 
