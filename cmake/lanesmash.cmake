@@ -1,5 +1,7 @@
-# One test executable per *_test.cpp file, registered with ctest under its path.
+# One test executable per *_test.cpp file, registered with ctest under its path. Every test has a
+# time-out, so a fault that hangs one fails it instead of stalling the run.
 find_package(GTest REQUIRED)
+set(LANESMASH_TEST_TIMEOUT 120 CACHE STRING "Seconds each test may run before ctest stops it")
 
 function(lanesmash_add_test file)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${file})
@@ -9,6 +11,7 @@ function(lanesmash_add_test file)
   target_link_libraries(${target} PRIVATE lanesmash_test_support GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${target})
   set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${LANESMASH_TEST_TIMEOUT}
     ENVIRONMENT "LANESMASH_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${target};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
 endfunction()
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -30,13 +31,7 @@ Result run(std::vector<std::string> args) {
 
 class Cli : public ::testing::Test {
   protected:
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("lanesmash-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    fs::path dir = test::makeTempDir("lanesmash-cli");
     void TearDown() override { fs::remove_all(dir); }
     std::string file(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;

@@ -14,15 +14,15 @@
 #include "game/progress/player_stat_data.hpp"
 #include "game/scenes/game_session.hpp"
 #include "game/scenes/scene_ids.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
-    fs::path dir = fs::temp_directory_path() / "lanesmash-journey";
-    fs::remove_all(dir);
-    ls::PersistentData::setDirectoryOverride(dir);
+    test::TempDir dir("lanesmash-journey");
+    ls::PersistentData::setDirectoryOverride(dir.path());
     int levelAfter = 0, goldAfter = 0, bestScore = 0, bestCombo = 0;
     {
         ls::Engine engine;
@@ -73,7 +73,6 @@ TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
         EXPECT_EQ(buttons, 3);
     }
     ls::PersistentData::setDirectoryOverride(std::nullopt);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace ls {
 namespace {
 
@@ -44,11 +46,7 @@ class ScopedEnv {
 
 class PersistentDataTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("lanesmash-pd-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = test::makeTempDir("lanesmash-pd"); }
     void TearDown() override {
         PersistentData::failWritesAfterBytesForTesting(std::nullopt);
         PersistentData::setDirectoryOverride(std::nullopt);

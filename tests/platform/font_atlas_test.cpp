@@ -7,6 +7,7 @@
 
 #include "platform/font_atlas.hpp"
 #include "platform/utf8.hpp"
+#include "support/temp_dir.hpp"
 
 namespace ls::platform {
 namespace {
@@ -101,8 +102,8 @@ TEST_F(FontAtlasTest, AtlasGrowsForManyGlyphsWithoutMovingEarlierOnes) {
 }
 
 TEST(FontAtlasLoad, MissingOrBrokenFontsGiveAnErrorNotACrash) {
-    const auto dir = std::filesystem::temp_directory_path() / "lanesmash_font_test";
-    std::filesystem::create_directories(dir);
+    const test::TempDir tmp("lanesmash-font");
+    const auto& dir = tmp.path();
     EXPECT_EQ(FontAtlas::findFont({"DejaVuSans-Bold.ttf"}, {dir.string()}), "");
     const auto junk = dir / "junk.ttf";
     std::ofstream(junk) << "this is not a font at all";
@@ -125,12 +126,11 @@ TEST(FontAtlasLoad, MissingOrBrokenFontsGiveAnErrorNotACrash) {
         EXPECT_EQ(atlas.fontCount(), 1);
         EXPECT_NE(warning.find("junk.ttf"), std::string::npos);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FontAtlasLoad, FontDirOverrideIsSearchedFirst) {
-    const auto dir = std::filesystem::temp_directory_path() / "lanesmash_font_dir_test";
-    std::filesystem::create_directories(dir);
+    const test::TempDir tmp("lanesmash-font-dir");
+    const auto& dir = tmp.path();
     std::ofstream(dir / "DejaVuSans-Bold.ttf") << "x";
     setenv("LANESMASH_FONT_DIR", dir.c_str(), 1);
     const auto dirs = FontAtlas::searchDirs();
@@ -138,7 +138,6 @@ TEST(FontAtlasLoad, FontDirOverrideIsSearchedFirst) {
     ASSERT_FALSE(dirs.empty());
     EXPECT_EQ(dirs.front(), dir.string());
     EXPECT_EQ(FontAtlas::findFont({"DejaVuSans-Bold.ttf"}, dirs), (dir / "DejaVuSans-Bold.ttf").string());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

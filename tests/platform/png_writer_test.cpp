@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/png_writer.hpp"
+#include "support/temp_dir.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -50,11 +51,11 @@ TEST(PngWriter, RefusesBadImagesAndReportsUnwritablePaths) {
     EXPECT_FALSE(PngWriter::writeFile("/nonexistent-dir/x.png", one, 1, 1, 4, false, error));
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
 
-    const auto path = std::filesystem::temp_directory_path() / "lanesmash_png_writer_test.png";
+    const test::TempDir dir("lanesmash-png");
+    const auto path = dir / "one.png";
     error.clear();
     EXPECT_TRUE(PngWriter::writeFile(path.string(), one, 1, 1, 4, true, error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 8u);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,22 +1,14 @@
 #include "support/game_harness.hpp"
 
-#include <unistd.h>
-#include <atomic>
-
 #include "engine/persistent_data.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 
-namespace {
-std::atomic<int> g_counter{0};
-}
-
 GameHarness::GameHarness(const HarnessOptions& options) {
     // Each session writes its save file into a folder of its own.
-    dataDir = std::filesystem::temp_directory_path() /
-              ("lanesmash-test-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++));
-    std::filesystem::remove_all(dataDir);
+    dataDir = makeTempDir("lanesmash-game");
     ls::PersistentData::setDirectoryOverride(dataDir);
     engine.log().setEchoToStderr(false);
     engine.input().setDpi(options.dpi);

@@ -154,9 +154,10 @@ std::function<void()> AdNetwork::run(const Job& job, double due) {
         case JobKind::Fill: {
             detail::AdCore& core = *job.core;
             if (core.released || core.loadState != detail::AdCore::LoadState::Loading) return {};
-            // An interstitial shown while this one was loading closes the window again.
+            // An interstitial shown while this one was loading closes the window again: the fill
+            // waits for it to open.
             if (core.format == AdFormat::Interstitial && !capAllowsInterstitial(due)) {
-                core.loadState = detail::AdCore::LoadState::Idle;
+                schedule(interstitialCapOpensAt(), Job{JobKind::Fill, job.core, 0, {}});
                 return {};
             }
             core.loadState = detail::AdCore::LoadState::Loaded;
@@ -218,8 +219,14 @@ void AdNetwork::scheduleOpen(double due) {
 }
 
 bool AdNetwork::capAllowsInterstitial(double time) const {
-    if (time < settings_.firstInterstitialAfter) return false;
-    return !lastInterstitialShownAt_ || time >= *lastInterstitialShownAt_ + settings_.interstitialInterval;
+    return time >= interstitialCapOpensAt();
+}
+
+double AdNetwork::interstitialCapOpensAt() const {
+    double opens = settings_.firstInterstitialAfter;
+    if (lastInterstitialShownAt_)
+        opens = std::max(opens, *lastInterstitialShownAt_ + settings_.interstitialInterval);
+    return opens;
 }
 
 bool AdNetwork::isLoadedLocked(const detail::AdCore& core) const {
@@ -242,10 +249,12 @@ void AdNetwork::load(detail::AdCore& core) {
     const std::string& unit =
         core.format == AdFormat::Interstitial ? settings_.interstitialUnit : settings_.rewardedUnit;
     if (settings_.fill != AdSettings::Fill::House || core.adUnitId != unit) return;
-    // A request inside the cap window is not filled, then or later: the game sees "not loaded".
-    if (core.format == AdFormat::Interstitial && !capAllowsInterstitial(time)) return;
+    // The cap limits how often interstitials show, not loading: a request inside the cap window
+    // fills once the window has passed.
+    double due = time + settings_.latency;
+    if (core.format == AdFormat::Interstitial) due = std::max(due, interstitialCapOpensAt());
     core.loadState = detail::AdCore::LoadState::Loading;
-    schedule(time + settings_.latency, Job{JobKind::Fill, core.shared_from_this(), 0, {}});
+    schedule(due, Job{JobKind::Fill, core.shared_from_this(), 0, {}});
 }
 
 bool AdNetwork::isLoaded(const detail::AdCore& core) const {

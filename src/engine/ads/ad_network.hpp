@@ -1,6 +1,7 @@
 #pragma once
-// The local ad network behind the SDK: house-ad inventory, fills, frequency cap, the full-screen ad
-// on display, and the worker thread that raises every SDK event.
+// The local ad network behind the SDK: house-ad inventory, fills, frequency cap (an interstitial
+// request inside the cap fills when the cap has passed), the full-screen ad on display, and the
+// worker thread that raises every SDK event.
 //
 // Time: the network never reads the wall clock. The main thread hands it the engine's unscaled time
 // every frame with advanceTo(now); every event due at or before `now` is raised on the worker during
@@ -114,6 +115,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
     void refreshNextDue();
     void scheduleOpen(double due);
     bool capAllowsInterstitial(double time) const;
+    // The first moment the frequency cap lets an interstitial fill.
+    double interstitialCapOpensAt() const;
     bool isLoadedLocked(const detail::AdCore& core) const;
     // Takes the next job of the running batch, applies its state change and returns what to raise
     // outside the lock; empty when the batch is done.

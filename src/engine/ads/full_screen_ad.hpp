@@ -27,7 +27,8 @@ class FullScreenAd {
     FullScreenAd(const FullScreenAd&) = delete;
     FullScreenAd& operator=(const FullScreenAd&) = delete;
 
-    // Loaded arrives after the network's latency, or never (no fill, frequency cap, wrong unit).
+    // Loaded arrives after the network's latency (for an interstitial, not before the frequency cap
+    // has passed), or never (no fill, wrong unit).
     void loadAd(const AdRequest& request);
     bool isLoaded() const;
     // Opens at the next AdNetwork::advanceTo; false (and nothing happens) when not loaded.

@@ -1,6 +1,8 @@
 #include "game/course/score.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -33,7 +35,9 @@ void Score::ScoreUp(int wallHp, int playerAtk) {
 
 void Score::SetCoin() {
     if (!stageData) return;
-    coin = std::int32_t(std::uint32_t(std::int64_t(stageData->ClearGold()) * std::int64_t(maxCombo)));
+    // Saturates at the 32-bit maximum, like the gold it is paid into, instead of wrapping negative.
+    const std::int64_t earned = std::int64_t(stageData->ClearGold()) * std::int64_t(maxCombo);
+    coin = int(std::clamp<std::int64_t>(earned, 0, std::numeric_limits<int>::max()));
     engine().log().write(std::to_string(coin));
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->playerStatInfo) return;

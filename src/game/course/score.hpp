@@ -30,7 +30,7 @@ class Score : public ls::Behaviour<Score> {
     // as a break still sees the old best).
     void update() override;
     void ScoreUp(int wallHp, int playerAtk);
-    // Pays ClearGold x best combo into the player's gold.
+    // Pays ClearGold x best combo (at most the 32-bit maximum) into the player's gold.
     void SetCoin();
 };
 

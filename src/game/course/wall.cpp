@@ -66,6 +66,9 @@ void Wall::setMesh() {
 void Wall::DestroyMesh() {
     for (ls::MeshRenderer* m : mesh)
         if (m) m->setEnabled(false);
+    // The numbers go with their blocks.
+    for (CollisionPoints* point : blockPoint)
+        if (point && point->text) point->text->setEnabled(false);
 }
 
 void Wall::remapReferences(ls::ReferenceMap& map) {

@@ -27,6 +27,7 @@ class Wall : public ls::Behaviour<Wall> {
     void start() override;
     void SetStats();
     void setMesh();
+    // Hides the three block meshes and their numbers; the wall object goes a second later.
     void DestroyMesh();
     void remapReferences(ls::ReferenceMap& map) override;
 };

@@ -129,6 +129,9 @@ void InGameUImanager::Play() {
 
 void InGameUImanager::GameClearUI() {
     sfx("Clear", clearSound);
+    // A pause pressed in the ending's last frame gives way to the clear window, and time runs again.
+    show(pauseUI, false);
+    engine().time().setTimeScale(1);
     show(ingameUI, false);
     show(gameClearUI, true);
 }

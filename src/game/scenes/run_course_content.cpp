@@ -225,6 +225,8 @@ GameObject& buildWallTemplate(ls::Scene& scene, Builder& b) {
         fracture.center = {0, 1.5f, 0};
         fracture.extent = {2.9f, 3, 1};
         fracture.pieceCount = 8;
+        // A knock-back sends "Damage" of 1: the hit wall breaks apart then too, not only a broken one.
+        fracture.breakAmount = 1;
     }
     return wall;
 }

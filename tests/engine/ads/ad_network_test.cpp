@@ -91,52 +91,52 @@ TEST(AdNetwork, NoFillOrAnUnknownUnitNeverLoads) {
     }
 }
 
-TEST(AdNetwork, TheFrequencyCapKeepsInterstitialsOutOfTheFirstWindowAndApartFromEachOther) {
+TEST(AdNetwork, TheFrequencyCapDelaysInterstitialFillsUntilItsWindowHasPassed) {
     AdSettings settings;  // first after 60 s, then 60 s apart; latency 1.5; auto close after 4 s
     AdSession session(settings);
     auto atStart = makeAd<InterstitialAd>(session, "start");
     atStart->loadAd(AdRequest());
-    session.runUntil(59.75);
-    auto tooEarly = makeAd<InterstitialAd>(session, "early");
-    tooEarly->loadAd(AdRequest());
-    session.runUntil(60);
-    auto first = makeAd<InterstitialAd>(session, "first");
-    auto twin = makeAd<InterstitialAd>(session, "twin");
-    first->loadAd(AdRequest());
-    twin->loadAd(AdRequest());
     // Rewarded ads have no cap.
     auto rewarded = makeAd<RewardedAd>(session, "rewarded");
     rewarded->loadAd(AdRequest());
-
-    session.runUntil(61.5);
-    EXPECT_TRUE(first->isLoaded());
-    EXPECT_TRUE(twin->isLoaded());
+    session.runUntil(59.75);
     EXPECT_TRUE(rewarded->isLoaded());
+    EXPECT_FALSE(atStart->isLoaded());
+    auto early = makeAd<InterstitialAd>(session, "early");
+    early->loadAd(AdRequest());
+    session.runUntil(60);
+    auto first = makeAd<InterstitialAd>(session, "first");
+    first->loadAd(AdRequest());
+    session.runUntil(61.5);
+    EXPECT_EQ(session.frameOf("start loaded"), 60 * 4);     // when the first window ends
+    EXPECT_EQ(session.frameOf("early loaded"), 61.25 * 4);  // its latency ends after the window
+    EXPECT_EQ(session.frameOf("first loaded"), 61.5 * 4);
     ASSERT_TRUE(first->show());
-    // Shown back to back the twin would break the interval: it stops being loaded.
-    EXPECT_FALSE(twin->isLoaded());
-    EXPECT_FALSE(twin->show());
+    // Shown back to back the others would break the interval: they stop being loaded.
+    EXPECT_FALSE(atStart->isLoaded());
+    EXPECT_FALSE(early->show());
 
+    // The request the game makes when the ad closes fills when the interval has passed.
     session.runUntil(66);
     EXPECT_TRUE(session.logged("first closed"));
     auto afterClose = makeAd<InterstitialAd>(session, "after close");
     afterClose->loadAd(AdRequest());
     session.runUntil(121.25);
-    auto stillInside = makeAd<InterstitialAd>(session, "inside");
-    stillInside->loadAd(AdRequest());
-    session.runUntil(121.5);  // 60 s after first->show()
-    auto next = makeAd<InterstitialAd>(session, "next");
-    next->loadAd(AdRequest());
-    session.runUntil(200);
-
-    // A request inside a window stays unloaded for good.
-    for (const char* name : {"start", "early", "after close", "inside"}) {
-        EXPECT_FALSE(session.logged(std::string(name) + " loaded")) << name;
-    }
-    EXPECT_FALSE(atStart->isLoaded());
     EXPECT_FALSE(afterClose->isLoaded());
-    EXPECT_TRUE(next->isLoaded());
-    EXPECT_EQ(session.frameOf("next loaded"), 123 * 4);
+    session.runUntil(121.5);  // 60 s after first->show()
+    EXPECT_TRUE(afterClose->isLoaded());
+    EXPECT_EQ(session.frameOf("after close loaded"), 121.5 * 4);
+
+    // A fill that falls inside a window a show opened meanwhile waits for that window's end.
+    auto pending = makeAd<InterstitialAd>(session, "pending");
+    pending->loadAd(AdRequest());  // due at 123
+    session.runUntil(122);
+    ASSERT_TRUE(afterClose->show());
+    session.runUntil(181.75);
+    EXPECT_FALSE(pending->isLoaded());
+    session.runUntil(182);
+    EXPECT_TRUE(pending->isLoaded());
+    EXPECT_EQ(session.frameOf("pending loaded"), 182 * 4);
 }
 
 TEST(AdNetwork, AShownAdOpensNextFrameAndTheCloseButtonWorksOnlyOnceEnabled) {

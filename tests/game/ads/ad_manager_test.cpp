@@ -120,4 +120,28 @@ TEST(AdManager, RewardedAdReportsOnItsLabelAndNothingHappensWhenNotLoaded) {
     EXPECT_FALSE(s.ui().gameClearUI->activeSelf());  // a reward books nothing
 }
 
+// With the shipped settings (first interstitial after 60 s, then 60 s apart) the request made when an
+// ad closes lies inside the cap; it must still fill once the cap has passed, or every other clear
+// would go without an ad.
+TEST(AdManager, WithTheShippedCapTwoClearsMoreThanAMinuteApartBothShowAnAd) {
+    PresentationSession s({.ads = ls::ads::AdSettings{}});
+    auto& network = ls::ads::AdNetwork::instance();
+    auto clearShowsAnAd = [&] {
+        s.manager().SetGameState(InGameState::Clear);
+        s.step();
+        bool shown = network.showing().has_value();
+        EXPECT_TRUE(s.stepUntil([&] { return s.ui().gameClearUI->activeSelf(); }, 60 * 10));
+        return shown;
+    };
+    s.step(61 * 60);
+    EXPECT_TRUE(clearShowsAnAd());
+    const double firstShown = s.engine.time().unscaledTime();
+
+    s.manager().ReStart();
+    s.step(2);
+    s.stepUntil([&] { return s.engine.time().unscaledTime() > firstShown + 61; }, 70 * 60);
+    EXPECT_TRUE(AdManager::Instance()->interstitial->isLoaded());
+    EXPECT_TRUE(clearShowsAnAd());
+}
+
 }  // namespace

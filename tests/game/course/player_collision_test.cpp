@@ -6,6 +6,7 @@
 #include "engine/box_collider.hpp"
 #include "engine/fracture/fracture.hpp"
 #include "engine/mesh_renderer.hpp"
+#include "engine/ui/text.hpp"
 #include "game/course/course_fixture.hpp"
 #include "game/course/item_ability.hpp"
 #include "game/course/wall.hpp"
@@ -57,7 +58,13 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
     EXPECT_EQ(f.manager().GameState(), ended ? InGameState::GameOver : InGameState::Start);
     auto* mesh = wall->findChild("Original Mesh2")->getComponent<ls::MeshRenderer>();
     EXPECT_EQ(mesh->enabled(), ended);
-    EXPECT_EQ(centre->broken(), c.broke);
+    // A broken block and a knock-back both break the hit wall apart, pieces flying, numbers gone.
+    for (int i = 0; i < 3; ++i) {
+        ls::GameObject* block = wall->child(i);
+        EXPECT_EQ(block->getComponent<ls::Fracture>()->broken(), !ended) << i;
+        EXPECT_EQ(block->getComponent<ls::Fracture>()->debris() != nullptr, !ended) << i;
+        EXPECT_EQ(block->getComponentInChildren<ls::Text>()->enabled(), ended) << i;
+    }
     EXPECT_EQ(centre->hitCount(), ended ? 0 : 1);
     f.h.step(70);
     EXPECT_EQ(f.walls().size() == 10, ended) << "the wall goes one second after a hit, stays after the last";

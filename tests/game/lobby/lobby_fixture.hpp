@@ -3,8 +3,6 @@
 // buttons by name.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,16 +18,14 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
 #include "game/scenes/game_session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 
 class LobbyFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("lanesmash-lobby-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dataDir_);
+        dataDir_ = makeTempDir("lanesmash-lobby");
         ls::PersistentData::setDirectoryOverride(dataDir_);
         launch();
     }

@@ -16,6 +16,7 @@
 #include "game/progress/player_stat_data.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/scenes/persistent_objects.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace game;
 
@@ -23,14 +24,8 @@ namespace {
 
 class Progress : public ::testing::Test {
   protected:
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("lanesmash-progress-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        std::filesystem::remove_all(dir);
-        ls::PersistentData::setDirectoryOverride(dir);
-    }
+    std::filesystem::path dir = test::makeTempDir("lanesmash-progress");
+    void SetUp() override { ls::PersistentData::setDirectoryOverride(dir); }
     void TearDown() override {
         ls::PersistentData::setDirectoryOverride(std::nullopt);
         std::filesystem::remove_all(dir);
@@ -193,9 +188,7 @@ TEST_F(Progress, ALaterCopyOfTheGameManagerDestroysItselfAndChangesNothing) {
 namespace {
 
 TEST(DesignTableTrust, ABrokenShippedTableStopsTheStartWithItsFileRowAndColumn) {
-    auto dir = std::filesystem::temp_directory_path() / "lanesmash-broken-tables";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    auto dir = test::makeTempDir("lanesmash-broken-tables");
     std::filesystem::copy_file(std::filesystem::path(LANESMASH_SOURCE_DATA_DIR) / "PlayerLvDesign.csv",
                                dir / "PlayerLvDesign.csv");
     ls::Resources::setDirectoryOverride(dir);

@@ -12,6 +12,7 @@
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_ids.hpp"
 #include "game/sound/sound_bank.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -20,8 +21,7 @@ using game::SoundManager;
 // The three scenes by name (their content is not the sound manager's business) and one of another name.
 struct SoundManagerSession : ::testing::Test {
     ls::Engine engine;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("lanesmash-sound-" + std::to_string(getpid()));
+    std::filesystem::path dir = test::makeTempDir("lanesmash-sound");
 
     void SetUp() override {
         ls::PersistentData::setDirectoryOverride(dir);
