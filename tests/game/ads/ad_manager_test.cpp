@@ -124,7 +124,7 @@ TEST(AdManager, RewardedAdReportsOnItsLabelAndNothingHappensWhenNotLoaded) {
 // ad closes lies inside the cap; it must still fill once the cap has passed, or every other clear
 // would go without an ad.
 TEST(AdManager, WithTheShippedCapTwoClearsMoreThanAMinuteApartBothShowAnAd) {
-    PresentationSession s({.ads = ls::ads::AdSettings{}});
+    GameHarness s({.ads = ls::ads::AdSettings{}});
     auto& network = ls::ads::AdNetwork::instance();
     auto clearShowsAnAd = [&] {
         s.manager().SetGameState(InGameState::Clear);
