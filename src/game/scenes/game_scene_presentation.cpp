@@ -20,7 +20,8 @@
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/presentation/ingame_ui.hpp"
 #include "game/presentation/puase_ui.hpp"
-#include "game/scenes/game_scene.hpp"
+#include "game/run/in_game_manager.hpp"
+#include "game/scenes/game_scene_presentation.hpp"
 #include "game/scenes/ui_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 
@@ -288,7 +289,7 @@ GameObject& buildTutorialPanel(UiBuilder& ui, GameObject& canvas) {
 
 }  // namespace
 
-void buildPresentation(ls::Scene& scene, GameSceneObjects& objects) {
+void buildPresentation(ls::Scene& scene, InGameManager& manager) {
     ls::Engine& engine = scene.engine();
 
     GameObject& camera = buildCamera(scene);
@@ -319,8 +320,8 @@ void buildPresentation(ls::Scene& scene, GameSceneObjects& objects) {
     mgr.gameoverUI->setActive(false);
     mgr.gameClearUI->setActive(false);
 
-    objects.camera = &camera;
-    objects.ui = &managerObject;
+    manager.camera = &camera;
+    manager.ui = &managerObject;
 }
 
 }  // namespace game

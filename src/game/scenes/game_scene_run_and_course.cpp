@@ -31,10 +31,11 @@
 #include "game/course/wall.hpp"
 #include "game/course/wall_stats.hpp"
 #include "game/run/charactor_stats.hpp"
+#include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/player_effect.hpp"
 #include "game/run/touch.hpp"
-#include "game/scenes/game_scene.hpp"
+#include "game/scenes/game_scene_run_and_course.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace game {
@@ -341,14 +342,14 @@ GameObject& buildBonusStage(ls::Scene& scene, Builder& b, int walls, float finis
 
 }  // namespace
 
-void buildRunAndCourse(ls::Scene& scene, GameSceneObjects& objects) {
+void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     Builder b{scene.engine()};
 
     GameObject& touch = scene.createObject("Touch");
     touch.setTag("Touch");
     touch.addComponent<Touch>();
 
-    objects.player = &buildPlayer(scene, b);
+    manager.player = &buildPlayer(scene, b);
     buildStatPanel(scene, b);
 
     GameObject& respawn = scene.createObject("Respawn");
@@ -373,11 +374,11 @@ void buildRunAndCourse(ls::Scene& scene, GameSceneObjects& objects) {
 
     GameObject& score = scene.createObject("Score");
     score.addComponent<Score>();
-    objects.score = &score;
+    manager.score = &score;
 
     GameObject& course = scene.createObject("ObjectManager");
     auto& om = course.addComponent<ObjectManager>();
-    objects.objectManager = &course;
+    manager.objectManager = &course;
     om.wallPrefab = &buildWallTemplate(scene, b);
     om.tutoWallPrefab = &buildTutorialWall(scene, b);
     om.itemPrefab[0] =
