@@ -22,6 +22,7 @@
 #include "game/presentation/puase_ui.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/scenes/game_scene_presentation.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/scenes/ui_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 
@@ -117,7 +118,7 @@ ls::VirtualCamera* virtualCameraOn(GameObject* o, int priority) {
 // scene's ears.
 GameObject& buildCamera(ls::Scene& scene) {
     GameObject& cam = scene.createObject("Main Camera");
-    cam.setTag("MainCamera");
+    cam.setTag(tags::kMainCamera);
     cam.transform().setPosition({0, 6, -104.5f});
     cam.transform().setRotation(ls::Quat::euler(30, 0, 0));
     auto& lens = cam.addComponent<ls::Camera>();
@@ -136,10 +137,10 @@ void buildCutscenes(ls::Scene& scene, GameObject& camera) {
     auto& brain = *camera.getComponent<ls::CinemaBrain>();
 
     ls::VirtualCamera* vcam[3] = {nullptr, nullptr, nullptr};
-    if (GameObject* group = findTagged(scene, "VirCam"))
+    if (GameObject* group = findTagged(scene, tags::kVirCam))
         for (int i = 0; i < 3 && i < group->childCount(); ++i)
             vcam[i] = virtualCameraOn(group->child(i), i == 0 ? 12 : 10);
-    ls::VirtualCamera* finishCam = virtualCameraOn(findTagged(scene, "VirCam1"), 11);
+    ls::VirtualCamera* finishCam = virtualCameraOn(findTagged(scene, tags::kVirCam1), 11);
 
     GameObject& first = scene.createObject("TimeLine");
     auto& firstPlayer = first.addComponent<ls::CutscenePlayer>();

@@ -4,9 +4,10 @@
 // Placement. PlayerControl's start runs before ObjectManager's (execution order -10 against 0) and
 // puts the player at z = -100; the player also stands there in the scene, so the course is the same
 // either way. Walls then stand at -100 + 20k, the last one at 100, 200, 300 or 400 for 10, 15, 20 or
-// 25 walls. The finish line's template stands at z = 140 and the course generator moves it by 0, 76,
-// 201 or 316: it ends up at 140, 216, 341 or 456, behind the last wall in every case. Each bonus
-// stretch starts 12 units behind its finish line (152, 228, 353, 468), so the walk to it is short.
+// 25 walls. The finish line's template stands at z = 140 and the course generator moves it by the
+// finish offset of kCourseLayouts (0, 76, 201 or 316): it ends up at 140, 216, 341 or 456, behind the
+// last wall in every case. Each bonus stretch starts 12 units behind its finish line (152, 228, 353,
+// 468), so the walk to it is short.
 #include <string>
 
 #include "engine/animator.hpp"
@@ -24,6 +25,7 @@
 #include "engine/ui/text.hpp"
 #include "game/course/bonus_wall.hpp"
 #include "game/course/collision_points.hpp"
+#include "game/course/course_layout.hpp"
 #include "game/course/item_ability.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/player_collision.hpp"
@@ -36,6 +38,7 @@
 #include "game/run/player_effect.hpp"
 #include "game/run/touch.hpp"
 #include "game/scenes/game_scene_run_and_course.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace game {
@@ -157,7 +160,7 @@ GameObject& buildPlayer(ls::Scene& scene, Builder& b) {
 
 GameObject& buildStatPanel(ls::Scene& scene, Builder& b) {
     GameObject& panel = scene.createObject("PlayerStat");
-    panel.setTag("PlayerStat");
+    panel.setTag(tags::kPlayerStat);
     panel.transform().setPosition({0, 3.2f, kPlayerStartZ});
     panel.transform().setLocalScale({0.01f, 0.01f, 0.01f});
     panel.addComponent<ls::Canvas>().renderMode = ls::Canvas::RenderMode::WorldSpace;
@@ -195,7 +198,7 @@ GameObject& buildStatPanel(ls::Scene& scene, Builder& b) {
 
 GameObject& buildWallTemplate(ls::Scene& scene, Builder& b) {
     GameObject& wall = scene.createTemplate("Wall");
-    wall.setTag("Wall");
+    wall.setTag(tags::kWall);
     wall.addComponent<Wall>();
     // The punch zone, just in front of the blocks.
     auto& zone = b.trigger<ls::BoxCollider>(wall);
@@ -204,7 +207,6 @@ GameObject& buildWallTemplate(ls::Scene& scene, Builder& b) {
 
     const float lanes[3] = {3, 0, -3};  // right, centre, left
     const char* blockNames[3] = {"Block R", "Block C", "Block L"};
-    const char* meshNames[3] = {"Original Mesh3", "Original Mesh2", "Original Mesh"};
     GameObject* blocks[3];
     for (int i = 0; i < 3; ++i) {
         GameObject& block = b.child(wall, blockNames[i], {lanes[i], 0, 0});
@@ -218,7 +220,7 @@ GameObject& buildWallTemplate(ls::Scene& scene, Builder& b) {
     }
     for (int i = 0; i < 3; ++i) {
         auto& renderer =
-            b.mesh(wall, meshNames[i], "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1}, Color::black());
+            b.mesh(wall, kWallBlockMeshes[i], "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1}, Color::black());
         auto& fracture = blocks[i]->addComponent<ls::Fracture>();
         fracture.source = &renderer;
         fracture.center = {0, 1.5f, 0};
@@ -301,7 +303,7 @@ GameObject& buildFloor(ls::Scene& scene, Builder& b) {
 
 GameObject& buildFinish(ls::Scene& scene, Builder& b) {
     GameObject& finish = scene.createTemplate("EndTrigger");
-    finish.setTag("ClearFlag");
+    finish.setTag(tags::kClearFlag);
     finish.transform().setPosition({0, 0, kFinishZ});
     auto& box = b.trigger<ls::BoxCollider>(finish);
     box.setSize({12, 4, 1});
@@ -320,7 +322,7 @@ GameObject& buildBonusStage(ls::Scene& scene, Builder& b, int walls, float finis
     for (int k = 0; k < walls; ++k) {
         GameObject& wall =
             b.child(stage, "BonusWall" + std::to_string(k + 1), {0, 0, kBonusSpacing * float(k + 1)});
-        wall.setTag("BonusWall");
+        wall.setTag(tags::kBonusWall);
         wall.addComponent<BonusWall>();
         auto& box = b.trigger<ls::BoxCollider>(wall);
         box.setSize({9, 3, 0.6f});
@@ -336,7 +338,7 @@ GameObject& buildBonusStage(ls::Scene& scene, Builder& b, int walls, float finis
         fracture.extent = {9, 3, 0.6f};
         fracture.pieceCount = 10;
     }
-    b.child(stage, "BonusStart").setTag("Bonus");
+    b.child(stage, "BonusStart").setTag(tags::kBonus);
     return stage;
 }
 
@@ -346,29 +348,29 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     Builder b{scene.engine()};
 
     GameObject& touch = scene.createObject("Touch");
-    touch.setTag("Touch");
+    touch.setTag(tags::kTouch);
     touch.addComponent<Touch>();
 
     manager.player = &buildPlayer(scene, b);
     buildStatPanel(scene, b);
 
     GameObject& respawn = scene.createObject("Respawn");
-    respawn.setTag("Respawn");
+    respawn.setTag(tags::kRespawn);
     respawn.transform().setPosition({0, 0, kPlayerStartZ});
 
     GameObject& tuto = scene.createObject("TutoObject");
-    tuto.setTag("TutoObject");
+    tuto.setTag(tags::kTutoObject);
     b.mesh(tuto, "Marker", "disc", {0, 0.02f, kPlayerStartZ + 3}, {2.4f, 1, 2.4f}, {1, 0.85f, 0.2f})
         .material(0)
         .emission = 1;
 
     GameObject& virCam = scene.createObject("VirCam");
-    virCam.setTag("VirCam");
+    virCam.setTag(tags::kVirCam);
     for (int i = 0; i < 3; ++i) b.child(virCam, "VirtualCamera" + std::to_string(i + 1));
 
     // The finish's own virtual camera, moved with the finish line by the course generator.
     GameObject& virCam1 = scene.createObject("VirCam1");
-    virCam1.setTag("VirCam1");
+    virCam1.setTag(tags::kVirCam1);
     virCam1.transform().setPosition({6, 3.5f, kFinishZ + 10});
     virCam1.transform().setRotation(ls::Quat::euler(12, -145, 0));
 
@@ -382,9 +384,11 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     om.wallPrefab = &buildWallTemplate(scene, b);
     om.tutoWallPrefab = &buildTutorialWall(scene, b);
     om.itemPrefab[0] =
-        &buildItem(scene, b, "PowerItem", "PowerItem", "itemPower", {1, 0.25f, 0.2f}, 1.3f, true);
-    om.itemPrefab[1] = &buildItem(scene, b, "HpItem", "HpItem", "itemHeal", {0.25f, 0.9f, 0.35f}, 1.3f, true);
-    om.itemPrefab[2] = &buildItem(scene, b, "BigItem", "BigItem", "itemBig", {1, 0.8f, 0.1f}, 1.6f, false);
+        &buildItem(scene, b, "PowerItem", tags::kPowerItem, "itemPower", {1, 0.25f, 0.2f}, 1.3f, true);
+    om.itemPrefab[1] =
+        &buildItem(scene, b, "HpItem", tags::kHpItem, "itemHeal", {0.25f, 0.9f, 0.35f}, 1.3f, true);
+    om.itemPrefab[2] =
+        &buildItem(scene, b, "BigItem", tags::kBigItem, "itemBig", {1, 0.8f, 0.1f}, 1.6f, false);
     om.powerAura =
         &buildAura(scene, "PowerAura", {1, 0.2f, 0.15f}, ls::ParticleEffect::Shape::Ring, {0, 0, 0});
     om.healAura =
@@ -392,10 +396,9 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     om.backGround = &buildBackground(scene, b);
     om.floorObj = &buildFloor(scene, b);
     om.endTrigger = &buildFinish(scene, b);
-    const int walls[4] = {10, 15, 20, 25};
-    const float offsets[4] = {0, 76, 201, 316};
-    for (int i = 0; i < 4; ++i)
-        om.bonusStage[std::size_t(i)] = &buildBonusStage(scene, b, walls[i], offsets[i]);
+    for (std::size_t i = 0; i < kCourseLayouts.size(); ++i)
+        om.bonusStage[i] =
+            &buildBonusStage(scene, b, kCourseLayouts[i].walls, kCourseLayouts[i].finishOffset);
 }
 
 }  // namespace game

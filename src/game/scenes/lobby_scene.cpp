@@ -26,6 +26,7 @@
 #include "game/lobby/test_ui.hpp"
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/scenes/ui_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 #include "game/sound/sound_manager.hpp"
@@ -115,7 +116,7 @@ GameObject& screenCanvas(ls::Scene& scene) {
 
 void camera(ls::Scene& scene) {
     GameObject& o = scene.createObject("Main Camera");
-    o.setTag("MainCamera");
+    o.setTag(tags::kMainCamera);
     o.transform().setLocalPosition({0, 1, -10});
     o.addComponent<ls::Camera>().background = kSkyBottom;
     o.addComponent<ls::AudioListener>();
@@ -327,7 +328,7 @@ void buildStageSelectScene(ls::Scene& scene) {
     label(values, "PowerText", "", {140, 230}, {280, 80}, 56, kInk, ls::TextAlign::Right);
     label(values, "StageNumText", "", {270, -568}, {110, 50}, 40, Color::white(), ls::TextAlign::Left)
         .gameObject()
-        .setTag("StageNum");
+        .setTag(tags::kStageNum);
     label(values, "CostText", "", {110, -144}, {200, 50}, 40, Color::white(), ls::TextAlign::Left);
     label(values, "GoldText", "", {140, 140}, {280, 80}, 56, kInk, ls::TextAlign::Right);
 

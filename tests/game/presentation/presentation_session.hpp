@@ -28,7 +28,7 @@
 #include "game/run/player_control.hpp"
 #include "game/scenes/game_session.hpp"
 #include "game/scenes/persistent_objects.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace test {
 
