@@ -63,48 +63,26 @@ GameObject* findTagged(ls::Scene& scene, std::string_view tag) {
     return nullptr;
 }
 
-struct UiBuilder {
-    ls::Engine& engine;
+// A dimmed full-screen backdrop (it takes every press) with a rounded card in the middle.
+GameObject& modal(GameObject& panel, Vec2 cardSize, Color dim = kDim) {
+    ui::fill(panel, dim, 0, false);
+    GameObject& card = ui::element(panel, "Card", ui::kCentre, {0, 0}, cardSize);
+    auto& im = ui::fill(card, kCard, 40, true);
+    im.gradientTop = kCardTop;
+    im.raycastTarget = true;
+    return card;
+}
 
-    GameObject& element(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
-        return ui::element(parent, std::move(name), anchor, position, size);
-    }
-    GameObject& fullScreen(GameObject& parent, std::string name) {
-        return ui::stretched(parent, std::move(name));
-    }
-    ls::Image& image(GameObject& o, Color color, float radius, bool shadow) {
-        return ui::fill(o, color, radius, shadow);
-    }
-    ls::Text& label(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
-                    std::string text, float fontSize, Color color,
-                    ls::TextAlign align = ls::TextAlign::Center, bool outline = false) {
-        return ui::label(parent, std::move(name), anchor, position, size, std::move(text), fontSize, color,
-                         align, outline);
-    }
-
-    // A dimmed full-screen backdrop (it takes every press) with a rounded card in the middle.
-    GameObject& modal(GameObject& panel, Vec2 cardSize, Color dim = kDim) {
-        image(panel, dim, 0, false);
-        GameObject& card = element(panel, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
-        auto& im = image(card, kCard, 40, true);
-        im.gradientTop = kCardTop;
-        im.raycastTarget = true;
-        return card;
-    }
-
-    template <auto Handler>
-    GameObject& button(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
-                       std::string caption, Color color, InGameUImanager& target, std::string handlerName,
-                       float fontSize = 44) {
-        GameObject& o = element(parent, std::move(name), anchor, position, size);
-        image(o, color, size.y * 0.32f, true);
-        o.addComponent<ls::Button>().onClick.bind<Handler>(target, std::move(handlerName));
-        auto& caption_ =
-            label(o, "Label", {0.5f, 0.5f}, {0, 0}, size, std::move(caption), fontSize, Color::white());
-        caption_.outline = false;
-        return o;
-    }
-};
+// A button whose click calls `Handler` on the UI manager.
+template <auto Handler>
+GameObject& button(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
+                   std::string caption, Color color, InGameUImanager& target, std::string handlerName,
+                   float fontSize = 44) {
+    ls::Button& b = ui::button(parent, std::move(name), anchor, position, size, std::move(caption), color,
+                               size.y * 0.32f, fontSize);
+    b.onClick.bind<Handler>(target, std::move(handlerName));
+    return b.gameObject();
+}
 
 ls::VirtualCamera* virtualCameraOn(GameObject* o, int priority) {
     if (!o) return nullptr;
@@ -160,105 +138,104 @@ void buildCutscenes(ls::Scene& scene, GameObject& camera) {
     rig.timeLine2 = &ending;
 }
 
-GameObject& buildDisplayPanel(UiBuilder& ui, GameObject& canvas, InGameUImanager& mgr) {
-    GameObject& panel = ui.fullScreen(canvas, "IngameUI");
+GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "IngameUI");
     auto& hud = panel.addComponent<IngameUI>();
 
     // Child 0: the start button, shown when the tutorial ends.
     GameObject& start =
-        ui.button<&InGameUImanager::StartButton>(panel, "StartButton", {0.5f, 0.22f}, {0, 0}, {440, 140},
-                                                 "START", kGreen, mgr, "InGameUImanager.StartButton", 64);
+        button<&InGameUImanager::StartButton>(panel, "StartButton", {0.5f, 0.22f}, {0, 0}, {440, 140},
+                                              "START", kGreen, mgr, "InGameUImanager.StartButton", 64);
     start.setActive(false);
 
     // Child 1: the score pill, top centre.
-    GameObject& scoreBox = ui.element(panel, "ScoreBox", {0.5f, 1}, {0, -90}, {250, 104});
-    ui.image(scoreBox, {1, 1, 1, 0.9f}, 52, true);
-    hud.scoreText = &ui.label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {250, 104}, "0", 60, kInk);
+    GameObject& scoreBox = ui::element(panel, "ScoreBox", {0.5f, 1}, {0, -90}, {250, 104});
+    ui::fill(scoreBox, {1, 1, 1, 0.9f}, 52, true);
+    hud.scoreText = &ui::label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {250, 104}, "0", 60, kInk);
 
     // Top-left, clear of the score pill even at "STAGE: 300".
-    hud.stageText = &ui.label(panel, "StageText", {0, 1}, {124, -90}, {208, 80}, "STAGE: 1", 34,
-                              Color::white(), ls::TextAlign::Left, true);
+    hud.stageText = &ui::label(panel, "StageText", {0, 1}, {124, -90}, {208, 80}, "STAGE: 1", 34,
+                               Color::white(), ls::TextAlign::Left, true);
 
-    ui.button<&InGameUImanager::PauseButton>(panel, "PauseButton", {1, 1}, {-86, -90}, {112, 112}, "II",
-                                             kOrange, mgr, "InGameUImanager.PauseButton", 52);
+    button<&InGameUImanager::PauseButton>(panel, "PauseButton", {1, 1}, {-86, -90}, {112, 112}, "II", kOrange,
+                                          mgr, "InGameUImanager.PauseButton", 52);
 
     // Under the score, over the far end of the track, so the next wall's numbers stay readable.
-    hud.comboText = &ui.label(panel, "ComboText", {0.5f, 0.86f}, {0, 0}, {420, 70}, "COMBO", 48, kComboYellow,
-                              ls::TextAlign::Center, true);
-    hud.comboCountText = &ui.label(panel, "ComboCountText", {0.5f, 0.8f}, {0, 0}, {420, 110}, "X0", 96,
-                                   kComboYellow, ls::TextAlign::Center, true);
+    hud.comboText = &ui::label(panel, "ComboText", {0.5f, 0.86f}, {0, 0}, {420, 70}, "COMBO", 48,
+                               kComboYellow, ls::TextAlign::Center, true);
+    hud.comboCountText = &ui::label(panel, "ComboCountText", {0.5f, 0.8f}, {0, 0}, {420, 110}, "X0", 96,
+                                    kComboYellow, ls::TextAlign::Center, true);
     return panel;
 }
 
-GameObject& buildPausePanel(UiBuilder& ui, GameObject& canvas, InGameUImanager& mgr) {
-    GameObject& panel = ui.fullScreen(canvas, "PauseUI");
+GameObject& buildPausePanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "PauseUI");
     auto& pause = panel.addComponent<PuaseUI>();
-    GameObject& card = ui.modal(panel, {560, 820});
-    pause.score = &ui.label(card, "Title", {0.5f, 1}, {0, -90}, {500, 90}, "PAUSED", 72, kInk);
-    pause.MaxCombo = &ui.label(card, "Hint", {0.5f, 1}, {0, -160}, {500, 50}, "Take a breath!", 34, kSubInk);
+    GameObject& card = modal(panel, {560, 820});
+    pause.score = &ui::label(card, "Title", {0.5f, 1}, {0, -90}, {500, 90}, "PAUSED", 72, kInk);
+    pause.MaxCombo = &ui::label(card, "Hint", {0.5f, 1}, {0, -160}, {500, 50}, "Take a breath!", 34, kSubInk);
     const Vec2 size{440, kButtonHeight};
-    ui.button<&InGameUImanager::ResumeButton>(card, "ResumeButton", {0.5f, 1}, {0, -275}, size, "RESUME",
-                                              kGreen, mgr, "InGameUImanager.ResumeButton");
-    ui.button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -410}, size, "RESTART",
-                                               kOrange, mgr, "InGameUImanager.ReStartButton");
-    ui.button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -545}, size,
-                                                   "STAGE SELECT", kBlue, mgr,
-                                                   "InGameUImanager.SelectStageButton");
-    ui.button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -680}, size, "LOBBY", kGrey,
-                                             mgr, "InGameUImanager.LobbyButton");
+    button<&InGameUImanager::ResumeButton>(card, "ResumeButton", {0.5f, 1}, {0, -275}, size, "RESUME", kGreen,
+                                           mgr, "InGameUImanager.ResumeButton");
+    button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -410}, size, "RESTART",
+                                            kOrange, mgr, "InGameUImanager.ReStartButton");
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -545}, size,
+                                                "STAGE SELECT", kBlue, mgr,
+                                                "InGameUImanager.SelectStageButton");
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -680}, size, "LOBBY", kGrey,
+                                          mgr, "InGameUImanager.LobbyButton");
     return panel;
 }
 
-GameObject& buildGameOverPanel(UiBuilder& ui, GameObject& canvas, InGameUImanager& mgr) {
-    GameObject& panel = ui.fullScreen(canvas, "GameOverUI");
-    GameObject& card = ui.modal(panel, {560, 700}, {0.2f, 0.02f, 0.04f, 0.6f});
-    ui.label(card, "Title", {0.5f, 1}, {0, -95}, {520, 100}, "GAME OVER", 76, kRed);
-    ui.label(card, "Hint", {0.5f, 1}, {0, -170}, {520, 50}, "Level up and try again!", 34, kSubInk);
+GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "GameOverUI");
+    GameObject& card = modal(panel, {560, 700}, {0.2f, 0.02f, 0.04f, 0.6f});
+    ui::label(card, "Title", {0.5f, 1}, {0, -95}, {520, 100}, "GAME OVER", 76, kRed);
+    ui::label(card, "Hint", {0.5f, 1}, {0, -170}, {520, 50}, "Level up and try again!", 34, kSubInk);
     const Vec2 size{440, kButtonHeight};
-    ui.button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -290}, size, "RETRY",
-                                               kOrange, mgr, "InGameUImanager.ReStartButton");
-    ui.button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -425}, size,
-                                                   "STAGE SELECT", kBlue, mgr,
-                                                   "InGameUImanager.SelectStageButton");
-    ui.button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -560}, size, "LOBBY", kGrey,
-                                             mgr, "InGameUImanager.LobbyButton");
+    button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -290}, size, "RETRY",
+                                            kOrange, mgr, "InGameUImanager.ReStartButton");
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -425}, size,
+                                                "STAGE SELECT", kBlue, mgr,
+                                                "InGameUImanager.SelectStageButton");
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -560}, size, "LOBBY", kGrey,
+                                          mgr, "InGameUImanager.LobbyButton");
     return panel;
 }
 
-GameObject& buildClearPanel(UiBuilder& ui, GameObject& canvas, InGameUImanager& mgr) {
-    GameObject& panel = ui.fullScreen(canvas, "ClearUI");
+GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "ClearUI");
     auto& clear = panel.addComponent<ClearUI>();
-    GameObject& card = ui.modal(panel, {600, 1000});
-    ui.label(card, "Title", {0.5f, 1}, {0, -85}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
-             true);
-    clear.rankText = &ui.label(card, "RankText", {0.5f, 1}, {0, -190}, {560, 110}, "Not Bad", 88, kInk,
-                               ls::TextAlign::Center, true);
-    clear.score = &ui.label(card, "ScoreText", {0.5f, 1}, {0, -290}, {540, 60}, "Score: 0", 44, kInk);
+    GameObject& card = modal(panel, {600, 1000});
+    ui::label(card, "Title", {0.5f, 1}, {0, -85}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
+              true);
+    clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -190}, {560, 110}, "Not Bad", 88, kInk,
+                                ls::TextAlign::Center, true);
+    clear.score = &ui::label(card, "ScoreText", {0.5f, 1}, {0, -290}, {540, 60}, "Score: 0", 44, kInk);
     clear.maxComboText =
-        &ui.label(card, "MaxComboText", {0.5f, 1}, {0, -355}, {540, 60}, "Best Combo: x1", 44, kInk);
-    GameObject& coinRow = ui.element(card, "CoinRow", {0.5f, 1}, {0, -445}, {420, 84});
-    ui.image(coinRow, {1, 0.96f, 0.82f, 1}, 42, false);
-    GameObject& coin = ui.element(coinRow, "CoinIcon", {0, 0.5f}, {52, 0}, {60, 60});
-    ui.image(coin, kGold, 30, true);
-    ui.label(coin, "Mark", {0.5f, 0.5f}, {0, 0}, {60, 60}, "G", 36, {0.6f, 0.4f, 0, 1});
+        &ui::label(card, "MaxComboText", {0.5f, 1}, {0, -355}, {540, 60}, "Best Combo: x1", 44, kInk);
+    GameObject& coinRow = ui::element(card, "CoinRow", {0.5f, 1}, {0, -445}, {420, 84});
+    ui::fill(coinRow, {1, 0.96f, 0.82f, 1}, 42, false);
+    GameObject& coin = ui::element(coinRow, "CoinIcon", {0, 0.5f}, {52, 0}, {60, 60});
+    ui::fill(coin, kGold, 30, true);
+    ui::label(coin, "Mark", {0.5f, 0.5f}, {0, 0}, {60, 60}, "G", 36, {0.6f, 0.4f, 0, 1});
     clear.coinText =
-        &ui.label(coinRow, "CoinText", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
+        &ui::label(coinRow, "CoinText", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
     const Vec2 size{460, kButtonHeight};
-    ui.button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -590}, size,
-                                                 "NEXT STAGE", kGreen, mgr,
-                                                 "InGameUImanager.NextStageButton");
-    ui.button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -725}, size,
-                                                   "STAGE SELECT", kBlue, mgr,
-                                                   "InGameUImanager.SelectStageButton");
-    ui.button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -860}, size, "LOBBY", kGrey,
-                                             mgr, "InGameUImanager.LobbyButton");
+    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -590}, size,
+                                              "NEXT STAGE", kGreen, mgr, "InGameUImanager.NextStageButton");
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -725}, size,
+                                                "STAGE SELECT", kBlue, mgr,
+                                                "InGameUImanager.SelectStageButton");
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -860}, size, "LOBBY", kGrey,
+                                          mgr, "InGameUImanager.LobbyButton");
     return panel;
 }
 
 // Three steps, then a tap hint that stays up for all of them (the panel's extra child).
-GameObject& buildTutorialPanel(UiBuilder& ui, GameObject& canvas) {
-    GameObject& panel = ui.fullScreen(canvas, "TutorialUI");
-    ui.image(panel, kDim, 0, false);
+GameObject& buildTutorialPanel(GameObject& canvas) {
+    GameObject& panel = ui::stretched(canvas, "TutorialUI");
+    ui::fill(panel, kDim, 0, false);
     struct Step {
         const char* title;
         const char* line1;
@@ -272,27 +249,25 @@ GameObject& buildTutorialPanel(UiBuilder& ui, GameObject& canvas) {
     };
     for (int i = 0; i < 3; ++i) {
         GameObject& card =
-            ui.element(panel, "Step" + std::to_string(i + 1), {0.5f, 0.55f}, {0, 0}, {620, 440});
-        auto& im = ui.image(card, kCard, 40, true);
+            ui::element(panel, "Step" + std::to_string(i + 1), {0.5f, 0.55f}, {0, 0}, {620, 440});
+        auto& im = ui::fill(card, kCard, 40, true);
         im.gradientTop = kCardTop;
-        GameObject& badge = ui.element(card, "Badge", {0.5f, 1}, {0, -80}, {300, 96});
-        ui.image(badge, steps[i].accent, 48, true);
-        ui.label(badge, "Title", {0.5f, 0.5f}, {0, 0}, {300, 96}, steps[i].title, 56, Color::white());
-        ui.label(card, "Line1", {0.5f, 0.5f}, {0, -10}, {580, 56}, steps[i].line1, 36, kInk);
-        ui.label(card, "Line2", {0.5f, 0.5f}, {0, -64}, {580, 56}, steps[i].line2, 36, kInk);
-        ui.label(card, "Page", {0.5f, 0}, {0, 50}, {200, 44}, std::to_string(i + 1) + " / 3", 30, kSubInk);
+        GameObject& badge = ui::element(card, "Badge", {0.5f, 1}, {0, -80}, {300, 96});
+        ui::fill(badge, steps[i].accent, 48, true);
+        ui::label(badge, "Title", {0.5f, 0.5f}, {0, 0}, {300, 96}, steps[i].title, 56, Color::white());
+        ui::label(card, "Line1", {0.5f, 0.5f}, {0, -10}, {580, 56}, steps[i].line1, 36, kInk);
+        ui::label(card, "Line2", {0.5f, 0.5f}, {0, -64}, {580, 56}, steps[i].line2, 36, kInk);
+        ui::label(card, "Page", {0.5f, 0}, {0, 50}, {200, 44}, std::to_string(i + 1) + " / 3", 30, kSubInk);
         if (i > 0) card.setActive(false);
     }
-    ui.label(panel, "TapHint", {0.5f, 0.18f}, {0, 0}, {600, 70}, "TAP TO CONTINUE", 44, Color::white(),
-             ls::TextAlign::Center, true);
+    ui::label(panel, "TapHint", {0.5f, 0.18f}, {0, 0}, {600, 70}, "TAP TO CONTINUE", 44, Color::white(),
+              ls::TextAlign::Center, true);
     return panel;
 }
 
 }  // namespace
 
 void buildPresentation(ls::Scene& scene, InGameManager& manager) {
-    ls::Engine& engine = scene.engine();
-
     GameObject& camera = buildCamera(scene);
     buildCutscenes(scene, camera);
 
@@ -303,20 +278,14 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager) {
     mgr.etcButton = bank.clip("uiPause");
     mgr.clearSound = bank.clip("clearFanfare");
 
-    GameObject& canvasObject = scene.createObject("Canvas");
-    canvasObject.addComponent<ls::RectTransform>().stretch();
-    auto& canvas = canvasObject.addComponent<ls::Canvas>();
-    canvas.renderMode = ls::Canvas::RenderMode::ScreenSpace;
-    canvas.referenceResolution = {720, 1280};
-    canvas.sortingOrder = 10;
+    GameObject& canvasObject = ui::screenCanvas(scene, 10);
 
     // Back to front: the display under the result panels, the tutorial on top of everything.
-    UiBuilder ui{engine};
-    mgr.ingameUI = &buildDisplayPanel(ui, canvasObject, mgr);
-    mgr.pauseUI = &buildPausePanel(ui, canvasObject, mgr);
-    mgr.gameoverUI = &buildGameOverPanel(ui, canvasObject, mgr);
-    mgr.gameClearUI = &buildClearPanel(ui, canvasObject, mgr);
-    mgr.tutorialUI = &buildTutorialPanel(ui, canvasObject);
+    mgr.ingameUI = &buildDisplayPanel(canvasObject, mgr);
+    mgr.pauseUI = &buildPausePanel(canvasObject, mgr);
+    mgr.gameoverUI = &buildGameOverPanel(canvasObject, mgr);
+    mgr.gameClearUI = &buildClearPanel(canvasObject, mgr);
+    mgr.tutorialUI = &buildTutorialPanel(canvasObject);
     mgr.pauseUI->setActive(false);
     mgr.gameoverUI->setActive(false);
     mgr.gameClearUI->setActive(false);
