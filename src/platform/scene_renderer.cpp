@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/scene.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -31,13 +32,17 @@ bool isWorldCanvasRoot(const GameObject& o, Canvas*& canvas) {
 
 }  // namespace
 
-Environment SceneRenderer::gameEnvironment() {
+Environment SceneRenderer::environmentOf(const Engine& engine) {
+    static const ls::Environment kDefaults;
+    const ls::Environment& scene = engine.activeScene() ? engine.activeScene()->environment : kDefaults;
     Environment env;
-    env.skyAmbient = {0.84f, 0.87f, 0.93f};
-    env.groundAmbient = {0.62f, 0.6f, 0.6f};
-    env.sunColor = {0.4f, 0.38f, 0.34f};
-    env.fogStart = 30;
-    env.fogDensity = 0.012f;
+    env.skyZenith = scene.skyZenith;
+    env.skyHorizon = scene.skyHorizon;
+    env.skyAmbient = scene.skyAmbient;
+    env.groundAmbient = scene.groundAmbient;
+    env.sunColor = scene.sunColor;
+    env.fogStart = scene.fogStart;
+    env.fogDensity = scene.fogDensity;
     return env;
 }
 
@@ -90,7 +95,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     Camera camera;
     stats_.camera = findCamera(engine, camera);
     viewer_ = camera.position;
-    renderer_.beginFrame(camera, width, height, environment);
+    renderer_.beginFrame(camera, width, height, environmentOf(engine));
     bodies_.clear();
     if (!stats_.camera) {
         renderer_.flushOpaque();
@@ -105,7 +110,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             PoseInput in;
             in.cyclePhase = animator->cyclePhase();
             in.speed = animator->getFloat(animator->cycleParameter);
-            in.lastTrigger = animator->lastTrigger();
+            in.gesture = animator->lastGesture();
             in.lastTriggerAge = animator->lastTriggerAge();
             Body b{&o, Mat4::identity(), CharacterPose::compute(in)};
             const Vec3 feet = t.position();
@@ -192,8 +197,7 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
                 const float w = (r.width - 2 * inset) * v;
                 const Vec3 at =
                     centre + right * ((-(r.width - 2 * inset) * 0.5f + w * 0.5f) * unit) + toViewer * 0.008f;
-                const Color fill =
-                    slider->interactable ? Color{1, 0.55f, 0.12f, 1} : Color{0.3f, 0.9f, 0.35f, 1};
+                const Color fill = slider->fillColor.value_or(Color{1, 0.55f, 0.12f, 1});
                 renderer_.submit(meshFor("cube", centre),
                                  Mat4::trs(at, q, {w * unit, (r.height - 2 * inset) * unit, 0.002f}), fill,
                                  1);

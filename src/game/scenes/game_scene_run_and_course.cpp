@@ -66,7 +66,11 @@ GameObject& buildPlayer(ls::Scene& scene) {
     body.setRadius(0.45f);
     body.setHeight(1.8f);
     body.setCenter({0, 0.9f, 0});
-    player.addComponent<ls::Animator>();
+    auto& animator = player.addComponent<ls::Animator>();
+    animator.cycleParameter = kSpeedParameter;
+    animator.gestures = {{kPunchTrigger, ls::Gesture::Strike},
+                         {kKnockTrigger, ls::Gesture::Stagger},
+                         {kDownTrigger, ls::Gesture::Fall}};
     player.addComponent<CharactorStats>();
     auto& effects = player.addComponent<PlayerEffect>();
     player.addComponent<PlayerControl>();
@@ -144,6 +148,7 @@ GameObject& buildStatPanel(ls::Scene& scene) {
     slider.minValue = 0;
     slider.maxValue = 1;
     slider.interactable = false;
+    slider.fillColor = Color{0.3f, 0.9f, 0.35f, 1};
     slider.setValueWithoutNotify(0);
     return panel;
 }
@@ -299,6 +304,15 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset) {
 }  // namespace
 
 void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
+    // Brighter shade than the backend's default: the pastel buildings face the lanes, so many of
+    // their faces see only the sky. The fog hides the far end of the track.
+    ls::Environment& air = scene.environment;
+    air.skyAmbient = {0.84f, 0.87f, 0.93f};
+    air.groundAmbient = {0.62f, 0.6f, 0.6f};
+    air.sunColor = {0.4f, 0.38f, 0.34f};
+    air.fogStart = 30;
+    air.fogDensity = 0.012f;
+
     GameObject& touch = scene.createObject("Touch");
     touch.setTag(tags::kTouch);
     touch.addComponent<Touch>();

@@ -76,7 +76,7 @@ void camera(ls::Scene& scene) {
     GameObject& o = scene.createObject("Main Camera");
     o.setTag(tags::kMainCamera);
     o.transform().setLocalPosition({0, 1, -10});
-    o.addComponent<ls::Camera>().background = kSkyBottom;
+    o.addComponent<ls::Camera>();
     o.addComponent<ls::AudioListener>();
 }
 
