@@ -30,6 +30,14 @@ bool isWorldCanvasRoot(const GameObject& o, Canvas*& canvas) {
     return true;
 }
 
+// A variant picked by the spot's rounded x and z, so a segment copied along the track varies.
+const std::string& meshOf(const MeshRenderer& mr, Vec3 at) {
+    if (mr.meshVariants.empty()) return mr.mesh;
+    const auto h =
+        std::uint64_t(std::llround(at.x) * 73856093) ^ std::uint64_t(std::llround(at.z) * 19349663);
+    return mr.meshVariants[h % mr.meshVariants.size()];
+}
+
 }  // namespace
 
 Environment SceneRenderer::environmentOf(const Engine& engine) {
@@ -62,15 +70,7 @@ bool SceneRenderer::findCamera(Engine& engine, Camera& out) {
     return true;
 }
 
-MeshId SceneRenderer::meshFor(const std::string& name, Vec3 at) {
-    if (name == "building") {
-        // The game asks for "a building"; the backend has three kinds and picks one per spot.
-        static const char* kinds[3] = {"buildingTower", "buildingStep", "buildingHouse"};
-        const auto h =
-            std::uint64_t(std::llround(at.x) * 73856093) ^ std::uint64_t(std::llround(at.z) * 19349663);
-        const std::string kind = kinds[h % 3];
-        return meshFor(kind, at);
-    }
+MeshId SceneRenderer::meshFor(const std::string& name) {
     auto it = meshIds_.find(name);
     if (it != meshIds_.end()) return it->second;
     const MeshId id = renderer_.mesh(name);
@@ -125,7 +125,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         for (auto* mr : o.getComponents<MeshRenderer>()) {
             if (!mr->enabled() || mr->mesh.empty()) continue;
             const Vec3 p = t.position();
-            const MeshId id = meshFor(mr->mesh, p);
+            const MeshId id = meshFor(meshOf(*mr, p));
             if (id == kNoMesh) continue;
             const Vec3 s = t.lossyScale();
             const Material& m = mr->materials().front();
@@ -188,7 +188,7 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
         if (auto* image = o.getComponent<Image>(); image && image->enabled() && image->color.a > 0.003f) {
             const Mat4 m =
                 Mat4::trs(centre + toViewer * 0.004f, q, {r.width * unit, r.height * unit, 0.002f});
-            renderer_.submit(meshFor("cube", centre), m, image->color, 1);
+            renderer_.submit(meshFor("cube"), m, image->color, 1);
         }
         if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
             const float v = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
@@ -198,7 +198,7 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
                 const Vec3 at =
                     centre + right * ((-(r.width - 2 * inset) * 0.5f + w * 0.5f) * unit) + toViewer * 0.008f;
                 const Color fill = slider->fillColor.value_or(Color{1, 0.55f, 0.12f, 1});
-                renderer_.submit(meshFor("cube", centre),
+                renderer_.submit(meshFor("cube"),
                                  Mat4::trs(at, q, {w * unit, (r.height - 2 * inset) * unit, 0.002f}), fill,
                                  1);
             }

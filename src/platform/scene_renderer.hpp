@@ -49,7 +49,7 @@ class SceneRenderer {
         Mat4 matrix;  // extra placement of the whole figure (lean, fall, bob)
         Pose pose;
     };
-    MeshId meshFor(const std::string& name, Vec3 worldPosition);
+    MeshId meshFor(const std::string& name);
     const Body* bodyOf(const GameObject& object, const GameObject*& part) const;
     void drawWorldCanvas(GameObject& root, Canvas& canvas);
     void drawWorldElement(GameObject& object, GameObject& root, float unit, Vec3 right, Vec3 up,

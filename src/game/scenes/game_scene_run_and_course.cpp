@@ -242,7 +242,8 @@ GameObject& buildBackground(ls::Scene& scene) {
             const int n = side * 3 + k;
             world::mesh(segment, "Building", "building",
                         {x + (k % 2 ? 1.5f : -1.5f) * (side ? 1 : -1), 0, 8.0f + 18.0f * k},
-                        {6, heights[n], 12}, tones[n % 4]);
+                        {6, heights[n], 12}, tones[n % 4])
+                .meshVariants = {"buildingTower", "buildingStep", "buildingHouse"};
         }
     }
     return segment;
