@@ -18,7 +18,7 @@
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace app {
 
@@ -266,11 +266,11 @@ void Bot::steer() {
             normalHp = std::max(normalHp, ws->WallHp());
         }
     }
-    if (auto big = itemLane("BigItem")) want = big;
+    if (auto big = itemLane(game::tags::kBigItem)) want = big;
     if (!want && stats->CurrentHp() * 2 < stats->MaxHp())
-        if (auto heal = itemLane("HpItem")) want = heal;
+        if (auto heal = itemLane(game::tags::kHpItem)) want = heal;
     if (!want && atk < normalHp && std::int64_t(stats->Power()) * 4 >= normalHp)
-        if (auto power = itemLane("PowerItem")) want = power;
+        if (auto power = itemLane(game::tags::kPowerItem)) want = power;
     if (!want && !blocks.empty()) {
         // The strongest block it can break scores most; with none breakable, the weakest costs least.
         std::optional<std::pair<int, int>> pick;

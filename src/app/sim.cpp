@@ -26,7 +26,7 @@
 #include "game/progress/save_system.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/scenes/game_session.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace app {

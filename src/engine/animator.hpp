@@ -9,6 +9,9 @@
 
 namespace ls {
 
+// The one-shot moves the backend can pose a figure in; the game maps its trigger names onto them.
+enum class Gesture { None, Strike, Stagger, Fall };
+
 class Animator : public Behaviour<Animator> {
   public:
     void setFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
@@ -19,11 +22,17 @@ class Animator : public Behaviour<Animator> {
     int triggerCount(std::string_view name) const;
 
     const std::string& lastTrigger() const { return lastTrigger_; }
+    // Which gesture each trigger shows; a trigger not listed shows none.
+    std::map<std::string, Gesture, std::less<>> gestures;
+    Gesture lastGesture() const {
+        auto it = gestures.find(lastTrigger_);
+        return it == gestures.end() ? Gesture::None : it->second;
+    }
     // Seconds (scaled) since the last trigger.
     double lastTriggerAge() const;
     // Cycle position in cycles (e.g. strides), advanced by cycleParameter * cycleRate per second.
     double cyclePhase() const { return phase_; }
-    std::string cycleParameter = "Speed";
+    std::string cycleParameter;
     float cycleRate = 0.15f;
 
     void update() override;

@@ -10,7 +10,6 @@ class Camera : public Behaviour<Camera> {
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 400;
-    Color background{0.55f, 0.78f, 0.98f, 1};
 };
 
 }  // namespace ls

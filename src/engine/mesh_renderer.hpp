@@ -23,6 +23,9 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     }
 
     std::string mesh;
+    // Interchangeable meshes of one kind (say, three sorts of building): when set, the backend draws
+    // one of them, the same one wherever the object stands at the same spot.
+    std::vector<std::string> meshVariants;
     bool castShadow = false;
 
     Material& material(int index = 0) {

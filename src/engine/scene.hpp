@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/environment.hpp"
+
 namespace ls {
 
 class Engine;
@@ -26,6 +28,9 @@ class Scene {
     GameObject& createTemplate(std::string name);
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // How the scene's sky, light and fog look; set by its builder.
+    Environment environment;
 
   private:
     friend class Engine;

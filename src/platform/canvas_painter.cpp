@@ -121,9 +121,11 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
             const PxRect inner{face.x + inset, face.y + inset, face.w - 2 * inset, face.h - 2 * inset};
             const float radius = inner.h * 0.5f;
             if (v > 0) {
-                const Color a = slider->interactable ? painter_.theme.accent : Color{0.45f, 1, 0.45f, 1};
-                const Color b =
-                    slider->interactable ? painter_.theme.accentDark : Color{0.15f, 0.75f, 0.3f, 1};
+                // A colour of the slider's own fades to a darker shade of it at the bottom.
+                const Color own = slider->fillColor.value_or(Color{});
+                const Color a = slider->fillColor ? own : painter_.theme.accent;
+                const Color b = slider->fillColor ? Color{own.r * 0.7f, own.g * 0.8f, own.b * 0.8f, own.a}
+                                                  : painter_.theme.accentDark;
                 painter_.rect({inner.x, inner.y, std::max(inner.h, inner.w * v), inner.h}, radius, a, b);
             }
             if (slider->interactable) {

@@ -1,12 +1,13 @@
 #pragma once
 // The blocky runner's pose, worked out from its animator's state each frame (the core keeps only
-// the parameters, the cycle phase and the last trigger): limbs swing with the run cycle, "Punch"
-// throws the right arm forward, "Knock" staggers the body back, "Down" tips it over. Angles are
+// the parameters, the cycle phase and the last trigger's gesture): limbs swing with the run cycle, a
+// strike throws the right arm forward, a stagger leans the body back, a fall tips it over. Angles are
 // degrees about the part's own x axis; limbs hang from their joint, so a negative angle swings the
 // lower end forward (+z, the run direction) and a positive one back.
 #include <string>
 #include <string_view>
 
+#include "engine/animator.hpp"
 #include "engine/math.hpp"
 
 namespace ls::platform {
@@ -14,9 +15,9 @@ namespace ls::platform {
 enum class BodyPart { Other, ArmLeft, ArmRight, LegLeft, LegRight };
 
 struct PoseInput {
-    double cyclePhase = 0;    // in strides
-    float speed = 0;          // the animator's "Speed"
-    std::string lastTrigger;  // "Knock", "Down", "Punch" or empty
+    double cyclePhase = 0;            // in strides
+    float speed = 0;                  // the animator's cycle parameter
+    Gesture gesture = Gesture::None;  // of the last trigger
     double lastTriggerAge = 1e9;
 };
 

@@ -19,15 +19,13 @@ namespace ls::platform {
 using MeshId = int;
 constexpr MeshId kNoMesh = -1;
 
+// The sky, light and fog of a frame: the scene's ls::Environment (engine/environment.hpp says what
+// each means) plus the sun's direction and the shadows' colour, which the backend fixes itself.
 struct Environment {
-    Color skyZenith{0.36f, 0.62f, 0.95f};
-    Color skyHorizon{0.86f, 0.93f, 1.0f};
+    Color skyZenith, skyHorizon;
     Vec3 sunDirection = Vec3{-0.45f, 0.8f, -0.55f}.normalized();  // toward the sun, behind the camera
-    Color sunColor{0.5f, 0.47f, 0.42f};
-    Color skyAmbient{0.74f, 0.78f, 0.86f};
-    Color groundAmbient{0.5f, 0.46f, 0.44f};
-    float fogStart = 20;        // world units before fog begins
-    float fogDensity = 0.015f;  // exp2 density beyond fogStart
+    Color sunColor, skyAmbient, groundAmbient;
+    float fogStart = 0, fogDensity = 0;
     Color shadowColor{0.12f, 0.14f, 0.25f};
 };
 

@@ -9,6 +9,7 @@
 #include "engine/fracture/fracture_debris.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/scene.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -30,15 +31,27 @@ bool isWorldCanvasRoot(const GameObject& o, Canvas*& canvas) {
     return true;
 }
 
+// A variant picked by the spot's rounded x and z, so a segment copied along the track varies.
+const std::string& meshOf(const MeshRenderer& mr, Vec3 at) {
+    if (mr.meshVariants.empty()) return mr.mesh;
+    const auto h =
+        std::uint64_t(std::llround(at.x) * 73856093) ^ std::uint64_t(std::llround(at.z) * 19349663);
+    return mr.meshVariants[h % mr.meshVariants.size()];
+}
+
 }  // namespace
 
-Environment SceneRenderer::gameEnvironment() {
+Environment SceneRenderer::environmentOf(const Engine& engine) {
+    static const ls::Environment kDefaults;
+    const ls::Environment& scene = engine.activeScene() ? engine.activeScene()->environment : kDefaults;
     Environment env;
-    env.skyAmbient = {0.84f, 0.87f, 0.93f};
-    env.groundAmbient = {0.62f, 0.6f, 0.6f};
-    env.sunColor = {0.4f, 0.38f, 0.34f};
-    env.fogStart = 30;
-    env.fogDensity = 0.012f;
+    env.skyZenith = scene.skyZenith;
+    env.skyHorizon = scene.skyHorizon;
+    env.skyAmbient = scene.skyAmbient;
+    env.groundAmbient = scene.groundAmbient;
+    env.sunColor = scene.sunColor;
+    env.fogStart = scene.fogStart;
+    env.fogDensity = scene.fogDensity;
     return env;
 }
 
@@ -58,15 +71,7 @@ bool SceneRenderer::findCamera(Engine& engine, Camera& out) {
     return true;
 }
 
-MeshId SceneRenderer::meshFor(const std::string& name, Vec3 at) {
-    if (name == "building") {
-        // The game asks for "a building"; the backend has three kinds and picks one per spot.
-        static const char* kinds[3] = {"buildingTower", "buildingStep", "buildingHouse"};
-        const auto h =
-            std::uint64_t(std::llround(at.x) * 73856093) ^ std::uint64_t(std::llround(at.z) * 19349663);
-        const std::string kind = kinds[h % 3];
-        return meshFor(kind, at);
-    }
+MeshId SceneRenderer::meshFor(const std::string& name) {
     auto it = meshIds_.find(name);
     if (it != meshIds_.end()) return it->second;
     const MeshId id = renderer_.mesh(name);
@@ -91,7 +96,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     Camera camera;
     stats_.camera = findCamera(engine, camera);
     viewer_ = camera.position;
-    renderer_.beginFrame(camera, width, height, environment);
+    renderer_.beginFrame(camera, width, height, environmentOf(engine));
     bodies_.clear();
     if (!stats_.camera) {
         renderer_.flushOpaque();
@@ -106,7 +111,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             PoseInput in;
             in.cyclePhase = animator->cyclePhase();
             in.speed = animator->getFloat(animator->cycleParameter);
-            in.lastTrigger = animator->lastTrigger();
+            in.gesture = animator->lastGesture();
             in.lastTriggerAge = animator->lastTriggerAge();
             Body b{&o, Mat4::identity(), CharacterPose::compute(in)};
             const Vec3 feet = t.position();
@@ -121,7 +126,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         for (auto* mr : o.getComponents<MeshRenderer>()) {
             if (!mr->enabled() || mr->mesh.empty()) continue;
             const Vec3 p = t.position();
-            const MeshId id = meshFor(mr->mesh, p);
+            const MeshId id = meshFor(meshOf(*mr, p));
             if (id == kNoMesh) continue;
             const Vec3 s = t.lossyScale();
             const Material& m = mr->materials().front();
@@ -161,7 +166,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
 void SceneRenderer::drawDebris(const FractureDebris& debris) {
     const Color color = debris.shardColor();
     if (debris.pieces().empty() || color.a <= 0.003f) return;
-    const MeshId id = meshFor(FractureDebris::kMesh, {});
+    const MeshId id = meshFor(FractureDebris::kMesh);
     if (id == kNoMesh) return;
     for (const FractureDebris::Piece& p : debris.pieces())
         renderer_.submit(id, Mat4::trs(p.position, debris.rotationOf(p), Vec3::one() * debris.scaleOf(p)),
@@ -196,7 +201,7 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
         if (auto* image = o.getComponent<Image>(); image && image->enabled() && image->color.a > 0.003f) {
             const Mat4 m =
                 Mat4::trs(centre + toViewer * 0.004f, q, {r.width * unit, r.height * unit, 0.002f});
-            renderer_.submit(meshFor("cube", centre), m, image->color, 1);
+            renderer_.submit(meshFor("cube"), m, image->color, 1);
         }
         if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
             const float v = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
@@ -205,9 +210,8 @@ void SceneRenderer::drawWorldElement(GameObject& o, GameObject& root, float unit
                 const float w = (r.width - 2 * inset) * v;
                 const Vec3 at =
                     centre + right * ((-(r.width - 2 * inset) * 0.5f + w * 0.5f) * unit) + toViewer * 0.008f;
-                const Color fill =
-                    slider->interactable ? Color{1, 0.55f, 0.12f, 1} : Color{0.3f, 0.9f, 0.35f, 1};
-                renderer_.submit(meshFor("cube", centre),
+                const Color fill = slider->fillColor.value_or(Color{1, 0.55f, 0.12f, 1});
+                renderer_.submit(meshFor("cube"),
                                  Mat4::trs(at, q, {w * unit, (r.height - 2 * inset) * unit, 0.002f}), fill,
                                  1);
             }

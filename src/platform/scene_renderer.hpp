@@ -41,10 +41,8 @@ class SceneRenderer {
     // The lens of the engine's camera as the renderer's camera; false when no enabled Camera exists.
     static bool findCamera(Engine& engine, Camera& out);
 
-    // Brighter shade than the renderer's default: the game's pastel buildings face the lanes, so
-    // many faces see only the sky.
-    Environment environment = gameEnvironment();
-    static Environment gameEnvironment();
+    // The active scene's light and air, with what the backend fixes itself.
+    static Environment environmentOf(const Engine& engine);
     const SceneStats& stats() const { return stats_; }
 
   private:
@@ -53,7 +51,7 @@ class SceneRenderer {
         Mat4 matrix;  // extra placement of the whole figure (lean, fall, bob)
         Pose pose;
     };
-    MeshId meshFor(const std::string& name, Vec3 worldPosition);
+    MeshId meshFor(const std::string& name);
     const Body* bodyOf(const GameObject& object, const GameObject*& part) const;
     // The shards of one fracture, one instance each.
     void drawDebris(const FractureDebris& debris);

@@ -13,7 +13,7 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
 #include "game/scenes/game_session.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

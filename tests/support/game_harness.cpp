@@ -71,7 +71,7 @@ game::IngameUI& GameHarness::hud() const {
     return *ui().ingameUI->getComponent<game::IngameUI>();
 }
 game::Score& GameHarness::score() const {
-    return *manager().score->getComponent<game::Score>();
+    return *manager().scoreComponent;
 }
 game::CameraMove& GameHarness::rig() const {
     return *manager().camera->getComponent<game::CameraMove>();

@@ -26,7 +26,7 @@ struct Mixer {
 }  // namespace
 
 void Fracture::onMessage(std::string_view name, float value) {
-    if (name != "Damage" || broken_) return;
+    if (name != kDamageMessage || broken_) return;
     ++hits_;
     if (value >= breakAmount)
         shatter();

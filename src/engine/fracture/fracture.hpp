@@ -18,6 +18,8 @@ class MeshRenderer;
 
 class Fracture : public Behaviour<Fracture> {
   public:
+    static constexpr std::string_view kDamageMessage = "Damage";
+
     // The mesh that shatters: hidden at the break, its colour given to the shards.
     MeshRenderer* source = nullptr;
     // The volume the shards come from, in this object's local space.

@@ -1,6 +1,9 @@
 #pragma once
 // A horizontal slider from minValue to maxValue; dragging it or setting its value notifies.
+#include <optional>
+
 #include "engine/component.hpp"
+#include "engine/math.hpp"
 #include "engine/ui/ui_event.hpp"
 #include "engine/ui/ui_role.hpp"
 
@@ -13,6 +16,8 @@ class Slider : public Behaviour<Slider> {
     float minValue = 0;
     float maxValue = 1;
     bool interactable = true;
+    // The colour of the fill up to the value; unset, the backend's accent.
+    std::optional<Color> fillColor;
 
     float value() const { return value_; }
     // Notifies the handlers when the value changes.

@@ -7,12 +7,14 @@
 #include "engine/mesh_renderer.hpp"
 #include "engine/particle_effect.hpp"
 #include "game/course/bonus_wall.hpp"
+#include "game/course/course_layout.hpp"
 #include "game/course/item_ability.hpp"
 #include "game/course/score.hpp"
 #include "game/course/wall.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/run/in_game_manager.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
@@ -23,33 +25,6 @@ enum ItemKind { kPowerItem = 0, kHealItem = 1, kBigItem = 2 };
 constexpr ls::Color kBonusBaseColor{1, 0.43f, 0.05f, 1};
 constexpr ls::Color kBonusWallColors[4] = {
     {1, 0.19607843f, 0, 1}, {1, 0.92156863f, 0.015686275f, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-
-struct Layout {
-    int backgroundCopies;
-    float floorScaleZ;
-    float endZ;  // also the virtual camera's
-};
-
-// Per wall count: extra background segments (55 apart) and how far the floor grows and the finish
-// line and its virtual camera move; the templates stand where a 10-wall course needs them.
-bool layoutFor(int walls, Layout& out) {
-    switch (walls) {
-        case 10:
-            out = {3, 0, 0};
-            return true;
-        case 15:
-            out = {5, 15, 76};
-            return true;
-        case 20:
-            out = {7, 35, 201};
-            return true;
-        case 25:
-            out = {9, 55, 316};
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
@@ -63,7 +38,7 @@ void ObjectManager::start() {
         HealItemCount = {stage.healPackCount[0], stage.healPackCount[1]};
     }
     wallDistance = kWallDistance;
-    virCam = engine().findWithTag("VirCam1");
+    virCam = engine().findWithTag(tags::kVirCam1);
     StageInit();
 }
 
@@ -75,8 +50,9 @@ void ObjectManager::StageInit() {
     placedBackground_.clear();
     if (b) placedBackground_.push_back(b);
 
-    Layout layout{};
-    if (!layoutFor(wallCount, layout)) return;
+    const std::size_t row = courseLayoutIndex(wallCount);
+    if (row == kCourseLayouts.size()) return;
+    const CourseLayout& layout = kCourseLayouts[row];
     if (b) {
         const ls::Vec3 p = b->transform().position();
         for (int i = 1; i <= layout.backgroundCopies; ++i)
@@ -91,7 +67,7 @@ void ObjectManager::StageInit() {
     for (ls::GameObject* o : {placedEnd_, virCam}) {
         if (!o) continue;
         ls::Vec3 p = o->transform().position();
-        p.z += layout.endZ;
+        p.z += layout.finishOffset;
         o->transform().setPosition(p);
     }
 }
@@ -106,7 +82,7 @@ void ObjectManager::ChangeState(InGameState state) {
                 engine().destroy(*tutoWall);
                 tutoWall = nullptr;
             }
-            if (ls::GameObject* tuto = engine().findWithTag("TutoObject")) tuto->setActive(false);
+            if (ls::GameObject* tuto = engine().findWithTag(tags::kTutoObject)) tuto->setActive(false);
             WallGenerate(startPosZ, wallDistance, wallCount);
             ItemGenerate(ATKItemCount, HealItemCount);
             for (ls::GameObject* w : wallList)
@@ -211,26 +187,24 @@ void ObjectManager::placeItem(int kind, ls::Vec3 position) {
 }
 
 void ObjectManager::BonusGenerate() {
-    if (wallCount == 10 || wallCount == 15 || wallCount == 20 || wallCount == 25) {
-        ls::GameObject* prefab = bonusStage[std::size_t(wallCount / 5 - 2)];
-        if (prefab) {
+    if (const std::size_t row = courseLayoutIndex(wallCount); row < kCourseLayouts.size()) {
+        if (ls::GameObject* prefab = bonusStage[row]) {
             ls::GameObject& stage =
                 engine().instantiate(*prefab, prefab->transform().position(), ls::Quat::identity());
             placedBonus_ = &stage;
-            if (ls::GameObject* base = stage.child(0))
+            if (ls::GameObject* base = stage.child(kBonusStageBaseChild))
                 if (auto* r = base->getComponent<ls::MeshRenderer>()) r->material(0).color = kBonusBaseColor;
             int n = 0;
             for (BonusWall* wall : stage.getComponentsInChildren<BonusWall>()) {
                 wall->SetPoint(n + 1);
-                if (ls::GameObject* panel = wall->gameObject().child(4))
+                if (ls::GameObject* panel = wall->gameObject().child(kBonusWallPanelChild))
                     if (auto* r = panel->getComponent<ls::MeshRenderer>())
                         r->material(0).color = kBonusWallColors[n % 4];
                 ++n;
             }
         }
     }
-    if (InGameManager* m = InGameManager::instance; m && m->score)
-        if (Score* score = m->score->getComponent<Score>()) score->SetBonusCount(score->MaxCombo());
+    if (Score* score = InGameManager::runScore()) score->SetBonusCount(score->MaxCombo());
 }
 
 ls::Routine ObjectManager::destroyAfter(std::uint64_t objectId, double seconds) {

@@ -7,6 +7,7 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "game/course/course_layout.hpp"
 #include "game/run/in_game_state.hpp"
 
 namespace ls {
@@ -26,7 +27,7 @@ class ObjectManager : public ls::Behaviour<ObjectManager>, public IStateChangeab
 
     // Templates, set when the scene is built.
     ls::GameObject* wallPrefab = nullptr;
-    std::array<ls::GameObject*, 4> bonusStage{};
+    std::array<ls::GameObject*, kCourseLayouts.size()> bonusStage{};  // one per course layout
     ls::GameObject* tutoWallPrefab = nullptr;
     std::array<ls::GameObject*, 3> itemPrefab{};
     ls::GameObject* powerAura = nullptr;

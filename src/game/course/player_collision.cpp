@@ -3,6 +3,7 @@
 #include "engine/animator.hpp"
 #include "engine/box_collider.hpp"
 #include "engine/engine.hpp"
+#include "engine/fracture/fracture.hpp"
 #include "engine/physics_world.hpp"
 #include "game/course/collision_points.hpp"
 #include "game/course/item_ability.hpp"
@@ -16,6 +17,7 @@
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/player_effect.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {
@@ -37,7 +39,7 @@ void PlayerCollision::report(Contact contact) {
 
 void PlayerCollision::start() {
     playerStat = getComponent<CharactorStats>();
-    if (InGameManager* m = InGameManager::instance; m && m->score) getScore = m->score->getComponent<Score>();
+    getScore = InGameManager::runScore();
     playerAni = getComponent<ls::Animator>();
     playerCtrl = getComponent<PlayerControl>();
     playerEffect = getComponent<PlayerEffect>();
@@ -61,24 +63,24 @@ void PlayerCollision::sfx(std::string_view name, const ls::AudioClipPtr& clip) {
 void PlayerCollision::onTriggerEnter(ls::Collider& other) {
     // One tag per object, so at most one rule applies; they are tested in this order.
     const std::string tag = other.gameObject().tag();
-    if (tag == "ClearFlag") {
+    if (tag == tags::kClearFlag) {
         report({.tag = tag});
         finish();
-    } else if (tag == "WallPoint") {
+    } else if (tag == tags::kWallPoint) {
         blockContact(other);
-    } else if (tag == "HpItem") {
+    } else if (tag == tags::kHpItem) {
         healItem(other);
         report({.tag = tag, .item = true});
-    } else if (tag == "PowerItem") {
+    } else if (tag == tags::kPowerItem) {
         powerItem(other);
         report({.tag = tag, .item = true});
-    } else if (tag == "BigItem") {
+    } else if (tag == tags::kBigItem) {
         bigItem(other);
         report({.tag = tag, .item = true});
-    } else if (tag == "BonusWall") {
+    } else if (tag == tags::kBonusWall) {
         bonusWall(other);
         report({.tag = tag});
-    } else if (tag == "Wall") {
+    } else if (tag == tags::kWall) {
         punch();
         report({.tag = tag});
     }
@@ -91,7 +93,7 @@ void PlayerCollision::finish() {
 
 void PlayerCollision::damageAround(float radius, float amount) {
     for (ls::Collider* c : engine().physics().overlapSphere(transform().position(), radius))
-        if (!c->destroyed()) c->gameObject().sendMessage("Damage", amount);
+        if (!c->destroyed()) c->gameObject().sendMessage(ls::Fracture::kDamageMessage, amount);
 }
 
 void PlayerCollision::blockContact(ls::Collider& other) {
@@ -138,7 +140,7 @@ void PlayerCollision::blockContact(ls::Collider& other) {
     }
     // A power item's boost is spent on one block, whatever its outcome.
     playerStat->powerInit();
-    report({.tag = "WallPoint", .block = true, .hp = hp, .atk = atk, .broke = atk >= hp});
+    report({.tag = tags::kWallPoint, .block = true, .hp = hp, .atk = atk, .broke = atk >= hp});
     // The wall answers one contact: its blocks stop reporting touches.
     if (wall)
         for (CollisionPoints* point : wall->blockPoint)
@@ -170,7 +172,7 @@ void PlayerCollision::bigItem(ls::Collider& other) {
 
 void PlayerCollision::bonusWall(ls::Collider& other) {
     sfx("FinishCrush", finishCrush);
-    if (playerAni) playerAni->setTrigger("Punch");
+    if (playerAni) playerAni->setTrigger(kPunchTrigger);
     if (getScore) getScore->bonusCount -= 1;
     damageAround(kBonusDamageRadius, 1000);
     if (InGameManager* m = InGameManager::instance; m && m->objectManager)
@@ -179,7 +181,7 @@ void PlayerCollision::bonusWall(ls::Collider& other) {
 }
 
 void PlayerCollision::punch() {
-    if (playerAni) playerAni->setTrigger("Punch");
+    if (playerAni) playerAni->setTrigger(kPunchTrigger);
 }
 
 ls::Routine PlayerCollision::ReturnSmall() {

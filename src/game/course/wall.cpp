@@ -8,13 +8,9 @@
 #include "game/course/wall_stats.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace game {
-
-namespace {
-// The block meshes are direct children named after the blocks, right to left.
-constexpr const char* kMeshNames[3] = {"Original Mesh3", "Original Mesh2", "Original Mesh"};
-}  // namespace
 
 void Wall::awake() {
     if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
@@ -27,7 +23,7 @@ void Wall::awake() {
         ls::GameObject* block = gameObject().child(i);
         if (!block) continue;
         blockPoint[i] = block->getComponent<CollisionPoints>();
-        block->setTag("WallPoint");
+        block->setTag(tags::kWallPoint);
     }
 }
 
@@ -46,7 +42,7 @@ void Wall::SetStats() {
 
 void Wall::setMesh() {
     for (int i = 0; i < 3; ++i) {
-        ls::GameObject* o = gameObject().findChild(kMeshNames[i]);
+        ls::GameObject* o = gameObject().findChild(kWallBlockMeshes[i]);
         mesh[i] = o ? o->getComponent<ls::MeshRenderer>() : nullptr;
     }
     std::array<ls::Text*, 3> labels{};

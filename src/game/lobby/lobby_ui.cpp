@@ -2,7 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {

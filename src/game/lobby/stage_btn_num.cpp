@@ -4,12 +4,13 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {
 
 void StageBtnNum::start() {
-    auto* label = engine().findWithTag("StageNum");
+    auto* label = engine().findWithTag(tags::kStageNum);
     stageText = label ? label->getComponent<ls::Text>() : nullptr;
 }
 

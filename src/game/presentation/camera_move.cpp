@@ -8,6 +8,7 @@
 #include "engine/game_object.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void CameraMove::start() {
 
     if (InGameManager::instance && InGameManager::instance->player)
         target = &InGameManager::instance->player->transform();
-    if (ls::GameObject* stat = engine().findWithTag("PlayerStat")) statsPos = &stat->transform();
+    if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) statsPos = &stat->transform();
 
     // The rig alone places the camera until a cut-scene asks for the blend controller.
     if (auto* brain = getComponent<ls::CinemaBrain>()) brain->setEnabled(false);
@@ -55,7 +56,7 @@ void CameraMove::start() {
     }
 
     virtualCam.clear();
-    if (ls::GameObject* cams = engine().findWithTag("VirCam")) {
+    if (ls::GameObject* cams = engine().findWithTag(tags::kVirCam)) {
         virtualCam.resize(cams->childCount());
         for (int i = 0; i < cams->childCount(); ++i) virtualCam[i] = &cams->child(i)->transform();
     }

@@ -19,8 +19,7 @@ ClearUI::Rank ClearUI::RankFor(int maxCombo) {
 }
 
 void ClearUI::start() {
-    InGameManager* m = InGameManager::instance;
-    scoreObj = m && m->score ? m->score->getComponent<Score>() : nullptr;
+    scoreObj = InGameManager::runScore();
 }
 
 void ClearUI::update() {

@@ -11,7 +11,7 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {
@@ -48,20 +48,20 @@ void InGameUImanager::awake() {
     if (!tutoStep.empty()) show(tutoStep[0], true);
 
     if (InGameManager* m = InGameManager::instance) {
-        if (m->score) scoreObj = m->score->getComponent<Score>();
+        scoreObj = m->scoreComponent;
         if (m->player) playerStats = m->player->getComponent<CharactorStats>();
     }
 
-    if (ingameUI && ingameUI->childCount() > 1)
-        scoreTxt = ingameUI->child(1)->getComponentInChildren<ls::Text>();
+    if (ingameUI && ingameUI->childCount() > kDisplayScoreChild)
+        scoreTxt = ingameUI->child(kDisplayScoreChild)->getComponentInChildren<ls::Text>();
 
-    if (ls::GameObject* stat = engine().findWithTag("PlayerStat")) {
+    if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) {
         auto labels = stat->getComponentsInChildren<ls::Text>();
         playerTxtUI[0] = labels.size() > 0 ? labels[0] : nullptr;
         playerTxtUI[1] = labels.size() > 1 ? labels[1] : nullptr;
         statUI = stat->getComponent<ls::RectTransform>();
     }
-    playerPOS = engine().findWithTag("Respawn");
+    playerPOS = engine().findWithTag(tags::kRespawn);
 }
 
 void InGameUImanager::update() {
@@ -85,7 +85,8 @@ void InGameUImanager::Tutorial() {
             return;
         }
     }
-    if (ingameUI && ingameUI->childCount() > 0) show(ingameUI->child(0), true);
+    if (ingameUI && ingameUI->childCount() > kDisplayStartButtonChild)
+        show(ingameUI->child(kDisplayStartButtonChild), true);
     isTutorial = false;
     show(tutorialUI, false);
 }
@@ -98,7 +99,8 @@ void InGameUImanager::ChangeState(InGameState state) {
             break;
         case InGameState::Start:
             Play();
-            if (ingameUI && ingameUI->childCount() > 0) show(ingameUI->child(0), false);
+            if (ingameUI && ingameUI->childCount() > kDisplayStartButtonChild)
+                show(ingameUI->child(kDisplayStartButtonChild), false);
             break;
         case InGameState::Play:
             Play();

@@ -11,15 +11,8 @@
 
 namespace game {
 
-namespace {
-Score* runScore() {
-    InGameManager* m = InGameManager::instance;
-    return m && m->score ? m->score->getComponent<Score>() : nullptr;
-}
-}  // namespace
-
 void IngameUI::start() {
-    scoreObj = runScore();
+    scoreObj = InGameManager::runScore();
     if (comboText) comboText->setEnabled(false);
     if (comboCountText) comboCountText->setEnabled(false);
     curColor = {1, 217.0f / 255.0f, 0, 1};
@@ -39,7 +32,7 @@ void IngameUI::update() {
 
 void IngameUI::ComboHit() {
     // A break can come before the display's first frame (a contact in the first physics step).
-    if (!scoreObj) scoreObj = runScore();
+    if (!scoreObj) scoreObj = InGameManager::runScore();
     if (!scoreObj || scoreObj->CurCombo() < 2) return;
     if (comboText) comboText->setEnabled(true);
     if (comboCountText) comboCountText->setEnabled(true);

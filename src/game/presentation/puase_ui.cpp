@@ -6,8 +6,7 @@
 namespace game {
 
 void PuaseUI::start() {
-    InGameManager* m = InGameManager::instance;
-    scoreObj = m && m->score ? m->score->getComponent<Score>() : nullptr;
+    scoreObj = InGameManager::runScore();
 }
 
 }  // namespace game

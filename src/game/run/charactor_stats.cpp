@@ -6,6 +6,7 @@
 #include "engine/ui/slider.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
@@ -16,10 +17,10 @@ void CharactorStats::SetTotalPower(int multiplier) {
 }
 
 void CharactorStats::start() {
-    if (ls::GameObject* stat = engine().findWithTag("PlayerStat"))
-        if (ls::GameObject* bar = stat->child(2)) HpBar = bar->getComponent<ls::Slider>();
+    if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat))
+        if (ls::GameObject* bar = stat->child(kStatPanelHpBarChild)) HpBar = bar->getComponent<ls::Slider>();
     Init();
-    testObj = engine().findWithTag("Respawn");
+    testObj = engine().findWithTag(tags::kRespawn);
 }
 
 void CharactorStats::Init() {

@@ -10,7 +10,7 @@
 #include "game/progress/save_system.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/touch.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
@@ -24,7 +24,7 @@ void InGameManager::awake() {
     if (objectManager) objGenerateComponent = objectManager->getComponent<ObjectManager>();
     if (score) scoreComponent = score->getComponent<Score>();
     if (ui) uiCtrlComponent = ui->getComponent<InGameUImanager>();
-    if (ls::GameObject* t = engine().findWithTag("Touch")) touchFuc = t->getComponent<Touch>();
+    if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
     SetGameState(InGameState::Tutorial);
 }
 

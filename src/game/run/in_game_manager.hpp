@@ -31,10 +31,13 @@ class InGameManager : public ls::Behaviour<InGameManager> {
 
     PlayerControl* playerCtrlComponent = nullptr;
     ObjectManager* objGenerateComponent = nullptr;
-    Score* scoreComponent = nullptr;
+    Score* scoreComponent = nullptr;  // the run's score: every component reaches it through runScore()
     InGameUImanager* uiCtrlComponent = nullptr;
     Touch* touchFuc = nullptr;
     bool playerFinishTrigger = false;
+
+    // The current run's score, or nullptr outside a run.
+    static Score* runScore() { return instance ? instance->scoreComponent : nullptr; }
 
     InGameState GameState() const { return gameState; }
     void SetGameState(InGameState state);

@@ -16,6 +16,7 @@
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_effect.hpp"
 #include "game/run/touch.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {
@@ -38,12 +39,6 @@ CameraMove* cameraRig() {
     InGameManager* m = InGameManager::instance;
     if (!m || !m->camera) return nullptr;
     return m->camera->getComponent<CameraMove>();
-}
-
-Score* runScore() {
-    InGameManager* m = InGameManager::instance;
-    if (!m || !m->score) return nullptr;
-    return m->score->getComponent<Score>();
 }
 
 }  // namespace
@@ -96,7 +91,7 @@ void PlayerControl::SetState(MoveState value) {
             curPos = transform().position();
             break;
         case MoveState::KnockBack:
-            if (playerAni) playerAni->setTrigger("Knock");
+            if (playerAni) playerAni->setTrigger(kKnockTrigger);
             moveSpeed = Constants::playerBackSpeed;
             break;
         case MoveState::ClearMove:
@@ -108,7 +103,7 @@ void PlayerControl::SetState(MoveState value) {
             moveSpeed = 0;
             break;
         case MoveState::GameOver:
-            if (playerAni) playerAni->setTrigger("Down");
+            if (playerAni) playerAni->setTrigger(kDownTrigger);
             moveSpeed = Constants::playerBackSpeed;
             break;
         case MoveState::Big: {
@@ -166,8 +161,8 @@ void PlayerControl::start() {
     beforeState = state;
     state = MoveState::Idle;
     transform().setPosition({0, 0, -100});
-    if (ls::GameObject* t = engine().findWithTag("Touch")) touchFuc = t->getComponent<Touch>();
-    getScore = runScore();
+    if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
+    getScore = InGameManager::runScore();
     playerStat = getComponent<CharactorStats>();
     if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
         const int stage = gm->mapStageInfo->StageLv();
@@ -189,11 +184,11 @@ void PlayerControl::moveBackward(float speed) {
 
 void PlayerControl::fixedUpdate() {
     if (state == MoveState::Big) {
-        if (playerAni) playerAni->setFloat("Speed", kBigAnimatorSpeed);
+        if (playerAni) playerAni->setFloat(kSpeedParameter, kBigAnimatorSpeed);
         bigStep();
         return;
     }
-    if (playerAni) playerAni->setFloat("Speed", moveSpeed);
+    if (playerAni) playerAni->setFloat(kSpeedParameter, moveSpeed);
     switch (state) {
         case MoveState::Run:
             runStep();
@@ -270,7 +265,7 @@ void PlayerControl::knockBackStep() {
 }
 
 void PlayerControl::clearMoveStep() {
-    ls::GameObject* bonus = engine().findWithTag("Bonus");
+    ls::GameObject* bonus = engine().findWithTag(tags::kBonus);
     if (!bonus) return;
     const ls::Vec3 target = bonus->transform().position();
     const ls::Vec3 pos = transform().position();
@@ -297,7 +292,7 @@ void PlayerControl::clearMoveStep() {
 void PlayerControl::endStep() {
     InGameManager* m = InGameManager::instance;
     if (!m || !m->playerFinishTrigger) return;
-    Score* score = runScore();
+    Score* score = InGameManager::runScore();
     if (!score) return;
     if (score->BonusCount() <= 0) {
         isBonusRun = false;

@@ -8,7 +8,7 @@
 #include "game/scenes/game_scene.hpp"
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 

@@ -1,11 +1,15 @@
 #include "game/scenes/persistent_objects.hpp"
 
+#include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
+#include "game/ads/ad_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_data.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_data.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/sound/sound_bank.hpp"
+#include "game/sound/sound_manager.hpp"
 
 namespace game {
 
@@ -19,6 +23,26 @@ ls::GameObject& createGameManagerObject(ls::Scene& scene) {
     o.addComponent<MapStageData>();
     o.addComponent<GameManager>();
     o.setActive(true);
+    return o;
+}
+
+ls::GameObject& createSoundManagerObject(ls::Scene& scene) {
+    auto& o = scene.createObject("SoundManager");
+    o.setActive(false);
+    auto& music = o.addComponent<ls::AudioSource>();
+    music.loop = true;
+    auto& manager = o.addComponent<SoundManager>();
+    const SoundBank& bank = SoundBank::get();
+    manager.mainBgm = bank.clip("mainBgm");
+    manager.inGameBgm = bank.clip("inGameBgm");
+    manager.finishBgm = bank.clip("finishBgm");
+    o.setActive(true);
+    return o;
+}
+
+ls::GameObject& createAdServiceObject(ls::Scene& scene) {
+    auto& o = scene.createObject("AdService");
+    o.addComponent<AdManager>();
     return o;
 }
 

@@ -1,10 +1,22 @@
 #include "game/scenes/ui_kit.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace game::ui {
+
+ls::GameObject& screenCanvas(ls::Scene& scene, int sortingOrder) {
+    ls::GameObject& o = scene.createObject("Canvas");
+    o.addComponent<ls::RectTransform>().stretch();
+    auto& canvas = o.addComponent<ls::Canvas>();
+    canvas.renderMode = ls::Canvas::RenderMode::ScreenSpace;
+    canvas.referenceResolution = kReferenceResolution;
+    canvas.sortingOrder = sortingOrder;
+    return o;
+}
 
 ls::GameObject& element(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls::Vec2 position,
                         ls::Vec2 size, ls::Vec2 pivot) {
@@ -42,6 +54,16 @@ ls::Text& label(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls::V
     t.bold = true;
     t.outline = outline;
     return t;
+}
+
+ls::Button& button(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls::Vec2 position,
+                   ls::Vec2 size, std::string caption, ls::Color color, float cornerRadius, float fontSize) {
+    ls::GameObject& o = element(parent, std::move(name), anchor, position, size);
+    fill(o, color, cornerRadius, true);
+    auto& b = o.addComponent<ls::Button>();
+    if (!caption.empty())
+        label(o, "Label", kCentre, {0, 0}, size, std::move(caption), fontSize, ls::Color::white());
+    return b;
 }
 
 }  // namespace game::ui

@@ -5,7 +5,7 @@
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
 #include "game/progress/game_manager.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 

@@ -27,7 +27,7 @@ struct RunFixture {
     game::InGameManager& manager() { return *game::InGameManager::instance; }
     game::PlayerControl& control() { return *manager().player->getComponent<game::PlayerControl>(); }
     game::CharactorStats& stats() { return *manager().player->getComponent<game::CharactorStats>(); }
-    game::Score& score() { return *manager().score->getComponent<game::Score>(); }
+    game::Score& score() { return *manager().scoreComponent; }
     game::ObjectManager& course() { return *manager().objectManager->getComponent<game::ObjectManager>(); }
     ls::Transform& player() { return manager().player->transform(); }
 

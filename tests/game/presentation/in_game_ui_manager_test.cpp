@@ -4,7 +4,7 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/player_control.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 #include <gtest/gtest.h>
 

@@ -55,7 +55,7 @@ TEST(WholeRun, ClearBooksTheRecordsAndSavesThem) {
     EXPECT_TRUE(r.manager().playerFinishTrigger);
     EXPECT_FALSE(r.ui().ingameUI->activeSelf());
 
-    const game::Score& score = *r.manager().score->getComponent<game::Score>();
+    const game::Score& score = *r.manager().scoreComponent;
     const game::MapStageData& stage = *r.gm.mapStageInfo;
     EXPECT_GE(score.MaxCombo(), 2);
     EXPECT_EQ(score.Coin(), stage.ClearGold() * score.MaxCombo());

@@ -10,7 +10,7 @@
 #include "engine/persistent_data.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/scenes/persistent_objects.hpp"
-#include "game/scenes/scene_ids.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_bank.hpp"
 #include "support/temp_dir.hpp"
 

@@ -4,9 +4,10 @@
 // Placement. PlayerControl's start runs before ObjectManager's (execution order -10 against 0) and
 // puts the player at z = -100; the player also stands there in the scene, so the course is the same
 // either way. Walls then stand at -100 + 20k, the last one at 100, 200, 300 or 400 for 10, 15, 20 or
-// 25 walls. The finish line's template stands at z = 140 and the course generator moves it by 0, 76,
-// 201 or 316: it ends up at 140, 216, 341 or 456, behind the last wall in every case. Each bonus
-// stretch starts 12 units behind its finish line (152, 228, 353, 468), so the walk to it is short.
+// 25 walls. The finish line's template stands at z = 140 and the course generator moves it by the
+// finish offset of kCourseLayouts (0, 76, 201 or 316): it ends up at 140, 216, 341 or 456, behind the
+// last wall in every case. Each bonus stretch starts 12 units behind its finish line (152, 228, 353,
+// 468), so the walk to it is short.
 #include <string>
 
 #include "engine/animator.hpp"
@@ -26,6 +27,7 @@
 #include "engine/ui/text.hpp"
 #include "game/course/bonus_wall.hpp"
 #include "game/course/collision_points.hpp"
+#include "game/course/course_layout.hpp"
 #include "game/course/item_ability.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/player_collision.hpp"
@@ -33,10 +35,13 @@
 #include "game/course/wall.hpp"
 #include "game/course/wall_stats.hpp"
 #include "game/run/charactor_stats.hpp"
+#include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/player_effect.hpp"
 #include "game/run/touch.hpp"
-#include "game/scenes/game_scene.hpp"
+#include "game/scenes/game_scene_run_and_course.hpp"
+#include "game/scenes/scene_contract.hpp"
+#include "game/scenes/world_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace game {
@@ -55,57 +60,7 @@ constexpr float kFloorStartZ = -120;
 constexpr float kFloorScaleZ = 40;  // one scale unit is 10 units of track
 constexpr float kBackgroundZ = -80;
 
-struct Builder {
-    ls::Engine& engine;
-
-    GameObject& child(GameObject& parent, std::string name, Vec3 local = {}) {
-        GameObject& o = engine.createObject(std::move(name), &parent);
-        o.transform().setLocalPosition(local);
-        return o;
-    }
-
-    ls::MeshRenderer& mesh(GameObject& parent, std::string name, const char* meshName, Vec3 local, Vec3 scale,
-                           Color color) {
-        GameObject& o = child(parent, std::move(name), local);
-        o.transform().setLocalScale(scale);
-        return o.addComponent<ls::MeshRenderer>(meshName, color);
-    }
-
-    // A world-space label: a canvas of `size` canvas units at 1/100 of a world unit each.
-    ls::Text& label(GameObject& parent, Vec3 local, ls::Vec2 size, const std::string& text, float fontSize,
-                    Color color) {
-        GameObject& canvasObject = child(parent, "Label", local);
-        canvasObject.transform().setLocalScale({0.01f, 0.01f, 0.01f});
-        auto& canvas = canvasObject.addComponent<ls::Canvas>();
-        canvas.renderMode = ls::Canvas::RenderMode::WorldSpace;
-        canvasObject.addComponent<ls::RectTransform>().setSize(size);
-        GameObject& textObject = child(canvasObject, "Text");
-        textObject.addComponent<ls::RectTransform>().stretch();
-        auto& t = textObject.addComponent<ls::Text>();
-        t.text = text;
-        t.fontSize = fontSize;
-        t.color = color;
-        return t;
-    }
-
-    ls::ParticleEffect& effect(GameObject& parent, std::string name, Color color,
-                               ls::ParticleEffect::Shape shape, bool looping, Vec3 local = {0, 1, 0}) {
-        auto& fx = child(parent, std::move(name), local).addComponent<ls::ParticleEffect>();
-        fx.color = color;
-        fx.shape = shape;
-        fx.looping = looping;
-        return fx;
-    }
-
-    template <class T>
-    T& trigger(GameObject& o) {
-        auto& c = o.addComponent<T>();
-        c.setTrigger(true);
-        return c;
-    }
-};
-
-GameObject& buildPlayer(ls::Scene& scene, Builder& b) {
+GameObject& buildPlayer(ls::Scene& scene) {
     GameObject& player = scene.createObject("Player");
     player.transform().setPosition({0, 0, kPlayerStartZ});
     player.addComponent<ls::Rigidbody>();
@@ -113,7 +68,11 @@ GameObject& buildPlayer(ls::Scene& scene, Builder& b) {
     body.setRadius(0.45f);
     body.setHeight(1.8f);
     body.setCenter({0, 0.9f, 0});
-    player.addComponent<ls::Animator>();
+    auto& animator = player.addComponent<ls::Animator>();
+    animator.cycleParameter = kSpeedParameter;
+    animator.gestures = {{kPunchTrigger, ls::Gesture::Strike},
+                         {kKnockTrigger, ls::Gesture::Stagger},
+                         {kDownTrigger, ls::Gesture::Fall}};
     player.addComponent<CharactorStats>();
     auto& effects = player.addComponent<PlayerEffect>();
     player.addComponent<PlayerControl>();
@@ -121,12 +80,13 @@ GameObject& buildPlayer(ls::Scene& scene, Builder& b) {
 
     using Shape = ls::ParticleEffect::Shape;
     effects.attackEffect =
-        &b.effect(player, "AttackEffect", {1, 0.85f, 0.2f}, Shape::Burst, false, {0, 1, 0.8f});
-    effects.healEffect = &b.effect(player, "HealEffect", {0.3f, 1, 0.4f}, Shape::Rising, false);
-    effects.powerEffect = &b.effect(player, "PowerEffect", {1, 0.25f, 0.2f}, Shape::Ring, false);
+        &world::effect(player, "AttackEffect", {1, 0.85f, 0.2f}, Shape::Burst, false, {0, 1, 0.8f});
+    effects.healEffect = &world::effect(player, "HealEffect", {0.3f, 1, 0.4f}, Shape::Rising, false);
+    effects.powerEffect = &world::effect(player, "PowerEffect", {1, 0.25f, 0.2f}, Shape::Ring, false);
     effects.knockBackEffect =
-        &b.effect(player, "KnockBackEffect", {0.9f, 0.9f, 1}, Shape::Burst, false, {0, 1, 0.6f});
-    auto& aura = b.effect(player, "FinishAuraEffect", {1, 0.9f, 0.4f}, Shape::Rising, true, {0, 0.2f, 0});
+        &world::effect(player, "KnockBackEffect", {0.9f, 0.9f, 1}, Shape::Burst, false, {0, 1, 0.6f});
+    auto& aura =
+        world::effect(player, "FinishAuraEffect", {1, 0.9f, 0.4f}, Shape::Rising, true, {0, 0.2f, 0});
     aura.rate = 40;
     effects.finishAuraEffect = &aura;
     for (ls::ParticleEffect* fx : {effects.attackEffect, effects.knockBackEffect}) {
@@ -137,12 +97,12 @@ GameObject& buildPlayer(ls::Scene& scene, Builder& b) {
     }
 
     const Color skin{1, 0.86f, 0.72f}, outfit{0.15f, 0.55f, 1}, trousers{0.25f, 0.25f, 0.32f};
-    b.mesh(player, "Head", "head", {0, 1.3f, 0}, Vec3::one(), skin);
-    b.mesh(player, "Torso", "torso", {0, 0.7f, 0}, Vec3::one(), outfit);
-    b.mesh(player, "ArmL", "arm", {-0.42f, 1.25f, 0}, Vec3::one(), outfit);
-    b.mesh(player, "ArmR", "arm", {0.42f, 1.25f, 0}, Vec3::one(), outfit);
-    b.mesh(player, "LegL", "leg", {-0.15f, 0.66f, 0}, Vec3::one(), trousers);
-    b.mesh(player, "LegR", "leg", {0.15f, 0.66f, 0}, Vec3::one(), trousers);
+    world::mesh(player, "Head", "head", {0, 1.3f, 0}, Vec3::one(), skin);
+    world::mesh(player, "Torso", "torso", {0, 0.7f, 0}, Vec3::one(), outfit);
+    world::mesh(player, "ArmL", "arm", {-0.42f, 1.25f, 0}, Vec3::one(), outfit);
+    world::mesh(player, "ArmR", "arm", {0.42f, 1.25f, 0}, Vec3::one(), outfit);
+    world::mesh(player, "LegL", "leg", {-0.15f, 0.66f, 0}, Vec3::one(), trousers);
+    world::mesh(player, "LegR", "leg", {0.15f, 0.66f, 0}, Vec3::one(), trousers);
 
     const SoundBank& bank = SoundBank::get();
     collision.crushSound = bank.clip("crush");
@@ -156,15 +116,15 @@ GameObject& buildPlayer(ls::Scene& scene, Builder& b) {
     return player;
 }
 
-GameObject& buildStatPanel(ls::Scene& scene, Builder& b) {
+GameObject& buildStatPanel(ls::Scene& scene) {
     GameObject& panel = scene.createObject("PlayerStat");
-    panel.setTag("PlayerStat");
+    panel.setTag(tags::kPlayerStat);
     panel.transform().setPosition({0, 3.2f, kPlayerStartZ});
     panel.transform().setLocalScale({0.01f, 0.01f, 0.01f});
     panel.addComponent<ls::Canvas>().renderMode = ls::Canvas::RenderMode::WorldSpace;
     panel.addComponent<ls::RectTransform>().setSize({260, 120});
     auto text = [&](const char* name, float y, const char* initial) {
-        GameObject& o = b.child(panel, name);
+        GameObject& o = world::child(panel, name);
         auto& rect = o.addComponent<ls::RectTransform>();
         rect.setSize({260, 40});
         rect.anchoredPosition = {0, y};
@@ -178,7 +138,7 @@ GameObject& buildStatPanel(ls::Scene& scene, Builder& b) {
     // above the head.
     text("HpText", 206, "HP: 0");
     text("AtkText", 176, "ATK: 0");
-    GameObject& bar = b.child(panel, "HpBar");
+    GameObject& bar = world::child(panel, "HpBar");
     auto& rect = bar.addComponent<ls::RectTransform>();
     rect.setSize({180, 18});
     rect.anchoredPosition = {0, 146};
@@ -190,36 +150,36 @@ GameObject& buildStatPanel(ls::Scene& scene, Builder& b) {
     slider.minValue = 0;
     slider.maxValue = 1;
     slider.interactable = false;
+    slider.fillColor = Color{0.3f, 0.9f, 0.35f, 1};
     slider.setValueWithoutNotify(0);
     return panel;
 }
 
-GameObject& buildWallTemplate(ls::Scene& scene, Builder& b) {
+GameObject& buildWallTemplate(ls::Scene& scene) {
     GameObject& wall = scene.createTemplate("Wall");
-    wall.setTag("Wall");
+    wall.setTag(tags::kWall);
     wall.addComponent<Wall>();
     // The punch zone, just in front of the blocks.
-    auto& zone = b.trigger<ls::BoxCollider>(wall);
+    auto& zone = world::trigger<ls::BoxCollider>(wall);
     zone.setSize({9, 3, 1});
     zone.setCenter({0, 1.5f, -1.5f});
 
     const float lanes[3] = {3, 0, -3};  // right, centre, left
     const char* blockNames[3] = {"Block R", "Block C", "Block L"};
-    const char* meshNames[3] = {"Original Mesh3", "Original Mesh2", "Original Mesh"};
     GameObject* blocks[3];
     for (int i = 0; i < 3; ++i) {
-        GameObject& block = b.child(wall, blockNames[i], {lanes[i], 0, 0});
+        GameObject& block = world::child(wall, blockNames[i], {lanes[i], 0, 0});
         block.addComponent<WallStats>();
         block.addComponent<CollisionPoints>();
-        auto& box = b.trigger<ls::BoxCollider>(block);
+        auto& box = world::trigger<ls::BoxCollider>(block);
         box.setSize({2.9f, 3, 1});
         box.setCenter({0, 1.5f, 0});
-        b.label(block, {0, 1.55f, -0.52f}, {280, 240}, "10", 150, Color::white());
+        world::label(block, {0, 1.55f, -0.52f}, {280, 240}, "10", 150, Color::white());
         blocks[i] = &block;
     }
     for (int i = 0; i < 3; ++i) {
-        auto& renderer =
-            b.mesh(wall, meshNames[i], "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1}, Color::black());
+        auto& renderer = world::mesh(wall, kWallBlockMeshes[i], "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1},
+                                     Color::black());
         auto& fracture = blocks[i]->addComponent<ls::Fracture>();
         fracture.source = &renderer;
         fracture.center = {0, 1.5f, 0};
@@ -232,28 +192,28 @@ GameObject& buildWallTemplate(ls::Scene& scene, Builder& b) {
 }
 
 // The wall shown behind the tutorial: looks only, so it draws nothing from the random source.
-GameObject& buildTutorialWall(ls::Scene& scene, Builder& b) {
+GameObject& buildTutorialWall(ls::Scene& scene) {
     GameObject& wall = scene.createTemplate("TutoWall");
     wall.transform().setPosition({0, 0, kPlayerStartZ + 14});
     const float lanes[3] = {3, 0, -3};
     for (int i = 0; i < 3; ++i) {
         const bool weak = i == 1;
-        b.mesh(wall, "Block", "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1},
-               weak ? Color::white() : Color::black());
+        world::mesh(wall, "Block", "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1},
+                    weak ? Color::white() : Color::black());
     }
-    b.label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE", 70, Color::black());
+    world::label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE", 70, Color::black());
     return wall;
 }
 
-GameObject& buildItem(ls::Scene& scene, Builder& b, const char* name, const char* tag, const char* meshName,
-                      Color color, float size, bool ability) {
+GameObject& buildItem(ls::Scene& scene, const char* name, const char* tag, const char* meshName, Color color,
+                      float size, bool ability) {
     GameObject& item = scene.createTemplate(name);
     item.setTag(tag);
     item.transform().setPosition({0, 1, 0});
-    auto& sphere = b.trigger<ls::SphereCollider>(item);
+    auto& sphere = world::trigger<ls::SphereCollider>(item);
     sphere.setRadius(0.7f);
     if (ability) item.addComponent<ItemAbility>();
-    auto& itemMesh = b.mesh(item, "Mesh", meshName, {}, Vec3::one() * size, color);
+    auto& itemMesh = world::mesh(item, "Mesh", meshName, {}, Vec3::one() * size, color);
     itemMesh.material(0).emission = 0.25f;
     itemMesh.castShadow = true;
     return item;
@@ -274,7 +234,7 @@ GameObject& buildAura(ls::Scene& scene, const char* name, Color color, ls::Parti
     return aura;
 }
 
-GameObject& buildBackground(ls::Scene& scene, Builder& b) {
+GameObject& buildBackground(ls::Scene& scene) {
     GameObject& segment = scene.createTemplate("BackGround");
     segment.transform().setPosition({0, 0, kBackgroundZ});
     const Color tones[4] = {
@@ -284,121 +244,130 @@ GameObject& buildBackground(ls::Scene& scene, Builder& b) {
         const float x = side == 0 ? -12.0f : 12.0f;
         for (int k = 0; k < 3; ++k) {
             const int n = side * 3 + k;
-            b.mesh(segment, "Building", "building",
-                   {x + (k % 2 ? 1.5f : -1.5f) * (side ? 1 : -1), 0, 8.0f + 18.0f * k}, {6, heights[n], 12},
-                   tones[n % 4]);
+            world::mesh(segment, "Building", "building",
+                        {x + (k % 2 ? 1.5f : -1.5f) * (side ? 1 : -1), 0, 8.0f + 18.0f * k},
+                        {6, heights[n], 12}, tones[n % 4])
+                .meshVariants = {"buildingTower", "buildingStep", "buildingHouse"};
         }
     }
     return segment;
 }
 
-GameObject& buildFloor(ls::Scene& scene, Builder& b) {
+GameObject& buildFloor(ls::Scene& scene) {
     GameObject& floor = scene.createTemplate("Floor");
     floor.transform().setPosition({0, 0, kFloorStartZ});
     floor.transform().setLocalScale({1, 1, kFloorScaleZ});
-    b.mesh(floor, "Ground", "floor", {0, 0, 5}, {12, 1, 10}, {0.93f, 0.93f, 0.90f});
+    world::mesh(floor, "Ground", "floor", {0, 0, 5}, {12, 1, 10}, {0.93f, 0.93f, 0.90f});
     for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
-        b.mesh(floor, "LaneLine", "laneLine", {x, 0.001f, 5}, {0.12f, 1, 10}, {0.78f, 0.78f, 0.80f});
+        world::mesh(floor, "LaneLine", "laneLine", {x, 0.001f, 5}, {0.12f, 1, 10}, {0.78f, 0.78f, 0.80f});
     return floor;
 }
 
-GameObject& buildFinish(ls::Scene& scene, Builder& b) {
+GameObject& buildFinish(ls::Scene& scene) {
     GameObject& finish = scene.createTemplate("EndTrigger");
-    finish.setTag("ClearFlag");
+    finish.setTag(tags::kClearFlag);
     finish.transform().setPosition({0, 0, kFinishZ});
-    auto& box = b.trigger<ls::BoxCollider>(finish);
+    auto& box = world::trigger<ls::BoxCollider>(finish);
     box.setSize({12, 4, 1});
     box.setCenter({0, 2, 0});
-    b.mesh(finish, "Checker", "checker", {0, 0.005f, 0}, {9, 1, 2}, Color::white());
-    b.mesh(finish, "Arch", "arch", {}, {10.5f, 6, 1}, Color::white());
+    world::mesh(finish, "Checker", "checker", {0, 0.005f, 0}, {9, 1, 2}, Color::white());
+    world::mesh(finish, "Arch", "arch", {}, {10.5f, 6, 1}, Color::white());
     return finish;
 }
 
-GameObject& buildBonusStage(ls::Scene& scene, Builder& b, int walls, float finishOffset) {
+GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset) {
     GameObject& stage = scene.createTemplate("BonusStage" + std::to_string(walls));
     stage.transform().setPosition({0, 0, kFinishZ + finishOffset + kBonusLead});
     const float length = kBonusSpacing * float(walls + 1) + 10;
     // Child 0: the base, coloured by the course generator.
-    b.mesh(stage, "Base", "floor", {0, 0.03f, length * 0.5f - 2}, {10, 1, length}, Color::white());
+    world::mesh(stage, "Base", "floor", {0, 0.03f, length * 0.5f - 2}, {10, 1, length}, Color::white());
     for (int k = 0; k < walls; ++k) {
         GameObject& wall =
-            b.child(stage, "BonusWall" + std::to_string(k + 1), {0, 0, kBonusSpacing * float(k + 1)});
-        wall.setTag("BonusWall");
+            world::child(stage, "BonusWall" + std::to_string(k + 1), {0, 0, kBonusSpacing * float(k + 1)});
+        wall.setTag(tags::kBonusWall);
         wall.addComponent<BonusWall>();
-        auto& box = b.trigger<ls::BoxCollider>(wall);
+        auto& box = world::trigger<ls::BoxCollider>(wall);
         box.setSize({9, 3, 0.6f});
         box.setCenter({0, 1.5f, 0});
-        b.label(wall, {0, 1.5f, -0.36f}, {400, 200}, "X0", 140, Color::white()).outline = true;  // child 0
-        b.child(wall, "Pieces");                                                                 // child 1
-        b.mesh(wall, "PostL", "cube", {-4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f}, {0.95f, 0.95f, 0.95f});  // 2
-        b.mesh(wall, "PostR", "cube", {4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f}, {0.95f, 0.95f, 0.95f});   // 3
-        auto& panel = b.mesh(wall, "Panel", "bonusWall", {0, 1.5f, 0}, {9, 3, 2}, Color::white());    // 4
+        world::label(wall, {0, 1.5f, -0.36f}, {400, 200}, "X0", 140, Color::white()).outline =
+            true;                      // child 0
+        world::child(wall, "Pieces");  // child 1
+        world::mesh(wall, "PostL", "cube", {-4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f},
+                    {0.95f, 0.95f, 0.95f});                                                               // 2
+        world::mesh(wall, "PostR", "cube", {4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f}, {0.95f, 0.95f, 0.95f});  // 3
+        auto& panel = world::mesh(wall, "Panel", "bonusWall", {0, 1.5f, 0}, {9, 3, 2}, Color::white());   // 4
         auto& fracture = wall.addComponent<ls::Fracture>();
         fracture.source = &panel;
         fracture.center = {0, 1.5f, 0};
         fracture.extent = {9, 3, 0.6f};
         fracture.pieceCount = 10;
     }
-    b.child(stage, "BonusStart").setTag("Bonus");
+    world::child(stage, "BonusStart").setTag(tags::kBonus);
     return stage;
 }
 
 }  // namespace
 
-void buildRunAndCourse(ls::Scene& scene, GameSceneObjects& objects) {
-    Builder b{scene.engine()};
+void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
+    // Brighter shade than the backend's default: the pastel buildings face the lanes, so many of
+    // their faces see only the sky. The fog hides the far end of the track.
+    ls::Environment& air = scene.environment;
+    air.skyAmbient = {0.84f, 0.87f, 0.93f};
+    air.groundAmbient = {0.62f, 0.6f, 0.6f};
+    air.sunColor = {0.4f, 0.38f, 0.34f};
+    air.fogStart = 30;
+    air.fogDensity = 0.012f;
 
     GameObject& touch = scene.createObject("Touch");
-    touch.setTag("Touch");
+    touch.setTag(tags::kTouch);
     touch.addComponent<Touch>();
 
-    objects.player = &buildPlayer(scene, b);
-    buildStatPanel(scene, b);
+    manager.player = &buildPlayer(scene);
+    buildStatPanel(scene);
 
     GameObject& respawn = scene.createObject("Respawn");
-    respawn.setTag("Respawn");
+    respawn.setTag(tags::kRespawn);
     respawn.transform().setPosition({0, 0, kPlayerStartZ});
 
     GameObject& tuto = scene.createObject("TutoObject");
-    tuto.setTag("TutoObject");
-    b.mesh(tuto, "Marker", "disc", {0, 0.02f, kPlayerStartZ + 3}, {2.4f, 1, 2.4f}, {1, 0.85f, 0.2f})
+    tuto.setTag(tags::kTutoObject);
+    world::mesh(tuto, "Marker", "disc", {0, 0.02f, kPlayerStartZ + 3}, {2.4f, 1, 2.4f}, {1, 0.85f, 0.2f})
         .material(0)
         .emission = 1;
 
     GameObject& virCam = scene.createObject("VirCam");
-    virCam.setTag("VirCam");
-    for (int i = 0; i < 3; ++i) b.child(virCam, "VirtualCamera" + std::to_string(i + 1));
+    virCam.setTag(tags::kVirCam);
+    for (int i = 0; i < 3; ++i) world::child(virCam, "VirtualCamera" + std::to_string(i + 1));
 
     // The finish's own virtual camera, moved with the finish line by the course generator.
     GameObject& virCam1 = scene.createObject("VirCam1");
-    virCam1.setTag("VirCam1");
+    virCam1.setTag(tags::kVirCam1);
     virCam1.transform().setPosition({6, 3.5f, kFinishZ + 10});
     virCam1.transform().setRotation(ls::Quat::euler(12, -145, 0));
 
     GameObject& score = scene.createObject("Score");
     score.addComponent<Score>();
-    objects.score = &score;
+    manager.score = &score;
 
     GameObject& course = scene.createObject("ObjectManager");
     auto& om = course.addComponent<ObjectManager>();
-    objects.objectManager = &course;
-    om.wallPrefab = &buildWallTemplate(scene, b);
-    om.tutoWallPrefab = &buildTutorialWall(scene, b);
+    manager.objectManager = &course;
+    om.wallPrefab = &buildWallTemplate(scene);
+    om.tutoWallPrefab = &buildTutorialWall(scene);
     om.itemPrefab[0] =
-        &buildItem(scene, b, "PowerItem", "PowerItem", "itemPower", {1, 0.25f, 0.2f}, 1.3f, true);
-    om.itemPrefab[1] = &buildItem(scene, b, "HpItem", "HpItem", "itemHeal", {0.25f, 0.9f, 0.35f}, 1.3f, true);
-    om.itemPrefab[2] = &buildItem(scene, b, "BigItem", "BigItem", "itemBig", {1, 0.8f, 0.1f}, 1.6f, false);
+        &buildItem(scene, "PowerItem", tags::kPowerItem, "itemPower", {1, 0.25f, 0.2f}, 1.3f, true);
+    om.itemPrefab[1] =
+        &buildItem(scene, "HpItem", tags::kHpItem, "itemHeal", {0.25f, 0.9f, 0.35f}, 1.3f, true);
+    om.itemPrefab[2] = &buildItem(scene, "BigItem", tags::kBigItem, "itemBig", {1, 0.8f, 0.1f}, 1.6f, false);
     om.powerAura =
         &buildAura(scene, "PowerAura", {1, 0.2f, 0.15f}, ls::ParticleEffect::Shape::Ring, {0, 0, 0});
     om.healAura =
         &buildAura(scene, "HealAura", {0.3f, 1, 0.4f}, ls::ParticleEffect::Shape::Rising, {0, -0.9f, 0});
-    om.backGround = &buildBackground(scene, b);
-    om.floorObj = &buildFloor(scene, b);
-    om.endTrigger = &buildFinish(scene, b);
-    const int walls[4] = {10, 15, 20, 25};
-    const float offsets[4] = {0, 76, 201, 316};
-    for (int i = 0; i < 4; ++i)
-        om.bonusStage[std::size_t(i)] = &buildBonusStage(scene, b, walls[i], offsets[i]);
+    om.backGround = &buildBackground(scene);
+    om.floorObj = &buildFloor(scene);
+    om.endTrigger = &buildFinish(scene);
+    for (std::size_t i = 0; i < kCourseLayouts.size(); ++i)
+        om.bonusStage[i] = &buildBonusStage(scene, kCourseLayouts[i].walls, kCourseLayouts[i].finishOffset);
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
-// The lobby and the stage select, built in code. Layout is in canvas units of a 720x1280 portrait
-// screen, measured from the centre of each parent (y up).
+// The lobby and the stage select, built in code with the UI kit; positions are from the centre of
+// each parent.
 #include <string>
 #include <utility>
 
@@ -27,6 +27,7 @@
 #include "game/lobby/test_ui.hpp"
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/scenes/ui_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 #include "game/sound/sound_manager.hpp"
@@ -53,62 +54,20 @@ constexpr Color kGreen{0.16f, 0.72f, 0.36f};
 constexpr Color kSlate{0.36f, 0.42f, 0.56f};
 constexpr Color kTrack{0.86f, 0.89f, 0.95f};
 
-constexpr Vec2 kReference{720, 1280};
 constexpr float kButtonRadius = 28;
 constexpr float kCardRadius = 36;
 
-GameObject& child(GameObject& parent, std::string name) {
-    return parent.engine().createObject(std::move(name), &parent);
-}
-
-ls::RectTransform& place(GameObject& o, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
-    auto& rect = o.addComponent<ls::RectTransform>();
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return rect;
-}
-
-GameObject& stretched(GameObject& parent, std::string name) {
-    return ui::stretched(parent, std::move(name));
-}
-
-ls::Image& fill(GameObject& o, Color color, float radius, bool shadow) {
-    return ui::fill(o, color, radius, shadow);
-}
-
 GameObject& card(GameObject& parent, std::string name, Vec2 position, Vec2 size) {
-    GameObject& o = child(parent, std::move(name));
-    place(o, position, size);
-    fill(o, kCard, kCardRadius, true);
+    GameObject& o = ui::element(parent, std::move(name), ui::kCentre, position, size);
+    ui::fill(o, kCard, kCardRadius, true);
     return o;
 }
 
-ls::Text& label(GameObject& parent, std::string name, std::string text, Vec2 position, Vec2 size,
-                float fontSize, Color color = kInk, ls::TextAlign align = ls::TextAlign::Center) {
-    return ui::label(parent, std::move(name), {0.5f, 0.5f}, position, size, std::move(text), fontSize, color,
-                     align);
-}
-
-// A rounded, shadowed button with a white caption; the caller binds its click.
-ls::Button& button(GameObject& parent, std::string name, std::string caption, Vec2 position, Vec2 size,
-                   Color color, float fontSize = 48) {
-    GameObject& o = child(parent, std::move(name));
-    place(o, position, size);
-    fill(o, color, kButtonRadius, true);
-    auto& b = o.addComponent<ls::Button>();
-    if (!caption.empty()) label(o, "Label", std::move(caption), {0, 0}, size, fontSize, Color::white());
-    return b;
-}
-
+// The menu canvas, on a sky gradient that takes no presses.
 GameObject& screenCanvas(ls::Scene& scene) {
-    GameObject& o = scene.createObject("Canvas");
-    o.addComponent<ls::RectTransform>().stretch();
-    auto& canvas = o.addComponent<ls::Canvas>();
-    canvas.renderMode = ls::Canvas::RenderMode::ScreenSpace;
-    canvas.referenceResolution = kReference;
-    GameObject& sky = stretched(o, "Background");
-    auto& image = fill(sky, kSkyBottom, 0, false);
+    GameObject& o = ui::screenCanvas(scene);
+    GameObject& sky = ui::stretched(o, "Background");
+    auto& image = ui::fill(sky, kSkyBottom, 0, false);
     image.gradientTop = kSkyTop;
     image.raycastTarget = false;
     return o;
@@ -116,9 +75,9 @@ GameObject& screenCanvas(ls::Scene& scene) {
 
 void camera(ls::Scene& scene) {
     GameObject& o = scene.createObject("Main Camera");
-    o.setTag("MainCamera");
+    o.setTag(tags::kMainCamera);
     o.transform().setLocalPosition({0, 1, -10});
-    o.addComponent<ls::Camera>().background = kSkyBottom;
+    o.addComponent<ls::Camera>();
     o.addComponent<ls::AudioListener>();
 }
 
@@ -130,76 +89,81 @@ ls::AudioClipPtr clip(const char* name) {
 // Lobby windows
 
 LobbyUI& startWindow(GameObject& canvas) {
-    GameObject& w = stretched(canvas, "StartWindow");
+    GameObject& w = ui::stretched(canvas, "StartWindow");
     auto& ui = w.addComponent<LobbyUI>();
     ui.clip = clip("uiClick");
 
     GameObject& banner = card(w, "TitleCard", {0, 330}, {640, 300});
-    label(banner, "Title", "LANE SMASH", {0, 40}, {600, 130}, 96, kOrange);
-    label(banner, "Subtitle", "Smash the walls. Grab the gold.", {0, -70}, {600, 60}, 34, kSoftInk);
+    ui::label(banner, "Title", ui::kCentre, {0, 40}, {600, 130}, "LANE SMASH", 96, kOrange);
+    ui::label(banner, "Subtitle", ui::kCentre, {0, -70}, {600, 60}, "Smash the walls. Grab the gold.", 34,
+              kSoftInk);
 
-    ls::Button& start = button(w, "StartButton", "START", {0, -60}, {460, 136}, kOrange, 60);
+    ls::Button& start =
+        ui::button(w, "StartButton", ui::kCentre, {0, -60}, {460, 136}, "START", kOrange, kButtonRadius, 60);
     start.onClick.bind<&LobbyUI::GameStart>(ui, "LobbyUI.GameStart");
-    ls::Button& option = button(w, "OptionButton", "OPTIONS", {0, -230}, {460, 112}, kBlue);
+    ls::Button& option = ui::button(w, "OptionButton", ui::kCentre, {0, -230}, {460, 112}, "OPTIONS", kBlue,
+                                    kButtonRadius, 48);
     option.onClick.bind<&LobbyUI::Option>(ui, "LobbyUI.Option");
     // No handler of the window leads to the explanation; this button asks the window manager directly.
-    ls::Button& howTo = button(w, "HowToPlayButton", "HOW TO PLAY", {0, -374}, {460, 112}, kPurple);
+    ls::Button& howTo = ui::button(w, "HowToPlayButton", ui::kCentre, {0, -374}, {460, 112}, "HOW TO PLAY",
+                                   kPurple, kButtonRadius, 48);
     howTo.onClick.bind([] { LobbyUImanager::Instance()->Open(Windows::Explain); },
                        "LobbyUImanager.Open(Explain)");
     return ui;
 }
 
 OptionUI& optionWindow(GameObject& canvas) {
-    GameObject& w = stretched(canvas, "OptionWindow");
+    GameObject& w = ui::stretched(canvas, "OptionWindow");
     auto& ui = w.addComponent<OptionUI>();
     ui.clip = clip("uiClick");
 
     GameObject& panel = card(w, "OptionPanel", {0, 20}, {660, 1080});
-    label(panel, "Title", "OPTIONS", {0, 460}, {600, 100}, 72, kOrange);
+    ui::label(panel, "Title", ui::kCentre, {0, 460}, {600, 100}, "OPTIONS", 72, kOrange);
 
     // Hierarchy order matters: the window takes the music slider first, the effect slider second.
-    label(panel, "MusicLabel", "Music", {0, 360}, {560, 60}, 40, kInk, ls::TextAlign::Left);
-    GameObject& music = child(panel, "MusicSlider");
-    place(music, {0, 290}, {560, 64});
-    fill(music, kTrack, 32, false);
+    ui::label(panel, "MusicLabel", ui::kCentre, {0, 360}, {560, 60}, "Music", 40, kInk, ls::TextAlign::Left);
+    GameObject& music = ui::element(panel, "MusicSlider", ui::kCentre, {0, 290}, {560, 64});
+    ui::fill(music, kTrack, 32, false);
     auto& musicSlider = music.addComponent<ls::Slider>();
     musicSlider.onValueChanged.bind<&OptionUI::BGMvolumeChange>(ui, "OptionUI.BGMvolumeChange");
 
-    label(panel, "EffectLabel", "Effects", {0, 200}, {560, 60}, 40, kInk, ls::TextAlign::Left);
-    GameObject& effect = child(panel, "EffectSlider");
-    place(effect, {0, 130}, {560, 64});
-    fill(effect, kTrack, 32, false);
+    ui::label(panel, "EffectLabel", ui::kCentre, {0, 200}, {560, 60}, "Effects", 40, kInk,
+              ls::TextAlign::Left);
+    GameObject& effect = ui::element(panel, "EffectSlider", ui::kCentre, {0, 130}, {560, 64});
+    ui::fill(effect, kTrack, 32, false);
     auto& effectSlider = effect.addComponent<ls::Slider>();
     effectSlider.onValueChanged.bind<&OptionUI::EffectVolumeChange>(ui, "OptionUI.EffectVolumeChange");
 
-    GameObject& tutorial = child(panel, "TutorialToggle");
-    place(tutorial, {0, 10}, {560, 100});
-    fill(tutorial, kTrack, kButtonRadius, false);
+    GameObject& tutorial = ui::element(panel, "TutorialToggle", ui::kCentre, {0, 10}, {560, 100});
+    ui::fill(tutorial, kTrack, kButtonRadius, false);
     auto& toggle = tutorial.addComponent<ls::Toggle>();
     toggle.onValueChanged.bind<&OptionUI::TutorialCheck>(ui, "OptionUI.TutorialCheck");
-    label(tutorial, "Label", "Tutorial", {-40, 0}, {440, 80}, 40, kInk, ls::TextAlign::Left);
+    ui::label(tutorial, "Label", ui::kCentre, {-40, 0}, {440, 80}, "Tutorial", 40, kInk, ls::TextAlign::Left);
 
-    GameObject& records = child(panel, "Records");
-    place(records, {0, -210}, {600, 260});
-    fill(records, Color{0.95f, 0.96f, 1.0f}, 24, false).raycastTarget = false;
-    label(records, "RecordsTitle", "BEST RECORDS", {0, 90}, {560, 56}, 36, kSoftInk);
+    GameObject& records = ui::element(panel, "Records", ui::kCentre, {0, -210}, {600, 260});
+    ui::fill(records, Color{0.95f, 0.96f, 1.0f}, 24, false).raycastTarget = false;
+    ui::label(records, "RecordsTitle", ui::kCentre, {0, 90}, {560, 56}, "BEST RECORDS", 36, kSoftInk);
     ui.recordTexts = {
-        &label(records, "HighScoreText", "", {0, 30}, {560, 56}, 38, kInk, ls::TextAlign::Left),
-        &label(records, "ClearStageText", "", {0, -30}, {560, 56}, 38, kInk, ls::TextAlign::Left),
-        &label(records, "MaxComboText", "", {0, -90}, {560, 56}, 38, kInk, ls::TextAlign::Left),
+        &ui::label(records, "HighScoreText", ui::kCentre, {0, 30}, {560, 56}, "", 38, kInk,
+                   ls::TextAlign::Left),
+        &ui::label(records, "ClearStageText", ui::kCentre, {0, -30}, {560, 56}, "", 38, kInk,
+                   ls::TextAlign::Left),
+        &ui::label(records, "MaxComboText", ui::kCentre, {0, -90}, {560, 56}, "", 38, kInk,
+                   ls::TextAlign::Left),
     };
 
-    ls::Button& exit = button(panel, "OptionExitButton", "BACK", {0, -430}, {420, 112}, kSlate);
+    ls::Button& exit = ui::button(panel, "OptionExitButton", ui::kCentre, {0, -430}, {420, 112}, "BACK",
+                                  kSlate, kButtonRadius, 48);
     exit.onClick.bind<&OptionUI::Exit>(ui, "OptionUI.Exit");
     return ui;
 }
 
 TestUI& explanationWindow(GameObject& canvas) {
-    GameObject& w = stretched(canvas, "ExplainWindow");
+    GameObject& w = ui::stretched(canvas, "ExplainWindow");
     auto& ui = w.addComponent<TestUI>();
 
     GameObject& panel = card(w, "ExplainPanel", {0, 20}, {660, 1080});
-    label(panel, "Title", "HOW TO PLAY", {0, 460}, {600, 100}, 64, kOrange);
+    ui::label(panel, "Title", ui::kCentre, {0, 460}, {600, 100}, "HOW TO PLAY", 64, kOrange);
     const char* lines[] = {
         "Swipe left or right to change lane.",
         "Run into a block to break it:",
@@ -215,10 +179,11 @@ TestUI& explanationWindow(GameObject& canvas) {
     float y = 340;
     int n = 0;
     for (const char* line : lines) {
-        label(panel, "Line" + std::to_string(++n), line, {0, y}, {600, 56}, 32, kInk);
+        ui::label(panel, "Line" + std::to_string(++n), ui::kCentre, {0, y}, {600, 56}, line, 32, kInk);
         y -= 64;
     }
-    ls::Button& exit = button(panel, "ExplainExitButton", "BACK", {0, -430}, {420, 112}, kSlate);
+    ls::Button& exit = ui::button(panel, "ExplainExitButton", ui::kCentre, {0, -430}, {420, 112}, "BACK",
+                                  kSlate, kButtonRadius, 48);
     exit.onClick.bind<&TestUI::Exit>(ui, "TestUI.Exit");
     return ui;
 }
@@ -229,10 +194,11 @@ TestUI& explanationWindow(GameObject& canvas) {
 // The stage button that the list copies once per unlocked stage.
 GameObject& stageButtonTemplate(ls::Scene& scene) {
     GameObject& t = scene.createTemplate("StageButton");
-    place(t, {0, 0}, {600, 110}, {0.5f, 1});
-    auto& rect = *t.getComponent<ls::RectTransform>();
+    auto& rect = t.addComponent<ls::RectTransform>();
+    rect.pivot = {0.5f, 1};
+    rect.sizeDelta = {600, 110};
     rect.setAnchors({0.5f, 1}, {0.5f, 1});
-    fill(t, kYellow, 24, true);
+    ui::fill(t, kYellow, 24, true);
     auto& num = t.addComponent<StageBtnNum>();
     num.click = clip("uiClick");
     auto& b = t.addComponent<ls::Button>();
@@ -248,13 +214,11 @@ GameObject& stageButtonTemplate(ls::Scene& scene) {
 
 StageScrollUI& stageList(ls::Scene& scene, GameObject& screen) {
     // Folded at start: the list grows upward from just above the bottom row and shrinks back to it.
-    GameObject& list = child(screen, "StageList");
-    place(list, {0, -460}, {660, 0}, {0.5f, 0});
-    fill(list, Color{0.97f, 0.98f, 1.0f, 0.98f}, kCardRadius, true);
+    GameObject& list = ui::element(screen, "StageList", ui::kCentre, {0, -460}, {660, 0}, {0.5f, 0});
+    ui::fill(list, Color{0.97f, 0.98f, 1.0f, 0.98f}, kCardRadius, true);
     auto& scroll = list.addComponent<ls::ScrollView>();
-    GameObject& content = child(list, "Content");
-    auto& contentRect = place(content, {0, -20}, {0, 0}, {0.5f, 1});
-    contentRect.setAnchors({0, 1}, {1, 1});
+    GameObject& content = ui::element(list, "Content", ui::kCentre, {0, -20}, {0, 0}, {0.5f, 1});
+    content.getComponent<ls::RectTransform>()->setAnchors({0, 1}, {1, 1});
     scroll.content = &content;
 
     auto& ui = list.addComponent<StageScrollUI>();
@@ -295,42 +259,52 @@ void buildLobbyScene(ls::Scene& scene) {
 void buildStageSelectScene(ls::Scene& scene) {
     camera(scene);
     GameObject& canvas = screenCanvas(scene);
-    GameObject& screen = stretched(canvas, "SelectStageUI");
+    GameObject& screen = ui::stretched(canvas, "SelectStageUI");
     auto& ui = screen.addComponent<SelectStageUI>();
     ui.buttonClick = clip("uiStart");
 
     // Children 0 to 8: everything but the values; the values follow as child 9.
-    label(screen, "Title", "STAGE SELECT", {0, 570}, {680, 100}, 72, Color::white()).outline = true;
+    ui::label(screen, "Title", ui::kCentre, {0, 570}, {680, 100}, "STAGE SELECT", 72, Color::white())
+        .outline = true;
     card(screen, "StatPanel", {0, 250}, {640, 480});
-    label(screen, "HpCaption", "HP", {-140, 320}, {280, 80}, 44, kSoftInk, ls::TextAlign::Left);
-    label(screen, "AtkCaption", "ATK", {-140, 230}, {280, 80}, 44, kSoftInk, ls::TextAlign::Left);
-    label(screen, "GoldCaption", "Gold", {-140, 140}, {280, 80}, 44, kSoftInk, ls::TextAlign::Left);
+    ui::label(screen, "HpCaption", ui::kCentre, {-140, 320}, {280, 80}, "HP", 44, kSoftInk,
+              ls::TextAlign::Left);
+    ui::label(screen, "AtkCaption", ui::kCentre, {-140, 230}, {280, 80}, "ATK", 44, kSoftInk,
+              ls::TextAlign::Left);
+    ui::label(screen, "GoldCaption", ui::kCentre, {-140, 140}, {280, 80}, "Gold", 44, kSoftInk,
+              ls::TextAlign::Left);
 
-    ls::Button& levelUp = button(screen, "LevelUpButton", "", {0, -110}, {560, 140}, kGreen);
+    ls::Button& levelUp = ui::button(screen, "LevelUpButton", ui::kCentre, {0, -110}, {560, 140}, "", kGreen,
+                                     kButtonRadius, 48);
     levelUp.onClick.bind<&SelectStageUI::ExpUpButton>(ui, "SelectStageUI.ExpUpButton");
-    label(levelUp.gameObject(), "Label", "LEVEL UP", {0, 24}, {520, 64}, 52, Color::white());
-    label(levelUp.gameObject(), "CostCaption", "Cost", {-120, -34}, {200, 50}, 34, Color::white(),
-          ls::TextAlign::Right);
+    ui::label(levelUp.gameObject(), "Label", ui::kCentre, {0, 24}, {520, 64}, "LEVEL UP", 52, Color::white());
+    ui::label(levelUp.gameObject(), "CostCaption", ui::kCentre, {-120, -34}, {200, 50}, "Cost", 34,
+              Color::white(), ls::TextAlign::Right);
 
     // Bottom row: back, the stage list's fold toggle, start (which shows the stage it plays).
-    ls::Button& start = button(screen, "StageStartButton", "", {205, -540}, {250, 128}, kOrange);
+    ls::Button& start = ui::button(screen, "StageStartButton", ui::kCentre, {205, -540}, {250, 128}, "",
+                                   kOrange, kButtonRadius, 48);
     start.onClick.bind<&SelectStageUI::StartStage>(ui, "SelectStageUI.StartStage");
-    label(start.gameObject(), "Label", "START", {0, 26}, {230, 60}, 48, Color::white());
-    label(start.gameObject(), "StageCaption", "STAGE", {-55, -28}, {110, 44}, 30, Color::white(),
-          ls::TextAlign::Right);
-    ls::Button& back = button(screen, "BackButton", "BACK", {-245, -540}, {170, 128}, kSlate, 44);
+    ui::label(start.gameObject(), "Label", ui::kCentre, {0, 26}, {230, 60}, "START", 48, Color::white());
+    ui::label(start.gameObject(), "StageCaption", ui::kCentre, {-55, -28}, {110, 44}, "STAGE", 30,
+              Color::white(), ls::TextAlign::Right);
+    ls::Button& back = ui::button(screen, "BackButton", ui::kCentre, {-245, -540}, {170, 128}, "BACK", kSlate,
+                                  kButtonRadius, 44);
     back.onClick.bind<&SelectStageUI::BackButton>(ui, "SelectStageUI.BackButton");
-    ls::Button& fold = button(screen, "FoldToggle", "STAGES", {-55, -540}, {200, 128}, kBlue, 44);
+    ls::Button& fold = ui::button(screen, "FoldToggle", ui::kCentre, {-55, -540}, {200, 128}, "STAGES", kBlue,
+                                  kButtonRadius, 44);
 
-    GameObject& values = stretched(screen, "StatValues");
-    label(values, "LevelText", "", {0, 420}, {600, 90}, 72, kOrange);
-    label(values, "HpText", "", {140, 320}, {280, 80}, 56, kInk, ls::TextAlign::Right);
-    label(values, "PowerText", "", {140, 230}, {280, 80}, 56, kInk, ls::TextAlign::Right);
-    label(values, "StageNumText", "", {270, -568}, {110, 50}, 40, Color::white(), ls::TextAlign::Left)
+    GameObject& values = ui::stretched(screen, "StatValues");
+    ui::label(values, "LevelText", ui::kCentre, {0, 420}, {600, 90}, "", 72, kOrange);
+    ui::label(values, "HpText", ui::kCentre, {140, 320}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
+    ui::label(values, "PowerText", ui::kCentre, {140, 230}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
+    ui::label(values, "StageNumText", ui::kCentre, {270, -568}, {110, 50}, "", 40, Color::white(),
+              ls::TextAlign::Left)
         .gameObject()
-        .setTag("StageNum");
-    label(values, "CostText", "", {110, -144}, {200, 50}, 40, Color::white(), ls::TextAlign::Left);
-    label(values, "GoldText", "", {140, 140}, {280, 80}, 56, kInk, ls::TextAlign::Right);
+        .setTag(tags::kStageNum);
+    ui::label(values, "CostText", ui::kCentre, {110, -144}, {200, 50}, "", 40, Color::white(),
+              ls::TextAlign::Left);
+    ui::label(values, "GoldText", ui::kCentre, {140, 140}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
 
     // Last, so the unfolded list lies over the stat card.
     StageScrollUI& list = stageList(scene, screen);

@@ -1,0 +1,298 @@
+// The game scene's presentation half: the main camera with its rig and blend controller, the two
+// finish cut-scenes, and the screen canvas with every in-game panel and its bindings.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/audio_listener.hpp"
+#include "engine/camera.hpp"
+#include "engine/cinema/cinema_brain.hpp"
+#include "engine/cinema/cutscene_player.hpp"
+#include "engine/cinema/virtual_camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
+#include "game/presentation/camera_move.hpp"
+#include "game/presentation/clear_ui.hpp"
+#include "game/presentation/in_game_ui_manager.hpp"
+#include "game/presentation/ingame_ui.hpp"
+#include "game/presentation/puase_ui.hpp"
+#include "game/run/in_game_manager.hpp"
+#include "game/scenes/game_scene_presentation.hpp"
+#include "game/scenes/scene_contract.hpp"
+#include "game/scenes/ui_kit.hpp"
+#include "game/sound/sound_bank.hpp"
+
+namespace game {
+
+namespace {
+
+using ls::Color;
+using ls::GameObject;
+using ls::Vec2;
+
+// Palette: bright, clean panels over the 3D track.
+constexpr Color kCard{1, 1, 1, 0.97f};
+constexpr Color kCardTop{0.93f, 0.96f, 1, 0.97f};
+constexpr Color kInk{0.13f, 0.15f, 0.22f, 1};
+constexpr Color kSubInk{0.36f, 0.4f, 0.5f, 1};
+constexpr Color kDim{0.03f, 0.05f, 0.12f, 0.55f};
+constexpr Color kGreen{0.18f, 0.74f, 0.38f, 1};
+constexpr Color kOrange{1, 0.55f, 0.12f, 1};
+constexpr Color kBlue{0.22f, 0.52f, 0.96f, 1};
+constexpr Color kGrey{0.46f, 0.5f, 0.6f, 1};
+constexpr Color kRed{0.92f, 0.24f, 0.24f, 1};
+constexpr Color kGold{1, 0.78f, 0.1f, 1};
+constexpr Color kComboYellow{1, 217.0f / 255.0f, 0, 0};  // starts transparent; the flash fades it in
+constexpr float kButtonHeight = 112;                     // canvas units: a thumb's width and then some
+
+GameObject* findTagged(GameObject& o, std::string_view tag) {
+    if (o.compareTag(tag)) return &o;
+    for (int i = 0; i < o.childCount(); ++i)
+        if (GameObject* hit = findTagged(*o.child(i), tag)) return hit;
+    return nullptr;
+}
+
+// The scene's builders run before its objects are live, so the engine's tag lookup cannot see them.
+GameObject* findTagged(ls::Scene& scene, std::string_view tag) {
+    for (auto& root : scene.roots())
+        if (GameObject* hit = findTagged(*root, tag)) return hit;
+    return nullptr;
+}
+
+// A dimmed full-screen backdrop (it takes every press) with a rounded card in the middle.
+GameObject& modal(GameObject& panel, Vec2 cardSize, Color dim = kDim) {
+    ui::fill(panel, dim, 0, false);
+    GameObject& card = ui::element(panel, "Card", ui::kCentre, {0, 0}, cardSize);
+    auto& im = ui::fill(card, kCard, 40, true);
+    im.gradientTop = kCardTop;
+    im.raycastTarget = true;
+    return card;
+}
+
+// A button whose click calls `Handler` on the UI manager.
+template <auto Handler>
+GameObject& button(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
+                   std::string caption, Color color, InGameUImanager& target, std::string handlerName,
+                   float fontSize = 44) {
+    ls::Button& b = ui::button(parent, std::move(name), anchor, position, size, std::move(caption), color,
+                               size.y * 0.32f, fontSize);
+    b.onClick.bind<Handler>(target, std::move(handlerName));
+    return b.gameObject();
+}
+
+ls::VirtualCamera* virtualCameraOn(GameObject* o, int priority) {
+    if (!o) return nullptr;
+    auto* cam = o->getComponent<ls::VirtualCamera>();
+    if (!cam) cam = &o->addComponent<ls::VirtualCamera>();
+    cam->priority = priority;
+    return cam;
+}
+
+// The main camera: the rig, the blend controller (switched off by the rig until a cut-scene) and the
+// scene's ears.
+GameObject& buildCamera(ls::Scene& scene) {
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag(tags::kMainCamera);
+    cam.transform().setPosition({0, 6, -104.5f});
+    cam.transform().setRotation(ls::Quat::euler(30, 0, 0));
+    auto& lens = cam.addComponent<ls::Camera>();
+    lens.fieldOfView = 60;
+    cam.addComponent<CameraMove>();
+    cam.addComponent<ls::CinemaBrain>().defaultBlend = 0.8f;
+    cam.addComponent<ls::AudioListener>();
+    return cam;
+}
+
+// The two finish cut-scenes. The first (3 s) circles from the close front view out to the wide one the
+// finish run continues from; the ending (2.5 s) pulls back to the finish camera, then settles on the
+// close front view, which is also the highest-priority camera, so the shot holds under the clear panel.
+void buildCutscenes(ls::Scene& scene, GameObject& camera) {
+    auto& rig = *camera.getComponent<CameraMove>();
+    auto& brain = *camera.getComponent<ls::CinemaBrain>();
+
+    ls::VirtualCamera* vcam[3] = {nullptr, nullptr, nullptr};
+    if (GameObject* group = findTagged(scene, tags::kVirCam))
+        for (int i = 0; i < 3 && i < group->childCount(); ++i)
+            vcam[i] = virtualCameraOn(group->child(i), i == 0 ? 12 : 10);
+    ls::VirtualCamera* finishCam = virtualCameraOn(findTagged(scene, tags::kVirCam1), 11);
+
+    GameObject& first = scene.createObject("TimeLine");
+    auto& firstPlayer = first.addComponent<ls::CutscenePlayer>();
+    firstPlayer.playOnAwake = false;
+    firstPlayer.brain = &brain;
+    firstPlayer.shots = {{vcam[0], 1.0f, 0.6f}, {vcam[1], 1.0f, 0.8f}, {vcam[2], 1.0f, 0.8f}};
+    firstPlayer.onFinished.bind<&CameraMove::CineStop>(rig, "CameraMove.CineStop");
+
+    GameObject& ending = scene.createObject("TimeLine2");
+    auto& endingPlayer = ending.addComponent<ls::CutscenePlayer>();
+    endingPlayer.playOnAwake = false;
+    endingPlayer.brain = &brain;
+    endingPlayer.shots = {{finishCam ? finishCam : vcam[2], 1.2f, 0.8f}, {vcam[0], 1.3f, 1.0f}};
+    endingPlayer.onFinished.bind<&CameraMove::CineStop2>(rig, "CameraMove.CineStop2");
+
+    rig.timeLine = &first;
+    rig.timeLine2 = &ending;
+}
+
+GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "IngameUI");
+    auto& hud = panel.addComponent<IngameUI>();
+
+    // Child 0: the start button, shown when the tutorial ends.
+    GameObject& start =
+        button<&InGameUImanager::StartButton>(panel, "StartButton", {0.5f, 0.22f}, {0, 0}, {440, 140},
+                                              "START", kGreen, mgr, "InGameUImanager.StartButton", 64);
+    start.setActive(false);
+
+    // Child 1: the score pill, top centre.
+    GameObject& scoreBox = ui::element(panel, "ScoreBox", {0.5f, 1}, {0, -90}, {250, 104});
+    ui::fill(scoreBox, {1, 1, 1, 0.9f}, 52, true);
+    hud.scoreText = &ui::label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {250, 104}, "0", 60, kInk);
+
+    // Top-left, clear of the score pill even at "STAGE: 300".
+    hud.stageText = &ui::label(panel, "StageText", {0, 1}, {124, -90}, {208, 80}, "STAGE: 1", 34,
+                               Color::white(), ls::TextAlign::Left, true);
+
+    button<&InGameUImanager::PauseButton>(panel, "PauseButton", {1, 1}, {-86, -90}, {112, 112}, "II", kOrange,
+                                          mgr, "InGameUImanager.PauseButton", 52);
+
+    // Under the score, over the far end of the track, so the next wall's numbers stay readable.
+    hud.comboText = &ui::label(panel, "ComboText", {0.5f, 0.86f}, {0, 0}, {420, 70}, "COMBO", 48,
+                               kComboYellow, ls::TextAlign::Center, true);
+    hud.comboCountText = &ui::label(panel, "ComboCountText", {0.5f, 0.8f}, {0, 0}, {420, 110}, "X0", 96,
+                                    kComboYellow, ls::TextAlign::Center, true);
+    return panel;
+}
+
+GameObject& buildPausePanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "PauseUI");
+    auto& pause = panel.addComponent<PuaseUI>();
+    GameObject& card = modal(panel, {560, 820});
+    pause.score = &ui::label(card, "Title", {0.5f, 1}, {0, -90}, {500, 90}, "PAUSED", 72, kInk);
+    pause.MaxCombo = &ui::label(card, "Hint", {0.5f, 1}, {0, -160}, {500, 50}, "Take a breath!", 34, kSubInk);
+    const Vec2 size{440, kButtonHeight};
+    button<&InGameUImanager::ResumeButton>(card, "ResumeButton", {0.5f, 1}, {0, -275}, size, "RESUME", kGreen,
+                                           mgr, "InGameUImanager.ResumeButton");
+    button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -410}, size, "RESTART",
+                                            kOrange, mgr, "InGameUImanager.ReStartButton");
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -545}, size,
+                                                "STAGE SELECT", kBlue, mgr,
+                                                "InGameUImanager.SelectStageButton");
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -680}, size, "LOBBY", kGrey,
+                                          mgr, "InGameUImanager.LobbyButton");
+    return panel;
+}
+
+GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "GameOverUI");
+    GameObject& card = modal(panel, {560, 700}, {0.2f, 0.02f, 0.04f, 0.6f});
+    ui::label(card, "Title", {0.5f, 1}, {0, -95}, {520, 100}, "GAME OVER", 76, kRed);
+    ui::label(card, "Hint", {0.5f, 1}, {0, -170}, {520, 50}, "Level up and try again!", 34, kSubInk);
+    const Vec2 size{440, kButtonHeight};
+    button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -290}, size, "RETRY",
+                                            kOrange, mgr, "InGameUImanager.ReStartButton");
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -425}, size,
+                                                "STAGE SELECT", kBlue, mgr,
+                                                "InGameUImanager.SelectStageButton");
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -560}, size, "LOBBY", kGrey,
+                                          mgr, "InGameUImanager.LobbyButton");
+    return panel;
+}
+
+GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
+    GameObject& panel = ui::stretched(canvas, "ClearUI");
+    auto& clear = panel.addComponent<ClearUI>();
+    GameObject& card = modal(panel, {600, 1000});
+    ui::label(card, "Title", {0.5f, 1}, {0, -85}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
+              true);
+    clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -190}, {560, 110}, "Not Bad", 88, kInk,
+                                ls::TextAlign::Center, true);
+    clear.score = &ui::label(card, "ScoreText", {0.5f, 1}, {0, -290}, {540, 60}, "Score: 0", 44, kInk);
+    clear.maxComboText =
+        &ui::label(card, "MaxComboText", {0.5f, 1}, {0, -355}, {540, 60}, "Best Combo: x1", 44, kInk);
+    GameObject& coinRow = ui::element(card, "CoinRow", {0.5f, 1}, {0, -445}, {420, 84});
+    ui::fill(coinRow, {1, 0.96f, 0.82f, 1}, 42, false);
+    GameObject& coin = ui::element(coinRow, "CoinIcon", {0, 0.5f}, {52, 0}, {60, 60});
+    ui::fill(coin, kGold, 30, true);
+    ui::label(coin, "Mark", {0.5f, 0.5f}, {0, 0}, {60, 60}, "G", 36, {0.6f, 0.4f, 0, 1});
+    clear.coinText =
+        &ui::label(coinRow, "CoinText", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
+    clear.saveNotice = &ui::label(card, "SaveNotice", {0.5f, 1}, {0, -512}, {560, 40}, "", 28, kOrange);
+    const Vec2 size{460, kButtonHeight};
+    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -590}, size,
+                                              "NEXT STAGE", kGreen, mgr, "InGameUImanager.NextStageButton");
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -725}, size,
+                                                "STAGE SELECT", kBlue, mgr,
+                                                "InGameUImanager.SelectStageButton");
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -860}, size, "LOBBY", kGrey,
+                                          mgr, "InGameUImanager.LobbyButton");
+    return panel;
+}
+
+// Three steps, then a tap hint that stays up for all of them (the panel's extra child).
+GameObject& buildTutorialPanel(GameObject& canvas) {
+    GameObject& panel = ui::stretched(canvas, "TutorialUI");
+    ui::fill(panel, kDim, 0, false);
+    struct Step {
+        const char* title;
+        const char* line1;
+        const char* line2;
+        Color accent;
+    };
+    const Step steps[3] = {
+        {"SWIPE", "Swipe left or right", "to change lane.", kBlue},
+        {"SMASH", "Break blocks whose number", "is at most your ATK.", kOrange},
+        {"GRAB", "Grab items: red powers up,", "green heals, gold makes you BIG!", kGreen},
+    };
+    for (int i = 0; i < 3; ++i) {
+        GameObject& card =
+            ui::element(panel, "Step" + std::to_string(i + 1), {0.5f, 0.55f}, {0, 0}, {620, 440});
+        auto& im = ui::fill(card, kCard, 40, true);
+        im.gradientTop = kCardTop;
+        GameObject& badge = ui::element(card, "Badge", {0.5f, 1}, {0, -80}, {300, 96});
+        ui::fill(badge, steps[i].accent, 48, true);
+        ui::label(badge, "Title", {0.5f, 0.5f}, {0, 0}, {300, 96}, steps[i].title, 56, Color::white());
+        ui::label(card, "Line1", {0.5f, 0.5f}, {0, -10}, {580, 56}, steps[i].line1, 36, kInk);
+        ui::label(card, "Line2", {0.5f, 0.5f}, {0, -64}, {580, 56}, steps[i].line2, 36, kInk);
+        ui::label(card, "Page", {0.5f, 0}, {0, 50}, {200, 44}, std::to_string(i + 1) + " / 3", 30, kSubInk);
+        if (i > 0) card.setActive(false);
+    }
+    ui::label(panel, "TapHint", {0.5f, 0.18f}, {0, 0}, {600, 70}, "TAP TO CONTINUE", 44, Color::white(),
+              ls::TextAlign::Center, true);
+    return panel;
+}
+
+}  // namespace
+
+void buildPresentation(ls::Scene& scene, InGameManager& manager) {
+    GameObject& camera = buildCamera(scene);
+    buildCutscenes(scene, camera);
+
+    GameObject& managerObject = scene.createObject("InGameUImanager");
+    auto& mgr = managerObject.addComponent<InGameUImanager>();
+    const SoundBank& bank = SoundBank::get();
+    mgr.startClearBtn = bank.clip("uiStart");
+    mgr.etcButton = bank.clip("uiPause");
+    mgr.clearSound = bank.clip("clearFanfare");
+
+    GameObject& canvasObject = ui::screenCanvas(scene, 10);
+
+    // Back to front: the display under the result panels, the tutorial on top of everything.
+    mgr.ingameUI = &buildDisplayPanel(canvasObject, mgr);
+    mgr.pauseUI = &buildPausePanel(canvasObject, mgr);
+    mgr.gameoverUI = &buildGameOverPanel(canvasObject, mgr);
+    mgr.gameClearUI = &buildClearPanel(canvasObject, mgr);
+    mgr.tutorialUI = &buildTutorialPanel(canvasObject);
+    mgr.pauseUI->setActive(false);
+    mgr.gameoverUI->setActive(false);
+    mgr.gameClearUI->setActive(false);
+
+    manager.camera = &camera;
+    manager.ui = &managerObject;
+}
+
+}  // namespace game

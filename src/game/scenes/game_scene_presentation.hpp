@@ -1,0 +1,15 @@
+#pragma once
+// The presentation half of the game scene.
+namespace ls {
+class Scene;
+}
+
+namespace game {
+
+class InGameManager;
+
+// Camera rig with the cut-scenes and virtual cameras, the canvas with every panel, the UI manager; sets
+// the manager's `camera` and `ui`. Runs after buildRunAndCourse, whose virtual cameras it uses.
+void buildPresentation(ls::Scene& scene, InGameManager& manager);
+
+}  // namespace game
