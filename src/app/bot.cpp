@@ -40,37 +40,26 @@ Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan) : engine_(&engine), kin
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void Bot::playGesture(double dt) {
-    while (!gesture_.empty()) {
-        Step& s = gesture_.front();
-        if (s.waitFrames > 0) {
-            --s.waitFrames;
-            return;
-        }
-        if (s.needsPhysics && engine_->physicsStepsFor(dt) == 0) return;  // hold it one more frame
-        auto& input = engine_->input();
-        switch (s.kind) {
-            case Step::Down:
-                input.touchDown(0, s.position);
-                break;
-            case Step::Move:
-                input.touchMove(0, s.position);
-                break;
-            case Step::Up:
-                input.touchUp(0, s.position);
-                break;
-        }
-        bool changesPhase = s.kind != Step::Move;
-        gesture_.pop_front();
-        if (changesPhase) return;  // one phase change per frame, as a finger makes them
-    }
+namespace {
+// A finger's times: a tap lasts this long, a swipe from kSwipeShortest to kSwipeLongest.
+constexpr double kTapSeconds = 0.08, kSwipeShortest = 0.1, kSwipeLongest = 0.2;
+// Evenly spread in [0, 1) without a pattern that lines up with any clock.
+double spread(int n) {
+    const double x = double(n) * 0.6180339887498949;
+    return x - double(std::int64_t(x));
+}
+}  // namespace
+
+// The finger lands somewhere inside the coming frame, stays `seconds`, and the bot then waits `pause`.
+void Bot::touch(ls::Vec2 from, ls::Vec2 to, double seconds, double pause) {
+    ++gestures_;
+    gesture_ = ls::Gesture(0, from, to, seconds, spread(gestures_ * 7) / 60);
+    cooldown_ = pause;
 }
 
 void Bot::press(const ls::GameObject& button) {
     ls::Vec2 c = engine_->ui().screenCenter(button);
-    gesture_.push_back({0, Step::Down, c, false});
-    gesture_.push_back({1, Step::Up, c, false});
-    cooldown_ = 6;
+    touch(c, c, kTapSeconds, 0.1);
 }
 
 void Bot::swipe(int direction) {
@@ -79,10 +68,8 @@ void Bot::swipe(int direction) {
     // Comfortably past the 0.3 inch threshold, and mostly sideways.
     float travel = std::max(engine_->input().dpi() * 0.6f, 40.0f);
     ls::Vec2 to = from + ls::Vec2{travel * float(direction), 6};
-    gesture_.push_back({0, Step::Down, from, true});
-    gesture_.push_back({1, Step::Move, to, false});
-    gesture_.push_back({0, Step::Up, to, true});
-    cooldown_ = 4;
+    // Long enough for the run to read the lift before the bot looks again.
+    touch(from, to, kSwipeShortest + (kSwipeLongest - kSwipeShortest) * spread(gestures_ + 1), 0.07);
 }
 
 ls::GameObject* Bot::findButton(const std::string& handler) const {
@@ -112,11 +99,11 @@ bool Bot::pressIfShown(const std::string& handler) {
 
 void Bot::beforeFrame(double dt) {
     if (busy()) {
-        playGesture(dt);
+        gesture_.advance(engine_->input(), dt);
         return;
     }
     if (cooldown_ > 0) {
-        --cooldown_;
+        cooldown_ -= dt;
         return;
     }
     if (finished_ || !engine_->activeScene()) return;
@@ -127,7 +114,7 @@ void Bot::beforeFrame(double dt) {
         stageSelectStep();
     else if (scene == game::kGameSceneName)
         gameStep();
-    playGesture(dt);
+    gesture_.advance(engine_->input(), dt);
 }
 
 void Bot::lobbyStep() {
@@ -161,7 +148,7 @@ void Bot::stageSelectStep() {
         }
         if (!listOpened_ && pressIfShown("StageScrollUI.ToggleScrollView")) {
             listOpened_ = true;
-            cooldown_ = 130;  // the list unfolds over two seconds
+            cooldown_ = 2.2;  // the list unfolds over two seconds
             return;
         }
         if (target) {
@@ -171,7 +158,7 @@ void Bot::stageSelectStep() {
                     ls::Vec2 at = engine_->ui().screenCenter(*p);
                     ls::Vec2 mine = engine_->ui().screenCenter(*target);
                     engine_->input().scroll(at, mine.y < at.y ? -1.0f : 1.0f);
-                    cooldown_ = 1;
+                    cooldown_ = 0.02;
                     return;
                 }
         }
@@ -190,7 +177,7 @@ void Bot::gameStep() {
         if (nextDone_ < plan_.nextStages) {
             if (pressIfShown("InGameUImanager.NextStageButton")) {
                 ++nextDone_;
-                cooldown_ = 10;
+                cooldown_ = 0.17;
             }
             return;
         }
@@ -206,9 +193,7 @@ void Bot::gameStep() {
             // Tap the screen where no button is, to page through the tutorial.
             ls::Vec2 screen = engine_->input().screenSize();
             ls::Vec2 at{screen.x * 0.5f, screen.y * 0.5f};
-            gesture_.push_back({0, Step::Down, at, false});
-            gesture_.push_back({1, Step::Up, at, false});
-            cooldown_ = 20;
+            touch(at, at, kTapSeconds, 0.33);
             return;
         }
         pressIfShown("InGameUImanager.StartButton");
@@ -277,8 +262,9 @@ void Bot::steer() {
         want = Target{pick->first, wallZ};
     }
     if (!want || want->lane == lane) return;
-    // A lane change covers about 5 units of track at run speed; skip targets too close to reach.
-    float needed = 5.5f * float(std::abs(want->lane - lane));
+    // A lane change covers about 5 units of track at run speed, and the finger's own swipe a little
+    // more; skip targets too close to reach.
+    float needed = 5.5f * float(std::abs(want->lane - lane)) + float(kSwipeLongest) * control->moveSpeed;
     if (want->z - p.z < needed) return;
     swipe(want->lane > lane ? 1 : -1);
 }

@@ -2,10 +2,10 @@
 // A player made of code: it looks at the game as a player sees it (the course ahead, the buttons on
 // screen) and acts only through the engine's input, with the touches a finger makes.
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
+#include "engine/gesture.hpp"
 #include "engine/math.hpp"
 
 namespace ls {
@@ -30,21 +30,14 @@ class Bot {
   public:
     Bot(ls::Engine& engine, BotKind kind, BotPlan plan = {});
 
-    // Before each frame: may inject touches for this frame.
+    // Before each frame of `dt` seconds: may inject what its finger does during that frame.
     void beforeFrame(double dt);
     // The run ended (clear panel or game-over panel on screen) and nothing more is planned.
     bool finished() const { return finished_; }
 
   private:
-    struct Step {
-        int waitFrames;  // frames to run before this event (0: this frame)
-        enum Kind { Down, Move, Up } kind;
-        ls::Vec2 position;
-        bool needsPhysics;  // only in a frame that runs a physics step (the swipe reader lives there)
-    };
-
-    bool busy() const { return !gesture_.empty(); }
-    void playGesture(double dt);
+    bool busy() const { return !gesture_.done(); }
+    void touch(ls::Vec2 from, ls::Vec2 to, double seconds, double pause);
     void press(const ls::GameObject& button);
     void swipe(int direction);
     ls::GameObject* findButton(const std::string& handler) const;
@@ -58,8 +51,9 @@ class Bot {
     ls::Engine* engine_;
     BotKind kind_;
     BotPlan plan_;
-    std::deque<Step> gesture_;
-    int cooldown_ = 0;
+    ls::Gesture gesture_;
+    double cooldown_ = 0;  // seconds before the next decision
+    int gestures_ = 0;
     int levelUpsDone_ = 0;
     int nextDone_ = 0;
     bool stagePicked_ = false;

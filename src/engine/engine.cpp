@@ -711,7 +711,7 @@ void Engine::runFrame(double dt) {
     ++time_.frameCount_;
 
     // 1. Input.
-    input_.beginFrame();
+    input_.beginFrame(time_.timeScale_ > 0);
     // 2. Starts.
     runStarts();
     // 3. Physics steps, scaled by the time scale (none while it is 0).
@@ -721,6 +721,7 @@ void Engine::runFrame(double dt) {
         physicsAccumulator_ -= step;
         time_.inFixedStep_ = true;
         runStarts();
+        input_.beginPhysicsStep();
         runPass(kHookFixedUpdate);
         physics_->step(float(step));
         time_.inFixedStep_ = false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/engine.hpp"
+#include "engine/gesture.hpp"
 #include "game/scenes/game_session.hpp"
 
 namespace test {
@@ -36,20 +37,21 @@ class GameHarness {
         }
         return done();
     }
-    // A touch from `from` to `to` (pixels, y up): down now, held for `holdFrames` frames, then up.
-    // With 60 frames per second and 0.02 s physics steps, a touch phase that falls in a frame without
-    // a physics step is lost, as on a phone; this keeps each phase on a stepping frame.
-    void swipe(ls::Vec2 from, ls::Vec2 to, int holdFrames = 3);
+    // A finger from `from` to `to` (pixels, y up): down during the next frame, along the way for
+    // `seconds`, then up; frames of `dt` run until it has lifted and a physics step could read it.
+    void swipe(ls::Vec2 from, ls::Vec2 to, double seconds = kSwipeSeconds, double dt = 1.0 / 60);
     void swipeRight(float pixels = 200) { swipe(center(), center() + ls::Vec2{pixels, 0}); }
     void swipeLeft(float pixels = 200) { swipe(center(), center() - ls::Vec2{pixels, 0}); }
     void tap(ls::Vec2 at);
+    // How long the harness's finger takes: a quick swipe, and a tap.
+    static constexpr double kSwipeSeconds = 0.13, kTapSeconds = 0.07;
     ls::Vec2 center() const { return {screen.x * 0.5f, screen.y * 0.5f}; }
 
     ls::Vec2 screen{720, 1280};
     std::filesystem::path dataDir;
 
   private:
-    void stepToPhysicsFrame(double dt);
+    void play(ls::Gesture gesture, double dt);
 };
 
 }  // namespace test

@@ -69,6 +69,21 @@ TEST(PlayerControl, LaneChangesStopAtTheFirstStepPastTheLaneLine) {
     }
 }
 
+// The desktop draws at the monitor's rate and phones at 90-120 Hz; a swipe is one lane change at each.
+TEST(PlayerControl, EverySwipeIsOneLaneChangeAtEveryDisplayRate) {
+    for (const double hz : {30.0, 60.0, 90.0, 120.0, 144.0, 240.0}) {
+        RunFixture f;
+        f.start();
+        f.clearItems();
+        const ls::Vec2 c = f.h.center();
+        for (const auto& [pixels, lane] : {std::pair{200.0f, 3.0f}, {-200.0f, 0.0f}, {-200.0f, -3.0f}}) {
+            f.h.swipe(c, c + ls::Vec2{pixels, 0}, 0.13, 1 / hz);
+            ASSERT_TRUE(f.h.stepUntil([&] { return f.control().State() == MoveState::Run; }, 600, 1 / hz));
+            EXPECT_NEAR(f.player().position().x, lane, 0.15f) << hz << " Hz";
+        }
+    }
+}
+
 TEST(PlayerControl, ASwipeOutOfAnOuterLaneIsANoOp) {
     for (float x : {3.0f, -3.0f}) {
         RunFixture f;
