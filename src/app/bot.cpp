@@ -72,22 +72,8 @@ void Bot::swipe(int direction) {
     touch(from, to, kSwipeShortest + (kSwipeLongest - kSwipeShortest) * spread(gestures_ + 1), 0.07);
 }
 
-ls::GameObject* Bot::findButton(const std::string& handler) const {
-    ls::GameObject* found = nullptr;
-    engine_->forEachActive([&](ls::GameObject& o) {
-        if (found) return;
-        auto* b = o.getComponent<ls::Button>();
-        if (!b || !b->interactable || !b->isActiveAndEnabled()) return;
-        auto names = b->onClick.handlerNames();
-        if (std::find(names.begin(), names.end(), handler) == names.end()) return;
-        if (!engine_->ui().reachable(o)) return;
-        found = &o;
-    });
-    return found;
-}
-
 bool Bot::pressIfShown(const std::string& handler) {
-    if (auto* b = findButton(handler)) {
+    if (auto* b = engine_->ui().shownButton(handler)) {
         press(*b);
         return true;
     }

@@ -40,7 +40,6 @@ class Bot {
     void touch(ls::Vec2 from, ls::Vec2 to, double seconds, double pause);
     void press(const ls::GameObject& button);
     void swipe(int direction);
-    ls::GameObject* findButton(const std::string& handler) const;
     bool pressIfShown(const std::string& handler);
 
     void lobbyStep();

@@ -24,6 +24,12 @@ void Input::scroll(Vec2 position, float lines) {
 void Input::beginPhysicsStep() {
     stepTouches_ = std::move(latched_);
     latched_.clear();
+    stepKeys_ = std::move(latchedKeys_);
+    latchedKeys_.clear();
+}
+
+bool Input::contains(const std::vector<Key>& keys, Key key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 void Input::beginFrame(bool latch) {
@@ -33,6 +39,10 @@ void Input::beginFrame(bool latch) {
     });
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
     primaryPressed_ = false;
+    keys_ = std::move(pendingKeys_);
+    pendingKeys_.clear();
+    focusLost_ = pendingFocusLost_;
+    pendingFocusLost_ = false;
     scrollLines_ = pendingScroll_;
     pendingScroll_ = 0;
 
@@ -74,10 +84,13 @@ void Input::beginFrame(bool latch) {
         changed.push_back(e.fingerId);
     }
     events_ = std::move(later);
-    if (latch)
+    if (latch) {
         latchPhases();
-    else
+        latchedKeys_.insert(latchedKeys_.end(), keys_.begin(), keys_.end());
+    } else {
         latched_.clear();
+        latchedKeys_.clear();
+    }
 }
 
 void Input::latchPhases() {

@@ -1,6 +1,7 @@
 #include "game/scenes/persistent_objects.hpp"
 
 #include "engine/engine.hpp"
+#include "game/controls/control_keys.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_data.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -18,6 +19,7 @@ ls::GameObject& createGameManagerObject(ls::Scene& scene) {
     o.addComponent<PlayerStatData>();
     o.addComponent<MapStageData>();
     o.addComponent<GameManager>();
+    o.addComponent<ControlKeys>();
     o.setActive(true);
     return o;
 }
