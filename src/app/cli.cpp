@@ -24,7 +24,7 @@ constexpr const char* kUsage = R"(usage: lanesmash [play] [options]      open th
                                  highestScore=N maxCombo=N isTutorial=true|false
 
 play options:
-  --windowed | --fullscreen   window mode (F11 toggles)
+  --windowed | --fullscreen   window mode (F11 or Alt+Enter toggles)
   --size WxH                  window size (default 1280x720)
   --data-dir DIR              where the save file lives
   --seed S                    random seed
@@ -32,6 +32,10 @@ play options:
   --screenshot FILE           write a PNG of the window after --frames N frames, then exit
   --frames N                  frames to render before the screenshot
   --frame-stats               print frame-time statistics at exit
+  --no-pause-on-focus-loss    keep a run going when the window loses focus
+  --mute-in-background        silence the game while the window has no focus
+  --trace FILE|-              write what the game did as JSON lines (as sim --trace)
+  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
 
 sim options:
   --stage N  --seed S  --runs K  --bot greedy|idle  --data-dir DIR  --trace FILE|-

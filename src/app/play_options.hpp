@@ -20,6 +20,9 @@ struct PlayOptions {
     int frames = 0;
     bool frameStats = false;
     int autoplayStage = 1;
+    // Command-line choices over settings.conf (unset: the file decides).
+    std::optional<bool> pauseOnFocusLoss, muteInBackground;
+    std::optional<std::string> trace;  // JSON lines of what the game did, as `sim --trace` writes
 };
 
 // Returns 0 or the usage-error exit code (2), having printed the message.

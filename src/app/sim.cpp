@@ -117,20 +117,9 @@ int runSim(const std::vector<std::string>& args) {
     if (o.dataDir) ls::PersistentData::setDirectoryOverride(std::filesystem::path(*o.dataDir));
     game::SoundBank::useSilentClips();  // nobody listens to a headless run
 
-    std::unique_ptr<std::ofstream> traceFile;
-    std::ostream* traceOut = nullptr;
-    if (o.trace) {
-        if (*o.trace == "-") {
-            traceOut = &std::cout;
-        } else {
-            traceFile = std::make_unique<std::ofstream>(*o.trace, std::ios::trunc);
-            if (!*traceFile) {
-                std::cerr << "lanesmash: cannot write the trace to " << *o.trace << "\n";
-                return 1;
-            }
-            traceOut = traceFile.get();
-        }
-    }
+    TraceOutput traceOutput;
+    if (!traceOutput.open(o.trace)) return 1;
+    std::ostream* traceOut = traceOutput.stream();
 
     constexpr double kFrame = 1.0 / 60;
     constexpr std::uint64_t kMaxFrames = 60ull * 60 * 15;  // a stage never takes a quarter of an hour
