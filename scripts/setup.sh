@@ -2,7 +2,8 @@
 # Only what is missing is installed, with apt-get (as root, or through sudo).
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth)
+  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
+  python3 xdotool)
 
 ensure_packages() {
   local missing=()

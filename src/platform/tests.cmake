@@ -33,3 +33,15 @@ if(TARGET lanesmash_platform AND TARGET lanesmash)
     TIMEOUT 300
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;LANESMASH_AD_FILL=none")
 endif()
+
+# Real X pointer drags and arrow keys in the window change lane once each; Esc pauses. Skipped where
+# xvfb-run or xdotool is missing.
+if(TARGET lanesmash_platform AND TARGET lanesmash)
+  add_test(NAME platform/window_input_smoke
+           COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/platform/window_input_smoke.py $<TARGET_FILE:lanesmash>
+                   ${CMAKE_BINARY_DIR}/window-input-smoke)
+  set_tests_properties(platform/window_input_smoke PROPERTIES
+    SKIP_RETURN_CODE 77
+    TIMEOUT 240
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LANESMASH_AD_FILL=none")
+endif()
