@@ -39,6 +39,27 @@ void BM_ParseBothTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBothTables)->Unit(benchmark::kMicrosecond);
 
+// `table show` on a hostile table: one row, N distinct columns. The cost must grow with N, not N squared.
+void BM_ParseWideTable(benchmark::State& state) {
+    const auto columns = static_cast<std::size_t>(state.range(0));
+    std::string header, row;
+    for (std::size_t i = 0; i < columns; ++i) {
+        header += (i ? ",c" : "c") + std::to_string(i);
+        row += i ? ",1" : "1";
+    }
+    const std::string text = header + "\n" + row + "\n";
+    for (auto _ : state) {
+        game::DesignTable table = game::CSVReader::Parse(text);
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseWideTable)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ParseBothTablesWithRegex(benchmark::State& state) {
     for (auto _ : state) {
         game::DesignTable stages = game::testing::regexParse(stageText());

@@ -1,7 +1,8 @@
 // A whole 25-wall run, headless at 60 frames per second: from the start to the finish line, steered
 // by a bot that swipes toward the weak block of the next wall with touches as a finger makes them,
 // at a finger's times.
-// Reports game seconds per wall-clock second and microseconds per frame (boot excluded).
+// Reports game seconds per CPU second and CPU time per frame (boot excluded; the frame time prints
+// with its own unit, microseconds on any machine of today).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -114,9 +115,10 @@ void BM_Run25Walls(benchmark::State& state) {
     }
     ls::PersistentData::setDirectoryOverride(std::nullopt);
     std::filesystem::remove_all(dir);
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
-    state.counters["us_per_frame"] =
-        benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Rates are taken over the benchmark's CPU time.
+    state.counters["game_s_per_cpu_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["cpu_per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["frames"] = frames / double(state.iterations());
     state.counters["reached_finish"] = reached ? 1 : 0;
     (void)walls;

@@ -1,7 +1,7 @@
 # Sourced by the two README commands: installs the Debian packages the build needs.
 # Only what is missing is installed, with apt-get (as root, or through sudo).
 
-lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
   python3 xdotool)
 

@@ -10,6 +10,7 @@
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/course/object_manager.hpp"
 #include "game/course/wall_stats.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
@@ -198,12 +199,16 @@ void Bot::steer() {
     ls::Vec3 p = manager->player->transform().position();
     int lane = laneOf(p.x);
 
-    // The next wall ahead and its three blocks.
+    // The next wall ahead and its three blocks, from the course's own list of placed walls (made once
+    // per course, nearest first) rather than a search of the scene every frame.
+    const auto* course = manager->objGenerateComponent;
+    if (!course) return;
     ls::GameObject* wall = nullptr;
-    for (auto* w : engine_->findAllWithTag("Wall"))
-        if (w->transform().position().z > p.z + 1.0f &&
-            (!wall || w->transform().position().z < wall->transform().position().z))
+    for (auto* w : course->wallList)
+        if (shown(w) && w->transform().position().z > p.z + 1.0f) {
             wall = w;
+            break;
+        }
 
     struct Target {
         int lane;

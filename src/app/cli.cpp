@@ -7,7 +7,9 @@
 
 #include "app/play_options.hpp"
 #include "app/sim.hpp"
+#include "engine/clean_text.hpp"
 #include "engine/persistent_data.hpp"
+#include "engine/resources.hpp"
 #include "game/progress/csv_reader.hpp"
 #include "game/progress/design_table.hpp"
 #include "game/progress/save_codec.hpp"
@@ -38,7 +40,9 @@ play options:
   Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
 
 sim options:
-  --stage N  --seed S  --runs K  --bot greedy|idle  --data-dir DIR  --trace FILE|-
+  --stage N  --seed S  --runs K  --bot greedy|idle  --trace FILE|-
+  --data-dir DIR                          the save to play with (default: a fresh temporary folder,
+                                          removed at exit; the player's own save is never touched)
   --from-lobby [--levelups K] [--next]    start at launch and press the real buttons
   --level L  --gold G                     (tests) applied after the save is loaded
 
@@ -50,7 +54,7 @@ int readFileArg(const std::string& path, std::vector<std::uint8_t>& out, std::si
     std::string error;
     auto bytes = ls::PersistentData::readFile(path, maxBytes, error);
     if (!bytes) {
-        std::cerr << "lanesmash: " << path << ": " << error << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
         return 1;
     }
     out = std::move(*bytes);
@@ -60,7 +64,7 @@ int readFileArg(const std::string& path, std::vector<std::uint8_t>& out, std::si
 int tableShow(const std::vector<std::string>& args) {
     if (args.size() != 3) return usageError("usage: lanesmash table show FILE");
     std::vector<std::uint8_t> bytes;
-    if (int rc = readFileArg(args[2], bytes, 16u << 20)) return rc;
+    if (int rc = readFileArg(args[2], bytes, ls::Resources::kMaxTextBytes)) return rc;
     auto table =
         game::CSVReader::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     std::cout << game::toJson(table) << "\n";
@@ -70,11 +74,11 @@ int tableShow(const std::vector<std::string>& args) {
 int saveShow(const std::vector<std::string>& args) {
     if (args.size() != 3) return usageError("usage: lanesmash save show FILE");
     std::vector<std::uint8_t> bytes;
-    if (int rc = readFileArg(args[2], bytes, 64 * 1024)) return rc;
+    if (int rc = readFileArg(args[2], bytes, game::kMaxSaveFileBytes)) return rc;
     std::string why;
     auto record = game::decodeSave(bytes, why);
     if (!record) {
-        std::cerr << "lanesmash: " << args[2] << ": no record: " << why << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(args[2]) << ": no record: " << why << "\n";
         return 1;
     }
     const auto& r = *record;
@@ -124,7 +128,7 @@ int saveWrite(const std::vector<std::string>& args) {
     auto bytes = game::encodeSave(r);
     std::string error;
     if (!ls::PersistentData::writeAtomically(args[2], bytes, error)) {
-        std::cerr << "lanesmash: " << args[2] << ": " << error << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
         return 1;
     }
     return 0;
@@ -133,7 +137,7 @@ int saveWrite(const std::vector<std::string>& args) {
 }  // namespace
 
 int usageError(const std::string& message) {
-    std::cerr << "lanesmash: " << message << "\nTry 'lanesmash --help'.\n";
+    std::cerr << "lanesmash: " << ls::cleanText(message) << "\nTry 'lanesmash --help'.\n";
     return 2;
 }
 

@@ -6,13 +6,11 @@
 #include <system_error>
 
 #include "engine/ads/ad_settings.hpp"
+#include "engine/settings_file.hpp"
 
 namespace app {
 
 namespace {
-
-// Larger than any settings file a person writes; anything bigger is not read.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
 struct Setting {
     const char* name;
@@ -61,53 +59,17 @@ std::filesystem::path DesktopSettings::defaultPath() {
 DesktopSettings DesktopSettings::parse(std::string_view text, std::vector<std::string>& warnings,
                                        std::string_view source) {
     DesktopSettings s;
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::string_view value;
-        const std::string_view key = keyOf(line, &value);
-        for (const Setting& setting : kSettings) {
-            if (key != setting.name) continue;
-            if (!parseBool(value, s.*setting.field))
-                warnings.push_back(std::string(source) + ":" + std::to_string(number) + ": " + setting.name +
-                                   " needs true or false, got '" + std::string(value) + "'; using " +
-                                   (DesktopSettings{}.*setting.field ? "true" : "false"));
-        }
-        if (key.empty() && !trim(line).empty() && trim(line).front() != '#')
-            warnings.push_back(std::string(source) + ":" + std::to_string(number) +
-                               ": not a 'key = value' line");
-    }
+    std::vector<ls::SettingsFile::Key> keys;
+    for (const Setting& setting : kSettings)
+        keys.push_back({setting.name, "true or false",
+                        [&s, &setting](std::string_view v) { return parseBool(v, s.*setting.field); }});
+    ls::SettingsFile::parse(text, keys, source, warnings);
     return s;
 }
 
-namespace {
-bool readSmall(const std::filesystem::path& file, std::string& text, std::string& problem) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kMaxFileBytes) {
-        problem = file.string() + ": not a small settings file, using defaults";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = file.string() + ": cannot be read, using defaults";
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
-}
-}  // namespace
-
 DesktopSettings DesktopSettings::load(const std::filesystem::path& file, std::vector<std::string>& warnings) {
-    std::string text, problem;
     if (file.empty()) return {};
-    if (!readSmall(file, text, problem)) {
-        warnings.push_back(problem);
-        return {};
-    }
-    return parse(text, warnings, file.string());
+    return parse(ls::SettingsFile::read(file, warnings), warnings, file.string());
 }
 
 std::string DesktopSettings::merged(std::string_view existing) const {
@@ -134,9 +96,10 @@ std::string DesktopSettings::merged(std::string_view existing) const {
 }
 
 bool DesktopSettings::write(const std::filesystem::path& file, std::string& error) const {
-    std::string existing, problem;
-    if (!readSmall(file, existing, problem)) {
-        error = problem;
+    std::vector<std::string> problems;
+    const std::string existing = ls::SettingsFile::read(file, problems);
+    if (!problems.empty()) {  // a file that cannot be read is not overwritten
+        error = problems.front();
         return false;
     }
     std::error_code ec;

@@ -1,6 +1,9 @@
 #include "app/sim.hpp"
 
+#include <stdlib.h>
+
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -10,12 +13,17 @@
 #include "app/bot.hpp"
 #include "app/cli.hpp"
 #include "app/trace.hpp"
+#include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
 #include "game/course/score.hpp"
+#include "game/progress/design_resources.hpp"
+#include "game/progress/design_table.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_data.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/progress/save_system.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/scenes/game_session.hpp"
 #include "game/scenes/scene_ids.hpp"
@@ -109,12 +117,67 @@ std::string summary(int stage, int level, const char* result, const game::Score*
     return s.str();
 }
 
+// What the save rules out before the bot presses a button: a locked stage, level-ups it cannot pay for.
+// Empty when the plan can be played.
+std::string planProblem(const SimOptions& o) {
+    auto* gm = game::GameManager::Instance();
+    if (!o.fromLobby || !gm || !gm->mapStageInfo || !gm->playerStatInfo) return {};
+    const game::MapStageData& stages = *gm->mapStageInfo;
+    if (o.stage > stages.LimitStageLv())
+        return "stage " + std::to_string(o.stage) + " is locked: the save has stages 1 to " +
+               std::to_string(stages.LimitStageLv());
+    const game::PlayerStatData& player = *gm->playerStatInfo;
+    if (player.CurLevel() + o.levelUps > player.maxLevel)
+        return std::to_string(o.levelUps) + " level-ups go past the top level " +
+               std::to_string(player.maxLevel);
+    std::int64_t cost = 0;
+    for (int level = player.CurLevel(); level < player.CurLevel() + o.levelUps; ++level)
+        cost += game::readInt(*player.playerTable->player_data, level, "CostGoldLvUp", game::kPlayerTable);
+    if (cost > player.Gold())
+        return std::to_string(o.levelUps) + " level-ups cost " + std::to_string(cost) +
+               " gold; the save has " + std::to_string(player.Gold());
+    return {};
+}
+
+// The sim's save folder for as long as it runs: the one given, else a fresh temporary one that goes
+// when the sim ends. The player's own save is never read nor written by a tool.
+class SimDataDir {
+  public:
+    bool open(const std::optional<std::string>& given, std::string& error) {
+        if (given) {
+            ls::PersistentData::setDirectoryOverride(std::filesystem::path(*given));
+            return true;
+        }
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "lanesmash-sim-XXXXXX").string();
+        if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+            error = "cannot make a temporary folder for the save in " + pattern;
+            return false;
+        }
+        temporary_ = pattern;
+        ls::PersistentData::setDirectoryOverride(temporary_);
+        return true;
+    }
+    ~SimDataDir() {
+        ls::PersistentData::setDirectoryOverride(std::nullopt);
+        std::error_code ec;
+        if (!temporary_.empty()) std::filesystem::remove_all(temporary_, ec);
+    }
+
+  private:
+    std::filesystem::path temporary_;
+};
+
 }  // namespace
 
 int runSim(const std::vector<std::string>& args) {
     SimOptions o;
     if (int rc = parse(args, o)) return rc;
-    if (o.dataDir) ls::PersistentData::setDirectoryOverride(std::filesystem::path(*o.dataDir));
+    SimDataDir dataDir;
+    if (std::string error; !dataDir.open(o.dataDir, error)) {
+        std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
+        return 1;
+    }
     game::SoundBank::useSilentClips();  // nobody listens to a headless run
 
     TraceOutput traceOutput;
@@ -124,6 +187,7 @@ int runSim(const std::vector<std::string>& args) {
     constexpr double kFrame = 1.0 / 60;
     constexpr std::uint64_t kMaxFrames = 60ull * 60 * 15;  // a stage never takes a quarter of an hour
     int failures = 0;
+    std::string saveError;  // the first failed save: the sim's results would not be the player's
     for (int run = 0; run < o.runs; ++run) {
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
@@ -151,6 +215,7 @@ int runSim(const std::vector<std::string>& args) {
         // Every booked clear and every game over is one stage played (a run may play several with
         // the next-stage button).
         std::uint64_t frames = 0;
+        bool planChecked = !o.fromLobby;
         bool reported = false;
         int reportedClears = 0;
         bool gameOverReported = false;
@@ -174,6 +239,14 @@ int runSim(const std::vector<std::string>& args) {
             bot.beforeFrame(kFrame);
             engine.runFrame(kFrame);
             ++frames;
+            if (!planChecked && game::GameManager::Instance()) {
+                planChecked = true;
+                if (std::string problem = planProblem(o); !problem.empty()) {
+                    std::cerr << "lanesmash: " << problem << "\n";
+                    return 1;
+                }
+            }
+            if (saveError.empty()) saveError = game::SaveSystem::LastError();
             reportIfEnded();
             if (bot.finished()) break;
         }
@@ -184,7 +257,10 @@ int runSim(const std::vector<std::string>& args) {
         }
         std::cout.flush();
     }
-    if (o.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);
+    if (!saveError.empty()) {
+        std::cerr << "lanesmash: " << saveError << "\n";
+        return 1;
+    }
     return failures == 0 ? 0 : 1;
 }
 

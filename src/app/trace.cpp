@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/json.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -32,7 +33,7 @@ bool TraceOutput::open(const std::optional<std::string>& where) {
     }
     file_ = std::make_unique<std::ofstream>(*where, std::ios::trunc);
     if (!*file_) {
-        std::cerr << "lanesmash: cannot write the trace to " << *where << "\n";
+        std::cerr << "lanesmash: cannot write the trace to " << ls::cleanText(*where) << "\n";
         return false;
     }
     out_ = file_.get();

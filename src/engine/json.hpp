@@ -5,7 +5,7 @@
 
 namespace ls {
 
-// Appends `text` as a JSON string literal: quotes, backslashes and control characters escaped.
+// Appends `text` as a JSON string literal of valid UTF-8 (see appendCleanText).
 void appendJsonString(std::string& out, std::string_view text);
 std::string jsonString(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -79,6 +80,10 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes, int& code) {
     return true;
 }
 
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".tmp.";
+}
+
 }  // namespace
 
 std::filesystem::path PersistentData::directory() {
@@ -111,19 +116,33 @@ bool PersistentData::exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-bool PersistentData::writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                                     std::string& error) {
+std::filesystem::path PersistentData::resolveLinks(const std::filesystem::path& path) {
+    // A bounded walk: a loop of links ends at the kernel's own limit instead of spinning.
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) break;
+        std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        if (ec) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
+                                     std::span<const std::uint8_t> bytes, std::string& error) {
+    // A link stays a link: the new bytes replace the file it points to, next to that file.
+    const std::filesystem::path path = resolveLinks(linkOrFile);
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create directory " + dir.string() + ": " + ec.message();
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = "cannot write " + path.string() + ": no folder " + dir.string();
         return false;
     }
 
     // The temporary file must sit in the target's directory: rename is atomic only within one file system.
-    std::string pattern = (dir / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
+    std::string pattern = (dir / (temporaryPrefix(path) + "XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         error = describeErrno("cannot create a temporary file next to", path, errno);
@@ -156,9 +175,32 @@ bool PersistentData::writeAtomically(const std::filesystem::path& path, std::spa
     return true;
 }
 
+void PersistentData::removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::filesystem::path target = resolveLinks(path);
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        // mkstemp's six characters after the prefix: nothing else is ever removed.
+        bool ours = name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+                    std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                                [](unsigned char c) { return std::isalnum(c); });
+        // A write in progress in another running copy of the game lasts milliseconds; a temporary a
+        // minute old was left by a writer that died.
+        std::error_code removeError;
+        const auto written = entry.last_write_time(removeError);
+        const bool old =
+            !removeError && std::filesystem::file_time_type::clock::now() - written > kStaleAfter;
+        if (ours && old && entry.is_regular_file(removeError))
+            std::filesystem::remove(entry.path(), removeError);
+    }
+}
+
 std::optional<std::vector<std::uint8_t>> PersistentData::readFile(const std::filesystem::path& path,
                                                                   std::size_t maxBytes, std::string& error) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a FIFO or a device at the path cannot stall the open; the type check below turns
+    // them away before any read.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         error = describeErrno(errno == ENOENT ? "missing file" : "cannot open", path, errno);
         return std::nullopt;
@@ -169,11 +211,11 @@ std::optional<std::vector<std::uint8_t>> PersistentData::readFile(const std::fil
         return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file: " + path.string();
+        error = path.string() + " is not a regular file";
         return std::nullopt;
     }
     auto tooLarge = [&] {
-        error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+        error = path.string() + " is too large (over " + std::to_string(maxBytes) + " bytes)";
         return std::nullopt;
     };
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();

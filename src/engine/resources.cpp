@@ -1,8 +1,8 @@
 #include "engine/resources.hpp"
 
+#include "engine/persistent_data.hpp"
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace ls {
@@ -35,22 +35,18 @@ std::filesystem::path Resources::directory() {
     return installed;
 }
 
-std::optional<std::string> Resources::loadText(std::string_view name) {
+std::optional<std::string> Resources::loadText(std::string_view name, std::string& error) {
+    error.clear();
     // Names are plain resource names, never paths: nothing outside the data folder is read.
     if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
         return std::nullopt;
-    constexpr std::uintmax_t kMaxBytes = 16u << 20;
     auto dir = directory();
     for (const char* ext : {"", ".csv", ".txt"}) {
         auto path = dir / (std::string(name) + ext);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) continue;
-        if (std::filesystem::file_size(path, ec) > kMaxBytes) return std::nullopt;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        if (!PersistentData::exists(path)) continue;
+        auto bytes = PersistentData::readFile(path, kMaxTextBytes, error);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Text resources shipped with the game (the data/ folder), looked up by name.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,8 +14,11 @@ class Resources {
     // share folder, else the source tree's data/ (developer builds).
     static std::filesystem::path directory();
     static void setDirectoryOverride(std::optional<std::filesystem::path> dir);
-    // The text of resource `name` ("StageLvDesign" finds StageLvDesign.csv or .txt), or nothing.
-    static std::optional<std::string> loadText(std::string_view name);
+    // A resource is a design table at most; anything larger is a mistake, not data.
+    static constexpr std::size_t kMaxTextBytes = 8u << 20;
+    // The text of resource `name` ("StageLvDesign" finds StageLvDesign.csv or .txt), or nothing with
+    // `error` empty when there is no such resource, or naming why the one found cannot be read.
+    static std::optional<std::string> loadText(std::string_view name, std::string& error);
 };
 
 }  // namespace ls

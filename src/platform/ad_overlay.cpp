@@ -8,6 +8,13 @@ namespace ls::platform {
 
 namespace {
 
+// A countdown in whole seconds. The settings keep ads under an hour; the bound here keeps the int
+// conversion defined whatever the time says (NaN and infinities included).
+std::string wholeSeconds(double seconds) {
+    if (!(seconds > 0)) return "0";
+    return std::to_string(static_cast<long>(std::min(std::ceil(seconds), 1e6)));
+}
+
 Color rgba(const std::array<float, 4>& c) {
     return {c[0], c[1], c[2], c[3] > 0 ? c[3] : 1};
 }
@@ -86,14 +93,13 @@ void AdOverlay::draw(UiPainter& p, const ads::ShownAd& ad, int width, int height
     cs.size = face.h * 0.55f;
     cs.align = TextAlign::Center;
     cs.color = ready ? Color{0.12f, 0.14f, 0.22f, 1} : Color{1, 1, 1, 0.9f};
-    const std::string label =
-        ready ? "X" : std::to_string(int(std::ceil(std::max(0.0, ad.secondsUntilClosable))));
+    const std::string label = ready ? "X" : wholeSeconds(ad.secondsUntilClosable);
     p.text(label, face.x + face.w * 0.5f, face.y + (face.h - p.measureText(label, cs.size).y) * 0.5f, cs);
     if (ad.secondsUntilAutoClose >= 0) {
         TextStyle hint = body;
         hint.size = 4 * u;
         hint.color = Color{1, 1, 1, 0.7f};
-        const std::string s = "closes in " + std::to_string(int(std::ceil(ad.secondsUntilAutoClose))) + " s";
+        const std::string s = "closes in " + wholeSeconds(ad.secondsUntilAutoClose) + " s";
         p.text(s, card.x + card.w * 0.5f, card.y + card.h - 9 * u, hint);
     }
 }

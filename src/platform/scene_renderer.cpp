@@ -6,6 +6,7 @@
 #include "engine/animator.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/fracture/fracture_debris.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/ui/canvas.hpp"
@@ -139,6 +140,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
                                         0.4f);
             ++stats_.renderers;
         }
+        if (auto* debris = o.getComponent<FractureDebris>(); debris && debris->enabled()) drawDebris(*debris);
         if (auto* fx = o.getComponent<ParticleEffect>(); fx && fx->enabled() && fx->everPlayed()) {
             billboards_.clear();
             ParticleField::emit(*fx, ParticleField::clockOf(*fx, now), t.position(), fx->creationId(),
@@ -154,6 +156,17 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     renderer_.flushOpaque();
     text_.flushWorld(renderer_.viewProjection());
     renderer_.flushTransparent();
+}
+
+void SceneRenderer::drawDebris(const FractureDebris& debris) {
+    const Color color = debris.shardColor();
+    if (debris.pieces().empty() || color.a <= 0.003f) return;
+    const MeshId id = meshFor(FractureDebris::kMesh, {});
+    if (id == kNoMesh) return;
+    for (const FractureDebris::Piece& p : debris.pieces())
+        renderer_.submit(id, Mat4::trs(p.position, debris.rotationOf(p), Vec3::one() * debris.scaleOf(p)),
+                         color);
+    stats_.renderers += int(debris.pieces().size());
 }
 
 void SceneRenderer::drawWorldCanvas(GameObject& root, Canvas&) {

@@ -1,8 +1,9 @@
 #pragma once
 // Draws an engine's 3D state through the Renderer: the first enabled Camera, every enabled
 // MeshRenderer of the active objects at its world placement (posed for an animated character),
-// blob shadows, particle billboards and the world-space canvases (numbers on blocks, bonus-wall
-// labels, the stat panel). It only reads the core: nothing here changes game state.
+// the flying shards of fractures, blob shadows, particle billboards and the world-space canvases
+// (numbers on blocks, bonus-wall labels, the stat panel). It only reads the core: nothing here
+// changes game state.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@ namespace ls {
 class Engine;
 class GameObject;
 class Canvas;
+class FractureDebris;
 }  // namespace ls
 
 namespace ls::platform {
@@ -53,6 +55,8 @@ class SceneRenderer {
     };
     MeshId meshFor(const std::string& name, Vec3 worldPosition);
     const Body* bodyOf(const GameObject& object, const GameObject*& part) const;
+    // The shards of one fracture, one instance each.
+    void drawDebris(const FractureDebris& debris);
     void drawWorldCanvas(GameObject& root, Canvas& canvas);
     void drawWorldElement(GameObject& object, GameObject& root, float unit, Vec3 right, Vec3 up,
                           Vec3 toViewer);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/ads/ad_network.hpp"
+#include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "platform/ad_overlay.hpp"
@@ -198,6 +199,13 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         m.engine.runFrame(dt);  // its render step draws
         m.audio.sync(m.engine, o.fixedStep ? dt : real);
         ++frame;
+        // The frame's time ends here: the screenshot's read-back below is the tool's, not the game's.
+        if (o.frameStats) {
+            glFinish();
+            const double ms = double(SDL_GetPerformanceCounter() - start) / freq * 1000.0;
+            frameMs.push_back(ms);
+            if (auto* s = m.engine.activeScene()) byScene[s->name()].push_back(ms);
+        }
 
         if (finishedAt < 0 && hooks.finished && hooks.finished()) finishedAt = frame;
         const bool budgetSpent = o.frames > 0 && frame >= o.frames;
@@ -206,17 +214,11 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             if (o.screenshot) {
                 std::string error;
                 if (!m.window.screenshot(*o.screenshot, error)) {
-                    std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+                    std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
                     rc = 1;
                 }
             }
             running = false;
-        }
-        if (o.frameStats) {
-            glFinish();
-            const double ms = double(SDL_GetPerformanceCounter() - start) / freq * 1000.0;
-            frameMs.push_back(ms);
-            if (auto* s = m.engine.activeScene()) byScene[s->name()].push_back(ms);
         }
         m.window.swap();
     }

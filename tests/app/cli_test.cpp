@@ -1,8 +1,10 @@
 // The command line: the table and save tools, usage errors, and the headless sim with its trace.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +116,98 @@ TEST_F(Cli, SimRunsAreRepeatableFromTheirSeed) {
     EXPECT_EQ(a.code, 0);
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 2);
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The README's example must not cost a player their progress: with no --data-dir the sim plays in a
+// temporary folder of its own and removes it.
+TEST_F(Cli, SimWithoutADataDirLeavesThePlayersSaveAlone) {
+    fs::create_directories(dir / "xdg" / "lanesmash");
+    fs::create_directories(dir / "tmp");
+    ScopedEnv home("HOME", (dir / "home").c_str()), xdg("XDG_DATA_HOME", (dir / "xdg").c_str()),
+        data("LANESMASH_DATA_DIR", nullptr), tmp("TMPDIR", (dir / "tmp").c_str());
+    const std::string save = (dir / "xdg" / "lanesmash" / "Save.fun").string();
+    ASSERT_EQ(run({"save", "write", save, "level=3", "gold=900", "stageLevel=2", "stageLimitLevel=3",
+                   "clearStage=3", "highestScore=0", "maxCombo=0", "isTutorial=false"})
+                  .code,
+              0);
+    const auto before = run({"save", "show", save}).out;
+
+    auto r = run({"sim", "--stage", "1", "--level", "50", "--gold", "7"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(run({"save", "show", save}).out, before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "xdg" / "lanesmash"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(dir / "home"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the sim's temporary folder is removed at exit";
+}
+
+TEST_F(Cli, SimFromTheLobbySaysUpFrontWhatTheSaveRulesOut) {
+    auto locked = run({"sim", "--from-lobby", "--stage", "5", "--data-dir", dir.string()});
+    EXPECT_EQ(locked.code, 1);
+    EXPECT_NE(locked.err.find("stage 5 is locked: the save has stages 1 to 2"), std::string::npos)
+        << locked.err;
+    EXPECT_EQ(locked.out, "") << "no run is played";
+    auto poor = run({"sim", "--from-lobby", "--levelups", "100", "--data-dir", dir.string()});
+    EXPECT_EQ(poor.code, 1);
+    EXPECT_NE(poor.err.find("100 level-ups cost"), std::string::npos) << poor.err;
+    EXPECT_NE(poor.err.find("the save has 500"), std::string::npos) << poor.err;
+}
+
+TEST_F(Cli, AFailedSaveMakesTheSimFail) {
+    fs::create_directories(dir / "Save.fun");  // a folder where the save goes
+    auto r = run({"sim", "--stage", "1", "--seed", "3", "--data-dir", dir.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Save.fun not written"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, SaveWriteNeverMakesFoldersAndMessagesNameThePathOnce) {
+    const std::string missing = (dir / "missing" / "Save.fun").string();
+    auto w = run({"save", "write", missing, "level=3", "gold=900", "stageLevel=2", "stageLimitLevel=3",
+                  "clearStage=3", "highestScore=0", "maxCombo=0", "isTutorial=false"});
+    EXPECT_EQ(w.code, 1);
+    EXPECT_NE(w.err.find("no folder"), std::string::npos) << w.err;
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_EQ(occurrences(w.err, missing), 1u) << w.err;
+
+    auto show = run({"save", "show", missing});
+    EXPECT_EQ(show.code, 1);
+    EXPECT_EQ(occurrences(show.err, missing), 1u) << show.err;
+    auto big = run({"table", "show", file("big.csv", std::string((8u << 20) + 1, 'a'))});
+    EXPECT_EQ(big.code, 1);
+    EXPECT_NE(big.err.find("too large"), std::string::npos) << big.err;
+}
+
+// Bytes from arguments and files reach the terminal escaped, and the JSON tools print valid UTF-8.
+TEST_F(Cli, OutsideBytesArePrintedClean) {
+    auto option = run({"--\x1b]0;owned\x07\xff"});
+    EXPECT_EQ(option.code, 2);
+    EXPECT_NE(option.err.find("unknown option '--\\x1b]0;owned\\x07\\xff'"), std::string::npos) << option.err;
+
+    auto table = run({"table", "show", file("bad.csv", "Name,Level\n\xff\x1b[2J,1\n")});
+    EXPECT_EQ(table.code, 0);
+    EXPECT_EQ(table.out, "[{\"Name\":{\"text\":\"\\\\xff\\u001b[2J\"},\"Level\":{\"int\":1}}]\n");
+
+    auto missing = run({"save", "show", (dir / "\x1b[2J.fun").string()});
+    EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
 }
 
 }  // namespace

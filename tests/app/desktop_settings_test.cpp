@@ -20,9 +20,11 @@ TEST(DesktopSettings, ReadsKnownKeysAndReportsEachBadValueOnceKeepingTheDefault)
         "s.conf");
     EXPECT_TRUE(s.pauseOnFocusLoss);  // the default
     EXPECT_TRUE(s.muteInBackground);
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0], "s.conf:2: pauseOnFocusLoss needs true or false, got 'maybe'; using true");
-    EXPECT_EQ(warnings[1], "s.conf:5: not a 'key = value' line");
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[0],
+              "s.conf:2: pauseOnFocusLoss: invalid value 'maybe' (expected true or false), ignored");
+    EXPECT_EQ(warnings[1], "s.conf:4: unknown key 'volume', ignored");  // kept when written, though
+    EXPECT_EQ(warnings[2], "s.conf:5: malformed line (expected key = value), ignored");
 }
 
 TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
@@ -40,7 +42,7 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     EXPECT_EQ(text.str(), "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\n");
     std::vector<std::string> warnings;
     EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(warnings.size(), 1u);  // theme: not the game's, so reported, and still kept
     std::filesystem::remove_all(tmpl);
 }
 

@@ -1,8 +1,10 @@
 #include "engine/persistent_data.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,7 @@ class PersistentDataTest : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() / ("lanesmash-pd-" + std::to_string(::getpid()));
         fs::remove_all(dir);
+        fs::create_directories(dir);
     }
     void TearDown() override {
         PersistentData::failWritesAfterBytesForTesting(std::nullopt);
@@ -77,9 +80,13 @@ TEST_F(PersistentDataTest, DirectoryFollowsTheResolutionOrder) {
     EXPECT_EQ(PersistentData::directory(), fs::path("/d/home/.local/share/lanesmash"));
 }
 
-TEST_F(PersistentDataTest, WritesCreatingTheDirectoryAndReadsBack) {
-    const fs::path file = dir / "nested" / "Save.fun";
+TEST_F(PersistentDataTest, WritesAndReadsBackButNeverMakesAFolder) {
     std::string error;
+    EXPECT_FALSE(PersistentData::writeAtomically(dir / "nested" / "Save.fun", Bytes{1}, error));
+    EXPECT_NE(error.find("no folder " + (dir / "nested").string()), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "nested"));
+
+    const fs::path file = dir / "Save.fun";
     EXPECT_FALSE(PersistentData::exists(file));
     EXPECT_EQ(PersistentData::readFile(file, 1024, error), std::nullopt);
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
@@ -100,7 +107,7 @@ TEST_F(PersistentDataTest, RefusesFilesAboveTheLimit) {
     ASSERT_TRUE(PersistentData::writeAtomically(file, Bytes(100, 7), error)) << error;
     EXPECT_EQ(PersistentData::readFile(file, 100, error), Bytes(100, 7));
     EXPECT_EQ(PersistentData::readFile(file, 99, error), std::nullopt);
-    EXPECT_NE(error.find("larger than 99 bytes"), std::string::npos) << error;
+    EXPECT_NE(error.find("too large (over 99 bytes)"), std::string::npos) << error;
     EXPECT_EQ(PersistentData::readFile(dir, 99, error), std::nullopt);  // a directory is not a file
 }
 
@@ -122,12 +129,56 @@ TEST_F(PersistentDataTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_TRUE(PersistentData::writeAtomically(file, Bytes{1}, error)) << error;
 }
 
-TEST_F(PersistentDataTest, AFailedDirectoryCreationIsReported) {
-    fs::create_directories(dir);
+TEST_F(PersistentDataTest, AFileWhereTheFolderShouldBeIsReported) {
     std::ofstream(dir / "blocker") << "a file where a directory should be";
     std::string error;
     EXPECT_FALSE(PersistentData::writeAtomically(dir / "blocker" / "Save.fun", Bytes{1}, error));
-    EXPECT_NE(error.find("cannot create directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("no folder"), std::string::npos) << error;
+}
+
+// What is not a plain file is turned away at once: nothing waits on a FIFO nor reads a device dry.
+TEST_F(PersistentDataTest, OnlyRegularFilesAreReadAndNeverWaitedOn) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    fs::create_directories(dir / "folder");
+    for (const char* name : {"fifo", "zero", "link-to-fifo", "folder"}) {
+        std::string error;
+        EXPECT_EQ(PersistentData::readFile(dir / name, 64 * 1024, error), std::nullopt) << name;
+        EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(error.find(name), error.rfind(name)) << "the path is named once: " << error;
+    }
+}
+
+TEST_F(PersistentDataTest, ASymlinkedFileStaysALinkAndItsTargetIsReplaced) {
+    fs::create_directories(dir / "real");
+    const fs::path target = dir / "real" / "Save.fun", link = dir / "Save.fun";
+    std::string error;
+    ASSERT_TRUE(PersistentData::writeAtomically(target, Bytes{1}, error)) << error;
+    fs::create_symlink(fs::path("real") / "Save.fun", link);  // relative, as a player would make it
+
+    ASSERT_TRUE(PersistentData::writeAtomically(link, Bytes{2, 3}, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(PersistentData::readFile(target, 1024, error), (Bytes{2, 3}));
+    EXPECT_EQ(filesIn(dir / "real"), std::vector<fs::path>{"Save.fun"});
+}
+
+TEST_F(PersistentDataTest, StaleTemporariesOfTheWritersPatternAreRemoved) {
+    const fs::path file = dir / "Save.fun";
+    const auto longAgo =
+        fs::file_time_type::clock::now() - PersistentData::kStaleAfter - std::chrono::seconds(5);
+    for (const char* name : {".Save.fun.tmp.a1B2c3", ".Save.fun.tmp.zzzzzz", ".Save.fun.tmp.keep",
+                             "Save.fun.tmp.abcdef", "notes.txt"}) {
+        std::ofstream(dir / name) << "x";
+        fs::last_write_time(dir / name, longAgo);
+    }
+    // Another running copy's write in progress: just made, so not stale.
+    std::ofstream(dir / ".Save.fun.tmp.Nw4Xyz") << "x";
+    PersistentData::removeStaleTemporaries(file);
+    auto left = filesIn(dir);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{".Save.fun.tmp.Nw4Xyz", ".Save.fun.tmp.keep",
+                                           "Save.fun.tmp.abcdef", "notes.txt"}));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ os.makedirs(work)
 trace = os.path.join(work, "trace.jsonl")
 data = os.path.join(work, "data")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
+os.makedirs(data)
 # A strong character on stage 1 with the tutorial done: no knock-backs get in the way.
 subprocess.run([game, "save", "write", os.path.join(data, "Save.fun"), "level=200", "gold=0", "stageLevel=1",
                 "stageLimitLevel=1", "clearStage=0", "highestScore=0", "maxCombo=0", "isTutorial=false"],

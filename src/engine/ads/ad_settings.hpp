@@ -1,7 +1,8 @@
 #pragma once
 // Settings of the local ad network: $XDG_CONFIG_HOME/lanesmash/ads.conf (default
 // $HOME/.config/lanesmash/ads.conf), `key = value` lines with # comments, then LANESMASH_AD_<KEY>
-// environment overrides. Bad lines and values are reported and ignored.
+// environment overrides. Bad lines and values (seconds outside 0-3600, counts outside 0-1000) are
+// reported and ignored.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -1,19 +1,12 @@
 #include "engine/fracture/fracture_debris.hpp"
 
 #include "engine/engine.hpp"
-#include "engine/mesh_renderer.hpp"
-#include "engine/reference_map.hpp"
 
 namespace ls {
 
 void FractureDebris::addPiece(Vec3 position, Vec3 velocity, Vec3 spinAxis, float spinSpeed, float size) {
-    GameObject& shard = engine().createObject("shard", &gameObject());
-    shard.transform().setPosition(position);
-    shard.transform().setLocalScale(Vec3::one() * size);
-    auto& r = shard.addComponent<MeshRenderer>("shard", color);
     Piece p;
-    p.shard = &shard.transform();
-    p.renderer = &r;
+    p.position = position;
     p.velocity = velocity;
     p.spinAxis = spinAxis.sqrLength() > 1e-6f ? spinAxis.normalized() : Vec3::up();
     p.spinSpeed = spinSpeed;
@@ -27,6 +20,22 @@ float FractureDebris::opacity() const {
     return o < 0 ? 0 : o;
 }
 
+Quat FractureDebris::rotationOf(const Piece& piece) const {
+    return Quat::angleAxis(piece.spinSpeed * age_, piece.spinAxis);
+}
+
+float FractureDebris::scaleOf(const Piece& piece) const {
+    // Shrink over the last half so the shards vanish even where the backend draws them opaque.
+    const float o = opacity();
+    return o < 0.5f ? piece.size * (o * 2) : piece.size;
+}
+
+Color FractureDebris::shardColor() const {
+    Color c = color;
+    if (age_ > 0) c.a = opacity();  // until the first frame of flight, the block's own colour
+    return c;
+}
+
 void FractureDebris::update() {
     const float dt = engine().time().deltaTime();
     if (dt <= 0) return;
@@ -35,29 +44,14 @@ void FractureDebris::update() {
         engine().destroy(gameObject());
         return;
     }
-    const float o = opacity();
-    // Shrink over the last half so the shards vanish even where the backend draws them opaque.
-    const float shrink = o < 0.5f ? o * 2 : 1.0f;
     for (auto& p : pieces_) {
         p.velocity.y -= gravity * dt;
-        Vec3 pos = p.shard->position() + p.velocity * dt;
+        Vec3 pos = p.position + p.velocity * dt;
         if (pos.y < floorY) {
             pos.y = floorY;
             p.velocity = Vec3{p.velocity.x * 0.6f, -p.velocity.y * 0.3f, p.velocity.z * 0.6f};
         }
-        p.shard->setPosition(pos);
-        p.shard->setLocalRotation(Quat::angleAxis(p.spinSpeed * age_, p.spinAxis));
-        p.shard->setLocalScale(Vec3::one() * (p.size * shrink));
-        Color c = color;
-        c.a = o;
-        p.renderer->material(0).color = c;
-    }
-}
-
-void FractureDebris::remapReferences(ReferenceMap& map) {
-    for (auto& p : pieces_) {
-        map.remap(p.shard);
-        map.remap(p.renderer);
+        p.position = pos;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The flying shards of one fracture: each a "shard" mesh child, moved, spun, shrunk and faded every
-// frame in scaled time (so a pause freezes them), then the whole object removes itself.
+// The flying shards of one fracture: plain pieces in world space, moved, spun, shrunk and faded every
+// frame in scaled time (so a pause freezes them), then the whole object removes itself. The pieces are
+// no scene objects of their own: the backend draws each as an instance of the "shard" mesh.
 #include <cstdint>
 #include <vector>
 
@@ -9,18 +10,16 @@
 
 namespace ls {
 
-class MeshRenderer;
-class Transform;
-
 class FractureDebris : public Behaviour<FractureDebris> {
   public:
+    static constexpr const char* kMesh = "shard";
+
     struct Piece {
-        Transform* shard = nullptr;
-        MeshRenderer* renderer = nullptr;
+        Vec3 position;  // world space
         Vec3 velocity;
         Vec3 spinAxis{0, 1, 0};
         float spinSpeed = 0;  // degrees per second
-        float size = 0.5f;
+        float size = 0.5f;    // its scale when thrown
     };
 
     float lifetime = 1.2f;
@@ -34,10 +33,14 @@ class FractureDebris : public Behaviour<FractureDebris> {
     float age() const { return age_; }
     // 1 when thrown, 0 when faded.
     float opacity() const;
+    // How a piece is drawn now: its spin so far, its scale (shrinking over the last half of the
+    // flight) and the colour all of them share (the block's colour, fading once they fly). Worked
+    // out only when asked, so a headless run pays for the flight alone.
+    Quat rotationOf(const Piece& piece) const;
+    float scaleOf(const Piece& piece) const;
+    Color shardColor() const;
 
     void update() override;
-    // Pieces point at the debris' own children.
-    void remapReferences(ReferenceMap& map) override;
     // The live object, or nullptr once it removed itself (one traversal of the scene).
     static FractureDebris* findLive(Engine& engine, std::uint64_t objectId);
 

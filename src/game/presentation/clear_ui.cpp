@@ -4,6 +4,7 @@
 
 #include "engine/ui/text.hpp"
 #include "game/course/score.hpp"
+#include "game/progress/save_system.hpp"
 #include "game/run/in_game_manager.hpp"
 
 namespace game {
@@ -27,6 +28,8 @@ void ClearUI::update() {
     if (coinText) coinText->text = std::to_string(scoreObj->Coin());
     if (score) score->text = "Score: " + std::to_string(scoreObj->ScorePoint());
     if (maxComboText) maxComboText->text = "Best Combo: x" + std::to_string(scoreObj->MaxCombo());
+    if (saveNotice)
+        saveNotice->text = SaveSystem::LastError().empty() ? std::string() : std::string(kSaveFailedNotice);
     if (rankText) {
         const Rank rank = RankFor(scoreObj->MaxCombo());
         rankText->text = std::string(rank.text);

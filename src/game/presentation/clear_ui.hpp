@@ -24,7 +24,11 @@ class ClearUI : public ls::Behaviour<ClearUI> {
     ls::Text* score = nullptr;
     ls::Text* maxComboText = nullptr;
     ls::Text* rankText = nullptr;
+    // Says so when the clear could not be saved (the reason is in the debug log); empty otherwise.
+    ls::Text* saveNotice = nullptr;
     Score* scoreObj = nullptr;
+
+    static constexpr std::string_view kSaveFailedNotice = "Progress not saved: see the log";
 
     // The rank word and its colour for a run's best combo (the only thing the rank depends on).
     static Rank RankFor(int maxCombo);

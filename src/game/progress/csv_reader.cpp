@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace game {
@@ -176,18 +177,31 @@ DesignTable CSVReader::Parse(std::string_view text) {
     if (line.size() == text.size()) return table;
 
     CellSplitter splitter;
-    std::vector<std::string> columns;
-    for (std::string_view name : splitter.split(line)) columns.emplace_back(name);
+    // Each header column's place in a row, looked up once per table so that a wide table costs linear
+    // time: a name given twice keeps its first place and takes the later value.
+    std::vector<std::string> names;
+    std::vector<std::size_t> place;
+    std::vector<std::size_t> namesBefore{0};  // distinct names among the first j columns
+    {
+        std::unordered_map<std::string_view, std::size_t> seen;
+        const std::vector<std::string_view> header = splitter.split(line);
+        for (std::string_view name : header) {
+            auto [it, added] = seen.emplace(name, names.size());
+            if (added) names.emplace_back(name);
+            place.push_back(it->second);
+            namesBefore.push_back(names.size());
+        }
+    }
 
     while (lines.next(line)) {
         const std::vector<std::string_view>& cells = splitter.split(line);
         if (cells.front().empty()) continue;
-        DesignRow row;
-        row.reserve(std::min(columns.size(), cells.size()));
-        for (std::size_t j = 0; j < columns.size() && j < cells.size(); ++j) {
-            row.set(columns[j], ParseCell(cells[j]));
-        }
-        table.append(std::move(row));
+        const std::size_t used = std::min(place.size(), cells.size());
+        std::vector<DesignRow::Entry> entries;
+        entries.reserve(namesBefore[used]);
+        for (std::size_t k = 0; k < namesBefore[used]; ++k) entries.emplace_back(names[k], Cell{});
+        for (std::size_t j = 0; j < used; ++j) entries[place[j]].second = ParseCell(cells[j]);
+        table.append(DesignRow(std::move(entries)));
     }
     return table;
 }

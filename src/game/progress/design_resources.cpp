@@ -11,10 +11,12 @@
 namespace game {
 
 DesignTable CSVReader::Read(std::string_view name) {
-    auto text = ls::Resources::loadText(name);
+    std::string error;
+    auto text = ls::Resources::loadText(name, error);
     if (!text)
-        throw DesignTableError(std::string(name) + ": design table not found in " +
-                               ls::Resources::directory().string());
+        throw DesignTableError(!error.empty() ? error
+                                              : std::string(name) + ": design table not found in " +
+                                                    ls::Resources::directory().string());
     return CSVReader::Parse(*text);
 }
 

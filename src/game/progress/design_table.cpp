@@ -1,5 +1,6 @@
 #include "game/progress/design_table.hpp"
 
+#include "engine/clean_text.hpp"
 #include "engine/json.hpp"
 
 #include <charconv>
@@ -34,11 +35,11 @@ const DesignRow* DesignTable::row(int rowNumber) const {
 namespace {
 
 std::string where(std::string_view fileName, int rowNumber, std::string_view column) {
-    std::string text(fileName);
+    std::string text = ls::cleanText(fileName);
     text += ": row ";
     text += std::to_string(rowNumber);
     text += ", column \"";
-    text += column;
+    text += ls::cleanText(column, 64);
     text += "\": ";
     return text;
 }
@@ -50,8 +51,7 @@ std::string where(std::string_view fileName, int rowNumber, std::string_view col
 
 std::string describe(const Cell& cell) {
     if (const auto* text = std::get_if<std::string>(&cell)) {
-        constexpr std::size_t kShown = 40;
-        return "text \"" + text->substr(0, kShown) + (text->size() > kShown ? "...\"" : "\"");
+        return "text \"" + ls::cleanText(*text, 40) + "\"";
     }
     if (const auto* real = std::get_if<float>(&cell)) {
         char buffer[32];

@@ -20,6 +20,10 @@ class DesignRow {
   public:
     using Entry = std::pair<std::string, Cell>;
 
+    DesignRow() = default;
+    // Entries with distinct names, in header order.
+    explicit DesignRow(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+
     // A later column of the same name replaces the value of an earlier one, keeping the earlier position.
     void set(std::string_view column, Cell value);
     const Cell* find(std::string_view column) const;

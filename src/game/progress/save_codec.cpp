@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "engine/clean_text.hpp"
+
 namespace game {
 
 namespace {
@@ -176,14 +178,7 @@ class Reader {
 
 // Names from the file go into a one-line log message: no control characters, no endless text.
 std::string quoted(std::string_view name) {
-    constexpr std::size_t kShown = 64;
-    std::string out = "\"";
-    for (char c : name.substr(0, kShown)) {
-        auto byte = static_cast<unsigned char>(c);
-        out += byte < 0x20 || byte == 0x7f ? '?' : c;
-    }
-    out += name.size() > kShown ? "...\"" : "\"";
-    return out;
+    return "\"" + ls::cleanText(name, 64) + "\"";
 }
 
 const char* primitiveName(std::uint8_t type) {

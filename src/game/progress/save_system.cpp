@@ -30,11 +30,17 @@ PlayerStageData SaveSystem::Make(const PlayerStatData& playerData, const MapStag
 
 std::function<void(const PlayerStageData&, bool)> SaveSystem::saveObserver;
 
+std::string SaveSystem::lastError_;
+
 bool SaveSystem::Write(const PlayerStageData& record) {
     auto bytes = encodeSave(record);
     std::string error;
+    // The game's own folder is made on the first save; a folder named by hand must exist.
+    std::error_code ec;
+    std::filesystem::create_directories(ls::PersistentData::directory(), ec);
     bool ok = ls::PersistentData::writeAtomically(SavePath(), bytes, error);
-    if (!ok && ls::Engine::hasCurrent()) ls::Engine::current().log().write("Save.fun not written: " + error);
+    lastError_ = ok ? std::string() : "Save.fun not written: " + error;
+    if (!ok && ls::Engine::hasCurrent()) ls::Engine::current().log().write(lastError_);
     if (saveObserver) saveObserver(record, ok);
     return ok;
 }
@@ -45,6 +51,8 @@ void SaveSystem::SaveData(const PlayerStatData& playerData, const MapStageData& 
 
 std::optional<PlayerStageData> SaveSystem::LoadData() {
     auto path = SavePath();
+    ls::PersistentData::removeStaleTemporaries(path);
+    lastError_.clear();  // a new session: no save of it has failed yet
     std::string error;
     auto bytes = ls::PersistentData::readFile(path, kMaxSaveFileBytes, error);
     auto log = [&](const std::string& line) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "game/progress/player_stage_data.hpp"
 
@@ -25,6 +26,12 @@ class SaveSystem {
 
     // Hears every write and whether it succeeded (the sim's trace); never changes a rule.
     static std::function<void(const PlayerStageData&, bool)> saveObserver;
+
+    // Why the latest save failed (one line for the player), empty when it succeeded.
+    static const std::string& LastError() { return lastError_; }
+
+  private:
+    static std::string lastError_;
 };
 
 }  // namespace game

@@ -241,6 +241,7 @@ GameObject& buildClearPanel(UiBuilder& ui, GameObject& canvas, InGameUImanager& 
     ui.label(coin, "Mark", {0.5f, 0.5f}, {0, 0}, {60, 60}, "G", 36, {0.6f, 0.4f, 0, 1});
     clear.coinText =
         &ui.label(coinRow, "CoinText", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
+    clear.saveNotice = &ui.label(card, "SaveNotice", {0.5f, 1}, {0, -512}, {560, 40}, "", 28, kOrange);
     const Vec2 size{460, kButtonHeight};
     ui.button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -590}, size,
                                                  "NEXT STAGE", kGreen, mgr,

@@ -1,7 +1,10 @@
 #include "engine/ads/ad_settings.hpp"
 
+#include "engine/settings_file.hpp"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +140,53 @@ TEST(AdSettings, TheFileIsFoundUnderXdgConfigHomeElseUnderHome) {
     EXPECT_EQ(loaded.settings.rewardType, "stars");
     ASSERT_EQ(loaded.warnings.size(), 1u);
     EXPECT_TRUE(anyWarningHas(loaded.warnings, "ads.conf:2:"));
+}
+
+// Seconds outside 0..3600 and counts outside 0..1000 are refused, once each, and the default stays:
+// 1e300 seconds would overflow the overlay's countdown, 1e308 would make an ad that never closes.
+TEST(AdSettings, ValuesOutsideTheirRangeAreReportedAndKeepTheDefault) {
+    AdSettingsLoad loaded = AdSettings::parse("auto_close = 1e300\nlatency = 3601\nreward_amount = 1001\n",
+                                              fakeEnv({{"LANESMASH_AD_CLOSE_ENABLED_AFTER", "1e308"},
+                                                       {"LANESMASH_AD_INTERSTITIAL_INTERVAL", "-1"},
+                                                       {"LANESMASH_AD_FIRST_INTERSTITIAL_AFTER", "3600"}}));
+    const AdSettings& s = loaded.settings;
+    EXPECT_EQ(s.autoClose, 4);
+    EXPECT_EQ(s.latency, 1.5);
+    EXPECT_EQ(s.rewardAmount, 10);
+    EXPECT_EQ(s.closeEnabledAfter, 3);
+    EXPECT_EQ(s.interstitialInterval, 60);
+    EXPECT_EQ(s.firstInterstitialAfter, 3600);  // the top of the range is allowed
+    ASSERT_EQ(loaded.warnings.size(), 5u);
+    EXPECT_TRUE(anyWarningHas(loaded.warnings, "ads.conf:1: auto_close: invalid value '1e300'"));
+    EXPECT_TRUE(anyWarningHas(loaded.warnings, "from 0 to 3600"));
+    EXPECT_TRUE(anyWarningHas(loaded.warnings, "LANESMASH_AD_CLOSE_ENABLED_AFTER"));
+}
+
+TEST(AdSettings, WarningsCarryNoTerminalEscapesAndAFloodIsCut) {
+    std::string text = "\x1b[31mred\x07 = 1\n";
+    for (int i = 0; i < 100000; ++i) text += "junk line\n";
+    AdSettingsLoad loaded = AdSettings::parse(text, fakeEnv({{"LANESMASH_AD_FILL", "\x1b[2J"}}));
+    for (const auto& warning : loaded.warnings) EXPECT_EQ(warning.find('\x1b'), std::string::npos) << warning;
+    EXPECT_TRUE(anyWarningHas(loaded.warnings, "unknown key '\\x1b[31mred\\x07'"));
+    EXPECT_LE(loaded.warnings.size(), SettingsFile::kMaxWarnings + 2);
+    EXPECT_TRUE(anyWarningHas(loaded.warnings, "more warnings"));
+}
+
+// A settings file that is a FIFO, a device or too big is reported and never waited on nor read dry.
+TEST(AdSettings, OnlyASmallRegularFileIsRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "fifo.conf").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path / "zero.conf");
+    dir.write("big.conf", std::string(SettingsFile::kMaxBytes + 1, '#'));
+    for (const char* name : {"fifo.conf", "zero.conf", "big.conf"}) {
+        AdSettingsLoad loaded = AdSettings::load(dir.path / name, fakeEnv({}));
+        ASSERT_EQ(loaded.warnings.size(), 1u) << name;
+        EXPECT_NE(
+            loaded.warnings[0].find(name == std::string("big.conf") ? "too large" : "not a regular file"),
+            std::string::npos)
+            << loaded.warnings[0];
+        EXPECT_EQ(loaded.settings.latency, 1.5);
+    }
 }
 
 }  // namespace

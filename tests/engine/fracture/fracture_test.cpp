@@ -54,22 +54,24 @@ TEST(Fracture, ABigHitThrowsFadingShardsThatOutliveTheBlock) {
     ls::FractureDebris* debris = b.fracture->debris();
     ASSERT_NE(debris, nullptr);
     ASSERT_EQ(debris->pieces().size(), 8u);
-    for (auto& p : debris->pieces()) {
-        EXPECT_EQ(p.renderer->mesh, "shard");
-        EXPECT_EQ(p.renderer->material(0).color, ls::Color::black());
-        EXPECT_NEAR(p.shard->position().x, 3, 1.6f);
-    }
+    EXPECT_EQ(debris->shardColor(), ls::Color::black());
+    for (auto& p : debris->pieces()) EXPECT_NEAR(p.position.x, 3, 1.6f);
+    // The pieces are no objects: the debris is one object, however many shards fly.
+    int objects = 0;
+    e.forEachObject([&](ls::GameObject&) { ++objects; });
+    EXPECT_EQ(objects, 3);
     b.object->sendMessage("Damage", 1000);  // once broken, it stays one break
     EXPECT_EQ(b.fracture->hitCount(), 1);
 
-    const ls::Vec3 start = debris->pieces()[0].shard->position();
+    const ls::Vec3 start = debris->pieces()[0].position;
     e.destroy(*b.object);  // the wall goes while its shards still fly
     for (int i = 0; i < 30; ++i) e.runFrame(1.0 / 60);
     debris = ls::FractureDebris::findLive(e, debris->gameObject().id());
     ASSERT_NE(debris, nullptr);
-    EXPECT_NE(debris->pieces()[0].shard->position(), start);
+    EXPECT_NE(debris->pieces()[0].position, start);
     EXPECT_NEAR(debris->opacity(), 1 - 0.5f / 1.2f, 0.02f);
-    EXPECT_LT(debris->pieces()[0].renderer->material(0).color.a, 1);
+    EXPECT_FLOAT_EQ(debris->shardColor().a, debris->opacity());
+    for (auto& p : debris->pieces()) EXPECT_GE(p.position.y, debris->floorY);
     const std::uint64_t id = debris->gameObject().id();
     for (int i = 0; i < 60; ++i) e.runFrame(1.0 / 60);
     EXPECT_EQ(ls::FractureDebris::findLive(e, id), nullptr);
@@ -88,7 +90,7 @@ TEST(Fracture, ShardsRepeatExactlyAndFreezeWhilePaused) {
         }
         for (int i = 0; i < 20; ++i) e.runFrame(1.0 / 60);
         std::vector<ls::Vec3> out;
-        for (auto& p : b.fracture->debris()->pieces()) out.push_back(p.shard->position());
+        for (auto& p : b.fracture->debris()->pieces()) out.push_back(p.position);
         return out;
     };
     EXPECT_EQ(positions(false), positions(false));

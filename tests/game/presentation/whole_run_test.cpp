@@ -5,6 +5,7 @@
 #include "engine/ads/ad_network.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/cinema/cinema_brain.hpp"
+#include "engine/persistent_data.hpp"
 #include "game/course/score.hpp"
 #include "game/presentation/clear_ui.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
@@ -84,6 +85,21 @@ TEST(WholeRun, ClearBooksTheRecordsAndSavesThem) {
     EXPECT_TRUE(r.manager().camera->getComponent<ls::CinemaBrain>()->enabled());
     const auto& clear = *r.ui().gameClearUI->getComponent<game::ClearUI>();
     EXPECT_EQ(clear.coinText->text, std::to_string(score.Coin()));
+    EXPECT_EQ(clear.saveNotice->text, "");
+}
+
+// A full disk (or a read-only one) at the clear: the player hears of it on the clear panel.
+TEST(WholeRun, AFailedSaveAtTheClearIsShownOnTheClearPanel) {
+    WholeRunSession r({.stage = 1, .level = 20, .gold = {}, .seed = 3});
+    ls::PersistentData::failWritesAfterBytesForTesting(0);
+    r.pressStart();
+    bool cleared = r.h.stepUntil([&] { return r.ui().gameClearUI->activeSelf(); }, 60 * 180);
+    r.h.step();
+    ls::PersistentData::failWritesAfterBytesForTesting(std::nullopt);
+    ASSERT_TRUE(cleared);
+    const auto& clear = *r.ui().gameClearUI->getComponent<game::ClearUI>();
+    EXPECT_EQ(clear.saveNotice->text, game::ClearUI::kSaveFailedNotice);
+    EXPECT_TRUE(r.h.engine.log().contains("Save.fun not written"));
 }
 
 TEST(WholeRun, GameOverShowsItsPanelAndBooksNothing) {

@@ -167,6 +167,7 @@ TEST_F(Progress, OutOfRangeSaveIsClampedFieldByField) {
 TEST_F(Progress, UndecodableSaveStartsANewGame) {
     std::vector<std::uint8_t> junk{0, 1, 2, 3};
     std::string error;
+    std::filesystem::create_directories(SaveSystem::SavePath().parent_path());
     ASSERT_TRUE(ls::PersistentData::writeAtomically(SaveSystem::SavePath(), junk, error));
     auto engine = launch();
     EXPECT_TRUE(engine->log().contains("데이터 없음"));

@@ -217,7 +217,7 @@ TEST(SaveCodec, RejectsWhatItDoesNotUnderstand) {
         {"Version2", version2, "version 2.0"},
         {"OtherClass", standard(kMembers, "PlayerStats"), "unexpected class"},
         {"SuffixWithoutDot", standard(kMembers, "MyPlayerStageData"), "unexpected class"},
-        {"NewlineInName", standard(kMembers, "Evil\nName"), "unexpected class \"Evil?Name\""},
+        {"NewlineInName", standard(kMembers, "Evil\nName"), "unexpected class \"Evil\\x0aName\""},
         {"MissingMember", standard({kMembers.begin(), kMembers.end() - 1}), "\"isTutorial\" is missing"},
         {"WrongType", standard(replaced(kMembers, 1, {"gold", 9})), "\"gold\" is not Int32"},
         {"Duplicate", standard(replaced(kMembers, 1, {"level", 8})), "\"level\" appears twice"},
