@@ -4,10 +4,16 @@
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
   python3 xdotool)
+# Only scripts/fuzz needs these: clang 14 and its libFuzzer runtime.
+lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
+# scripts/soak and scripts/kill-trials check the game's output in Python.
+lanesmash_soak_packages=(python3)
 
+# ensure_packages [PACKAGE...]   (default: the build's list above)
 ensure_packages() {
-  local missing=()
-  for p in "${lanesmash_packages[@]}"; do
+  local wanted=("$@") missing=()
+  [ $# -gt 0 ] || wanted=("${lanesmash_packages[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -26,4 +32,10 @@ configure_and_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
+}
+
+# build_lanesmash: the game's executable in build/, the tree ./scripts/test uses.
+build_lanesmash() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$(nproc)" --target lanesmash >/dev/null
 }

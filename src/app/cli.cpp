@@ -61,24 +61,22 @@ int readFileArg(const std::string& path, std::vector<std::uint8_t>& out, std::si
     return 0;
 }
 
-int tableShow(const std::vector<std::string>& args) {
-    if (args.size() != 3) return usageError("usage: lanesmash table show FILE");
+int tableShow(const std::string& file) {
     std::vector<std::uint8_t> bytes;
-    if (int rc = readFileArg(args[2], bytes, ls::Resources::kMaxTextBytes)) return rc;
+    if (int rc = readFileArg(file, bytes, ls::Resources::kMaxTextBytes)) return rc;
     auto table =
         game::CSVReader::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     std::cout << game::toJson(table) << "\n";
     return 0;
 }
 
-int saveShow(const std::vector<std::string>& args) {
-    if (args.size() != 3) return usageError("usage: lanesmash save show FILE");
+int saveShow(const std::string& file) {
     std::vector<std::uint8_t> bytes;
-    if (int rc = readFileArg(args[2], bytes, game::kMaxSaveFileBytes)) return rc;
+    if (int rc = readFileArg(file, bytes, game::kMaxSaveFileBytes)) return rc;
     std::string why;
     auto record = game::decodeSave(bytes, why);
     if (!record) {
-        std::cerr << "lanesmash: " << ls::cleanText(args[2]) << ": no record: " << why << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(file) << ": no record: " << why << "\n";
         return 1;
     }
     const auto& r = *record;
@@ -96,9 +94,8 @@ std::optional<std::int32_t> parseInt(std::string_view s) {
     return v;
 }
 
-int saveWrite(const std::vector<std::string>& args) {
-    if (args.size() < 3) return usageError("usage: lanesmash save write FILE key=value...");
-    game::PlayerStageData r;
+// The fields of `save write`: 0, or the usage-error exit code having printed why.
+int parseSaveFields(const std::vector<std::string>& args, game::PlayerStageData& r) {
     std::map<std::string, std::int32_t*> ints{
         {"level", &r.level},           {"gold", &r.gold},
         {"stageLevel", &r.stageLevel}, {"stageLimitLevel", &r.stageLimitLevel},
@@ -125,9 +122,13 @@ int saveWrite(const std::vector<std::string>& args) {
     for (const char* key : {"level", "gold", "stageLevel", "stageLimitLevel", "clearStage", "highestScore",
                             "maxCombo", "isTutorial"})
         if (!seen[key]) return usageError(std::string("missing field '") + key + "'");
+    return 0;
+}
+
+int saveWrite(const std::string& file, const game::PlayerStageData& r) {
     auto bytes = game::encodeSave(r);
     std::string error;
-    if (!ls::PersistentData::writeAtomically(args[2], bytes, error)) {
+    if (!ls::PersistentData::writeAtomically(file, bytes, error)) {
         std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
         return 1;
     }
@@ -141,33 +142,73 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-int run(const std::vector<std::string>& args) {
+std::optional<Command> parseCommandLine(const std::vector<std::string>& args) {
+    using Kind = Command::Kind;
+    Command c;
+    auto usage = [](const std::string& message) -> std::optional<Command> {
+        usageError(message);
+        return std::nullopt;
+    };
     for (auto& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (a == "--version") {
-            std::cout << "lanesmash " << LANESMASH_VERSION << "\n";
-            return 0;
+        if (a == "--help" || a == "-h" || a == "--version") {
+            c.kind = a == "--version" ? Kind::Version : Kind::Help;
+            return c;
         }
     }
     if (!args.empty() && args[0] == "table") {
-        if (args.size() >= 2 && args[1] == "show") return tableShow(args);
-        return usageError("usage: lanesmash table show FILE");
+        if (args.size() != 3 || args[1] != "show") return usage("usage: lanesmash table show FILE");
+        c.kind = Kind::TableShow;
+        c.file = args[2];
+        return c;
     }
     if (!args.empty() && args[0] == "save") {
-        if (args.size() >= 2 && args[1] == "show") return saveShow(args);
-        if (args.size() >= 2 && args[1] == "write") return saveWrite(args);
-        return usageError("usage: lanesmash save show|write FILE ...");
+        if (args.size() >= 2 && args[1] == "show") {
+            if (args.size() != 3) return usage("usage: lanesmash save show FILE");
+            c.kind = Kind::SaveShow;
+        } else if (args.size() >= 2 && args[1] == "write") {
+            if (args.size() < 3) return usage("usage: lanesmash save write FILE key=value...");
+            if (parseSaveFields(args, c.record)) return std::nullopt;
+            c.kind = Kind::SaveWrite;
+        } else {
+            return usage("usage: lanesmash save show|write FILE ...");
+        }
+        c.file = args[2];
+        return c;
     }
-    if (!args.empty() && args[0] == "sim")
-        return runSim(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "sim") {
+        c.kind = Kind::Sim;
+        if (parseSimOptions(std::vector<std::string>(args.begin() + 1, args.end()), c.sim))
+            return std::nullopt;
+        return c;
+    }
     std::vector<std::string> rest = args;
     if (!rest.empty() && rest[0] == "play") rest.erase(rest.begin());
-    PlayOptions options;
-    if (int rc = parsePlayOptions(rest, options); rc != 0) return rc;
-    return play(options);
+    if (parsePlayOptions(rest, c.play)) return std::nullopt;
+    return c;
+}
+
+int run(const std::vector<std::string>& args) {
+    auto command = parseCommandLine(args);
+    if (!command) return 2;
+    switch (command->kind) {
+        case Command::Kind::Help:
+            std::cout << kUsage;
+            return 0;
+        case Command::Kind::Version:
+            std::cout << "lanesmash " << LANESMASH_VERSION << "\n";
+            return 0;
+        case Command::Kind::TableShow:
+            return tableShow(command->file);
+        case Command::Kind::SaveShow:
+            return saveShow(command->file);
+        case Command::Kind::SaveWrite:
+            return saveWrite(command->file, command->record);
+        case Command::Kind::Sim:
+            return runSim(command->sim);
+        case Command::Kind::Play:
+            return play(command->play);
+    }
+    return 1;
 }
 
 }  // namespace app

@@ -1,9 +1,28 @@
 #pragma once
 // The lanesmash command line: subcommands and their options.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/play_options.hpp"
+#include "app/sim.hpp"
+#include "game/progress/player_stage_data.hpp"
+
 namespace app {
+
+// One command line, checked but not yet acted on.
+struct Command {
+    enum class Kind { Help, Version, TableShow, SaveShow, SaveWrite, Sim, Play };
+    Kind kind = Kind::Play;
+    std::string file;              // table show, save show, save write
+    game::PlayerStageData record;  // save write
+    SimOptions sim;
+    PlayOptions play;
+};
+
+// Reads the command line without touching a file, a window or the game; nullopt when it is a usage
+// error, which has then been printed (exit code 2).
+std::optional<Command> parseCommandLine(const std::vector<std::string>& args);
 
 // Runs the command line; returns the process exit code (0 ok, 1 failure, 2 usage error).
 int run(const std::vector<std::string>& args);

@@ -33,27 +33,15 @@ namespace app {
 
 namespace {
 
-struct SimOptions {
-    int stage = 1;
-    std::uint64_t seed = 1;
-    int runs = 1;
-    BotKind bot = BotKind::Greedy;
-    std::optional<std::string> dataDir;
-    std::optional<std::string> trace;
-    std::optional<int> level;
-    std::optional<int> gold;
-    bool fromLobby = false;
-    int levelUps = 0;
-    bool next = false;
-};
-
 template <class T>
 bool number(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-int parse(const std::vector<std::string>& args, SimOptions& o) {
+}  // namespace
+
+int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -102,6 +90,8 @@ int parse(const std::vector<std::string>& args, SimOptions& o) {
         return usageError("--levelups and --next need --from-lobby");
     return 0;
 }
+
+namespace {
 
 // The one JSON line of a finished stage.
 std::string summary(int stage, int level, const char* result, const game::Score* score, ls::Engine& engine,
@@ -170,9 +160,7 @@ class SimDataDir {
 
 }  // namespace
 
-int runSim(const std::vector<std::string>& args) {
-    SimOptions o;
-    if (int rc = parse(args, o)) return rc;
+int runSim(const SimOptions& o) {
     SimDataDir dataDir;
     if (std::string error; !dataDir.open(o.dataDir, error)) {
         std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";

@@ -62,6 +62,23 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhy) {
     EXPECT_NE(run({"--version"}).out.find("lanesmash "), std::string::npos);
 }
 
+// The fuzzer's entry point: reading a command line that would write a save or run a sim does neither.
+TEST_F(Cli, ParseCommandLineOnlyReads) {
+    auto path = dir / "Save.fun";
+    auto save = app::parseCommandLine({"save", "write", path.string(), "level=7", "gold=1", "stageLevel=4",
+                                       "stageLimitLevel=9", "clearStage=9", "highestScore=5", "maxCombo=2",
+                                       "isTutorial=true"});
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->kind, app::Command::Kind::SaveWrite);
+    EXPECT_EQ(save->record, (game::PlayerStageData{7, 1, 4, 9, 9, 5, 2, true}));
+    auto sim = app::parseCommandLine(
+        {"sim", "--stage", "12", "--data-dir", dir.string(), "--trace", (dir / "trace").string()});
+    ASSERT_TRUE(sim);
+    EXPECT_EQ(sim->kind, app::Command::Kind::Sim);
+    EXPECT_EQ(sim->sim.stage, 12);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST_F(Cli, TableShowPrintsTheReadersCellsAsJson) {
     auto path = file("t.csv", "Name,Count,Rate,Name\r\n\"a,b\",12,2.5,x\r\n,skipped\r\n");
     auto r = run({"table", "show", path});
