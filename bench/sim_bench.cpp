@@ -25,6 +25,11 @@ double gameSecondsIn(const std::string& out) {
 }
 
 void BM_SimStage300(benchmark::State& state) {
+    app::SimOptions options;
+    if (app::parseSimOptions({"--stage", "300", "--level", "300", "--runs", "20"}, options) != 0) {
+        state.SkipWithError("the sim's options were refused");
+        return;
+    }
     std::string templ = (std::filesystem::temp_directory_path() / "lanesmash-sim-bench-XXXXXX").string();
     if (!mkdtemp(templ.data())) {
         state.SkipWithError("cannot make a temporary data folder");
@@ -38,13 +43,12 @@ void BM_SimStage300(benchmark::State& state) {
         state.PauseTiming();
         const std::filesystem::path data = root / std::to_string(iteration++);
         std::filesystem::create_directories(data);
-        const std::vector<std::string> args = {"--stage", "300", "--level",    "300",
-                                               "--runs",  "20",  "--data-dir", data.string()};
+        options.dataDir = data.string();
         std::ostringstream out;
         std::streambuf* console = std::cout.rdbuf(out.rdbuf());
         state.ResumeTiming();
 
-        const int rc = app::runSim(args);
+        const int rc = app::runSim(options);
 
         state.PauseTiming();
         std::cout.rdbuf(console);
