@@ -1,6 +1,7 @@
 #include "app/bot.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -8,10 +9,10 @@
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/course/object_manager.hpp"
-#include "game/course/wall_stats.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -36,7 +37,28 @@ bool shown(const ls::GameObject* o) {
 
 }  // namespace
 
-Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan) : engine_(&engine), kind_(kind), plan_(plan) {}
+const char* botName(BotKind kind) {
+    switch (kind) {
+        case BotKind::Idle:
+            return "idle";
+        case BotKind::Greedy:
+            return "greedy";
+        case BotKind::Random:
+            return "random";
+        case BotKind::Casual:
+            return "casual";
+    }
+    return "greedy";
+}
+
+std::optional<BotKind> botKindNamed(const std::string& name) {
+    for (BotKind k : {BotKind::Idle, BotKind::Greedy, BotKind::Random, BotKind::Casual})
+        if (name == botName(k)) return k;
+    return std::nullopt;
+}
+
+Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan)
+    : engine_(&engine), kind_(kind), plan_(plan), random_(plan.seed ^ 0xb07b07b07ull) {}
 
 // ---------------------------------------------------------------------------------------------
 // Touches
@@ -176,6 +198,8 @@ void Bot::gameStep() {
         return;
     }
     if (manager->GameState() == game::InGameState::Tutorial) {
+        decidedWall_ = nullptr;  // a new course
+        baseAtk_ = 0;
         if (ui.isTutorial && gm && gm->tutorialOn) {
             // Tap the screen where no button is, to page through the tutorial.
             ls::Vec2 screen = engine_->input().screenSize();
@@ -186,16 +210,54 @@ void Bot::gameStep() {
         pressIfShown("InGameUImanager.StartButton");
         return;
     }
-    if (kind_ == BotKind::Greedy) steer();
+    if (kind_ != BotKind::Idle) steer();
 }
 
+namespace {
+// The number after `prefix` in a label on screen ("ATK: 12" with "ATK: "), or nothing.
+std::optional<int> shownNumber(const ls::Text* label, std::string_view prefix = {}) {
+    if (!label) return std::nullopt;
+    std::string_view t = label->text;
+    if (t.substr(0, prefix.size()) != prefix) return std::nullopt;
+    t.remove_prefix(prefix.size());
+    int v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+int Bot::laneFor(int greedyLane) {
+    switch (kind_) {
+        case BotKind::Random:
+            return random_.range(-1, 2);
+        case BotKind::Casual: {
+            if (random_.range(0, 4) < 3) return greedyLane;
+            // One of the two other lanes, each as likely.
+            int other = random_.range(0, 2);
+            for (int l = -1; l <= 1; ++l)
+                if (l != greedyLane && other-- == 0) return l;
+            return greedyLane;
+        }
+        default:
+            return greedyLane;
+    }
+}
+
+// The bot sees what a player sees: where the character, the walls and the items are, the numbers on
+// the blocks, the HUD's "HP"/"ATK" labels and the hit-point bar, and whether the character runs.
 void Bot::steer() {
     auto* manager = game::InGameManager::instance;
     auto* control = manager->playerCtrlComponent;
-    if (!control || !manager->player) return;
+    auto* ui = manager->uiCtrlComponent;
+    if (!control || !manager->player || !ui) return;
     if (control->State() != PlayerControl::MoveState::Run) return;
     auto* stats = manager->player->getComponent<game::CharactorStats>();
-    if (!stats) return;
+    const std::optional<int> shownAtk = shownNumber(ui->playerTxtUI[1], "ATK: ");
+    if (!stats || !stats->HpBar || !shownAtk) return;
+    const int atk = *shownAtk;
+    // The run's base power is the lowest ATK the HUD shows: a power item only ever raises it.
+    if (baseAtk_ == 0 || atk < baseAtk_) baseAtk_ = atk;
     ls::Vec3 p = manager->player->transform().position();
     int lane = laneOf(p.x);
 
@@ -225,24 +287,24 @@ void Bot::steer() {
         }
         return best;
     };
-    int atk = stats->TotalPower();
     int normalHp = 0;
-    std::vector<std::pair<int, int>> blocks;  // (lane, hp)
+    std::vector<std::pair<int, int>> blocks;  // (lane, the number on the block)
     if (wall) {
         for (int i = 0; i < wall->childCount() && i < 3; ++i) {
             auto* block = wall->child(i);
-            auto* ws = block ? block->getComponent<game::WallStats>() : nullptr;
-            if (!ws) continue;
-            blocks.emplace_back(laneOf(block->transform().position().x), ws->WallHp());
-            normalHp = std::max(normalHp, ws->WallHp());
+            auto hp = block ? shownNumber(block->getComponentInChildren<ls::Text>()) : std::nullopt;
+            if (!hp) continue;
+            blocks.emplace_back(laneOf(block->transform().position().x), *hp);
+            normalHp = std::max(normalHp, *hp);
         }
     }
     if (auto big = itemLane("BigItem")) want = big;
-    if (!want && stats->CurrentHp() * 2 < stats->MaxHp())
+    if (!want && stats->HpBar->normalizedValue() < 0.5f)
         if (auto heal = itemLane("HpItem")) want = heal;
-    if (!want && atk < normalHp && std::int64_t(stats->Power()) * 4 >= normalHp)
+    if (!want && atk < normalHp && std::int64_t(baseAtk_) * 4 >= normalHp)
         if (auto power = itemLane("PowerItem")) want = power;
-    if (!want && !blocks.empty()) {
+    std::optional<int> wallLane;
+    if (!blocks.empty()) {
         // The strongest block it can break scores most; with none breakable, the weakest costs least.
         std::optional<std::pair<int, int>> pick;
         for (auto& b : blocks)
@@ -250,8 +312,18 @@ void Bot::steer() {
         if (!pick)
             for (auto& b : blocks)
                 if (!pick || b.second < pick->second) pick = b;
-        want = Target{pick->first, wallZ};
+        wallLane = pick->first;
+        if (!want) want = Target{pick->first, wallZ};
     }
+    if (wall && wallLane && wall != decidedWall_) {
+        decidedWall_ = wall;
+        choices_.push_back({*wallLane, laneFor(*wallLane)});
+    }
+    // The random bot, and a casual one that left greedy's lane for this wall, head for their own lane
+    // and nothing else.
+    if (wall && wall == decidedWall_ &&
+        (kind_ == BotKind::Random || choices_.back().lane != choices_.back().greedyLane))
+        want = Target{choices_.back().lane, wallZ};
     if (!want || want->lane == lane) return;
     // A lane change covers about 5 units of track at run speed, and the finger's own swipe a little
     // more; skip targets too close to reach.

@@ -40,7 +40,12 @@ play options:
   Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
 
 sim options:
-  --stage N  --seed S  --runs K  --bot greedy|idle  --trace FILE|-
+  --stage N  --seed S  --trace FILE|-   run K plays with seed S+K-1
+  --runs K                                runs in a row; each goes on from the previous run's save
+                                          (its level, gold and unlocked stages) unless --fresh
+  --fresh                                 every run starts from a new game in its own temporary folder
+  --bot idle|greedy|random|casual         who plays: never swipes; the best lane for every wall; a
+                                          random lane per wall; greedy's lane for 3 walls in 4
   --data-dir DIR                          the save to play with (default: a fresh temporary folder,
                                           removed at exit; the player's own save is never touched)
   --from-lobby [--levelups K] [--next]    start at launch and press the real buttons
