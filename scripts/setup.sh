@@ -3,11 +3,13 @@
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
-  python3 xdotool)
+  python3 python3-matplotlib xdotool)
 # Only scripts/fuzz needs these: clang 14 and its libFuzzer runtime.
 lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 # scripts/soak and scripts/kill-trials check the game's output in Python.
 lanesmash_soak_packages=(python3)
+# scripts/balance (tools/balance.py) draws its plots with Debian's matplotlib.
+lanesmash_balance_packages=(python3 python3-matplotlib)
 
 # ensure_packages [PACKAGE...]   (default: the build's list above)
 ensure_packages() {
