@@ -10,6 +10,8 @@ lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 lanesmash_soak_packages=(python3)
 # scripts/balance (tools/balance.py) draws its plots with Debian's matplotlib.
 lanesmash_balance_packages=(python3 python3-matplotlib)
+# scripts/lint (and so CI) adds the formatter and the linter.
+lanesmash_lint_packages=(clang-format clang-tidy)
 
 # ensure_packages [PACKAGE...]   (default: the build's list above)
 ensure_packages() {
