@@ -82,8 +82,8 @@ def campaign(task):
         stages = []
         attempt = 0
         while limit <= last_stage:
-            stage, runs, reached_level = limit, 0, None
-            while limit == stage:
+            stage, runs, reached_level, cleared = limit, 0, None, False
+            while not cleared:
                 if runs >= dead_end:
                     return {"bot": bot, "seed": seed, "stages": stages, "deadEnd": stage}
                 ups = affordable(level, gold, costs)
@@ -97,6 +97,7 @@ def campaign(task):
                 if reached_level is None:
                     reached_level = line["level"]
                 level, gold, limit = line["level"], line["gold"], max(limit, line["limit"])
+                cleared = line["result"] == "clear"
             stages.append({"stage": stage, "level": reached_level, "runs": runs, "coin": line["coin"],
                            "nextCost": costs.get(level, 0)})
             if stage == 300:
