@@ -1,5 +1,6 @@
 // A whole 25-wall run, headless at 60 frames per second: from the start to the finish line, steered
-// by a bot that swipes toward the weak block of the next wall with touches as a finger makes them.
+// by a bot that swipes toward the weak block of the next wall with touches as a finger makes them,
+// at a finger's times.
 // Reports game seconds per CPU second and CPU time per frame (boot excluded; the frame time prints
 // with its own unit, microseconds on any machine of today).
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/gesture.hpp"
 #include "engine/persistent_data.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/wall.hpp"
@@ -25,18 +27,10 @@ class SwipeBot {
   public:
     explicit SwipeBot(ls::Engine& e) : engine_(e) {}
 
-    // Called before each frame: presses, holds for three frames, releases; the release waits for a
-    // frame with a physics step, since the run reads touches only there.
+    // Called before each frame: a finger's swipe of 0.15 s toward the wanted lane, then a short wait.
     void beforeFrame() {
-        if (held_ > 0) {
-            if (--held_ == 0) releasing_ = true;
-            return;
-        }
-        if (releasing_) {
-            if (engine_.physicsStepsFor(kFrame) == 0) return;
-            engine_.input().touchUp(0, {360 + direction_ * 200, 640});
-            releasing_ = false;
-            cooldown_ = 6;
+        if (!finger_.done()) {
+            finger_.advance(engine_.input(), kFrame);
             return;
         }
         if (cooldown_ > 0) {
@@ -50,10 +44,11 @@ class SwipeBot {
         const ls::Vec3 p = m->player->transform().position();
         const int want = targetLane(p.z);
         const int lane = int(std::lround(p.x / 3));
-        if (want == lane || engine_.physicsStepsFor(kFrame) == 0) return;
-        direction_ = want > lane ? 1.0f : -1.0f;
-        engine_.input().touchDown(0, {360, 640});
-        held_ = 3;
+        if (want == lane) return;
+        const float direction = want > lane ? 1.0f : -1.0f;
+        finger_ = ls::Gesture(0, {360, 640}, {360 + direction * 200, 640}, 0.15);
+        finger_.advance(engine_.input(), kFrame);
+        cooldown_ = 4;
         ++swipes;
     }
     int swipes = 0;
@@ -74,10 +69,8 @@ class SwipeBot {
         return wall ? 1 - int(wall->weak) : 0;
     }
     ls::Engine& engine_;
-    int held_ = 0;
-    bool releasing_ = false;
+    ls::Gesture finger_;
     int cooldown_ = 0;
-    float direction_ = 1;
 };
 
 void BM_Run25Walls(benchmark::State& state) {

@@ -3,11 +3,13 @@
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   libsdl2-dev libepoxy-dev libgles-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
-  libxml2-utils)
+  libxml2-utils python3 python3-matplotlib xdotool)
 # Only scripts/fuzz needs these: clang 14 and its libFuzzer runtime.
 lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 # scripts/soak and scripts/kill-trials check the game's output in Python.
 lanesmash_soak_packages=(python3)
+# scripts/balance (tools/balance.py) draws its plots with Debian's matplotlib.
+lanesmash_balance_packages=(python3 python3-matplotlib)
 # scripts/lint (and so CI) adds the formatter and the linter.
 lanesmash_lint_packages=(clang-format clang-tidy)
 

@@ -1,6 +1,7 @@
 #include "app/bot.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -8,10 +9,10 @@
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/course/object_manager.hpp"
-#include "game/course/wall_stats.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -36,42 +37,52 @@ bool shown(const ls::GameObject* o) {
 
 }  // namespace
 
-Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan) : engine_(&engine), kind_(kind), plan_(plan) {}
+const char* botName(BotKind kind) {
+    switch (kind) {
+        case BotKind::Idle:
+            return "idle";
+        case BotKind::Greedy:
+            return "greedy";
+        case BotKind::Random:
+            return "random";
+        case BotKind::Casual:
+            return "casual";
+    }
+    return "greedy";
+}
+
+std::optional<BotKind> botKindNamed(const std::string& name) {
+    for (BotKind k : {BotKind::Idle, BotKind::Greedy, BotKind::Random, BotKind::Casual})
+        if (name == botName(k)) return k;
+    return std::nullopt;
+}
+
+Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan)
+    : engine_(&engine), kind_(kind), plan_(plan), random_(plan.seed ^ 0xb07b07b07ull) {}
 
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void Bot::playGesture(double dt) {
-    while (!gesture_.empty()) {
-        Step& s = gesture_.front();
-        if (s.waitFrames > 0) {
-            --s.waitFrames;
-            return;
-        }
-        if (s.needsPhysics && engine_->physicsStepsFor(dt) == 0) return;  // hold it one more frame
-        auto& input = engine_->input();
-        switch (s.kind) {
-            case Step::Down:
-                input.touchDown(0, s.position);
-                break;
-            case Step::Move:
-                input.touchMove(0, s.position);
-                break;
-            case Step::Up:
-                input.touchUp(0, s.position);
-                break;
-        }
-        bool changesPhase = s.kind != Step::Move;
-        gesture_.pop_front();
-        if (changesPhase) return;  // one phase change per frame, as a finger makes them
-    }
+namespace {
+// A finger's times: a tap lasts this long, a swipe from kSwipeShortest to kSwipeLongest.
+constexpr double kTapSeconds = 0.08, kSwipeShortest = 0.1, kSwipeLongest = 0.2;
+// Evenly spread in [0, 1) without a pattern that lines up with any clock.
+double spread(int n) {
+    const double x = double(n) * 0.6180339887498949;
+    return x - double(std::int64_t(x));
+}
+}  // namespace
+
+// The finger lands somewhere inside the coming frame, stays `seconds`, and the bot then waits `pause`.
+void Bot::touch(ls::Vec2 from, ls::Vec2 to, double seconds, double pause) {
+    ++gestures_;
+    gesture_ = ls::Gesture(0, from, to, seconds, spread(gestures_ * 7) / 60);
+    cooldown_ = pause;
 }
 
 void Bot::press(const ls::GameObject& button) {
     ls::Vec2 c = engine_->ui().screenCenter(button);
-    gesture_.push_back({0, Step::Down, c, false});
-    gesture_.push_back({1, Step::Up, c, false});
-    cooldown_ = 6;
+    touch(c, c, kTapSeconds, 0.1);
 }
 
 void Bot::swipe(int direction) {
@@ -80,28 +91,12 @@ void Bot::swipe(int direction) {
     // Comfortably past the 0.3 inch threshold, and mostly sideways.
     float travel = std::max(engine_->input().dpi() * 0.6f, 40.0f);
     ls::Vec2 to = from + ls::Vec2{travel * float(direction), 6};
-    gesture_.push_back({0, Step::Down, from, true});
-    gesture_.push_back({1, Step::Move, to, false});
-    gesture_.push_back({0, Step::Up, to, true});
-    cooldown_ = 4;
-}
-
-ls::GameObject* Bot::findButton(const std::string& handler) const {
-    ls::GameObject* found = nullptr;
-    engine_->forEachActive([&](ls::GameObject& o) {
-        if (found) return;
-        auto* b = o.getComponent<ls::Button>();
-        if (!b || !b->interactable || !b->isActiveAndEnabled()) return;
-        auto names = b->onClick.handlerNames();
-        if (std::find(names.begin(), names.end(), handler) == names.end()) return;
-        if (!engine_->ui().reachable(o)) return;
-        found = &o;
-    });
-    return found;
+    // Long enough for the run to read the lift before the bot looks again.
+    touch(from, to, kSwipeShortest + (kSwipeLongest - kSwipeShortest) * spread(gestures_ + 1), 0.07);
 }
 
 bool Bot::pressIfShown(const std::string& handler) {
-    if (auto* b = findButton(handler)) {
+    if (auto* b = engine_->ui().shownButton(handler)) {
         press(*b);
         return true;
     }
@@ -113,11 +108,11 @@ bool Bot::pressIfShown(const std::string& handler) {
 
 void Bot::beforeFrame(double dt) {
     if (busy()) {
-        playGesture(dt);
+        gesture_.advance(engine_->input(), dt);
         return;
     }
     if (cooldown_ > 0) {
-        --cooldown_;
+        cooldown_ -= dt;
         return;
     }
     if (finished_ || !engine_->activeScene()) return;
@@ -128,7 +123,7 @@ void Bot::beforeFrame(double dt) {
         stageSelectStep();
     else if (scene == game::kGameSceneName)
         gameStep();
-    playGesture(dt);
+    gesture_.advance(engine_->input(), dt);
 }
 
 void Bot::lobbyStep() {
@@ -162,7 +157,7 @@ void Bot::stageSelectStep() {
         }
         if (!listOpened_ && pressIfShown("StageScrollUI.ToggleScrollView")) {
             listOpened_ = true;
-            cooldown_ = 130;  // the list unfolds over two seconds
+            cooldown_ = 2.2;  // the list unfolds over two seconds
             return;
         }
         if (target) {
@@ -172,7 +167,7 @@ void Bot::stageSelectStep() {
                     ls::Vec2 at = engine_->ui().screenCenter(*p);
                     ls::Vec2 mine = engine_->ui().screenCenter(*target);
                     engine_->input().scroll(at, mine.y < at.y ? -1.0f : 1.0f);
-                    cooldown_ = 1;
+                    cooldown_ = 0.02;
                     return;
                 }
         }
@@ -191,7 +186,7 @@ void Bot::gameStep() {
         if (nextDone_ < plan_.nextStages) {
             if (pressIfShown("InGameUImanager.NextStageButton")) {
                 ++nextDone_;
-                cooldown_ = 10;
+                cooldown_ = 0.17;
             }
             return;
         }
@@ -203,28 +198,66 @@ void Bot::gameStep() {
         return;
     }
     if (manager->GameState() == game::InGameState::Tutorial) {
+        decidedWall_ = nullptr;  // a new course
+        baseAtk_ = 0;
         if (ui.isTutorial && gm && gm->tutorialOn) {
             // Tap the screen where no button is, to page through the tutorial.
             ls::Vec2 screen = engine_->input().screenSize();
             ls::Vec2 at{screen.x * 0.5f, screen.y * 0.5f};
-            gesture_.push_back({0, Step::Down, at, false});
-            gesture_.push_back({1, Step::Up, at, false});
-            cooldown_ = 20;
+            touch(at, at, kTapSeconds, 0.33);
             return;
         }
         pressIfShown("InGameUImanager.StartButton");
         return;
     }
-    if (kind_ == BotKind::Greedy) steer();
+    if (kind_ != BotKind::Idle) steer();
 }
 
+namespace {
+// The number after `prefix` in a label on screen ("ATK: 12" with "ATK: "), or nothing.
+std::optional<int> shownNumber(const ls::Text* label, std::string_view prefix = {}) {
+    if (!label) return std::nullopt;
+    std::string_view t = label->text;
+    if (t.substr(0, prefix.size()) != prefix) return std::nullopt;
+    t.remove_prefix(prefix.size());
+    int v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+int Bot::laneFor(int greedyLane) {
+    switch (kind_) {
+        case BotKind::Random:
+            return random_.range(-1, 2);
+        case BotKind::Casual: {
+            if (random_.range(0, 4) < 3) return greedyLane;
+            // One of the two other lanes, each as likely.
+            int other = random_.range(0, 2);
+            for (int l = -1; l <= 1; ++l)
+                if (l != greedyLane && other-- == 0) return l;
+            return greedyLane;
+        }
+        default:
+            return greedyLane;
+    }
+}
+
+// The bot sees what a player sees: where the character, the walls and the items are, the numbers on
+// the blocks, the HUD's "HP"/"ATK" labels and the hit-point bar, and whether the character runs.
 void Bot::steer() {
     auto* manager = game::InGameManager::instance;
     auto* control = manager->playerCtrlComponent;
-    if (!control || !manager->player) return;
+    auto* ui = manager->uiCtrlComponent;
+    if (!control || !manager->player || !ui) return;
     if (control->State() != PlayerControl::MoveState::Run) return;
     auto* stats = manager->player->getComponent<game::CharactorStats>();
-    if (!stats) return;
+    const std::optional<int> shownAtk = shownNumber(ui->playerTxtUI[1], "ATK: ");
+    if (!stats || !stats->HpBar || !shownAtk) return;
+    const int atk = *shownAtk;
+    // The run's base power is the lowest ATK the HUD shows: a power item only ever raises it.
+    if (baseAtk_ == 0 || atk < baseAtk_) baseAtk_ = atk;
     ls::Vec3 p = manager->player->transform().position();
     int lane = laneOf(p.x);
 
@@ -254,24 +287,24 @@ void Bot::steer() {
         }
         return best;
     };
-    int atk = stats->TotalPower();
     int normalHp = 0;
-    std::vector<std::pair<int, int>> blocks;  // (lane, hp)
+    std::vector<std::pair<int, int>> blocks;  // (lane, the number on the block)
     if (wall) {
         for (int i = 0; i < wall->childCount() && i < 3; ++i) {
             auto* block = wall->child(i);
-            auto* ws = block ? block->getComponent<game::WallStats>() : nullptr;
-            if (!ws) continue;
-            blocks.emplace_back(laneOf(block->transform().position().x), ws->WallHp());
-            normalHp = std::max(normalHp, ws->WallHp());
+            auto hp = block ? shownNumber(block->getComponentInChildren<ls::Text>()) : std::nullopt;
+            if (!hp) continue;
+            blocks.emplace_back(laneOf(block->transform().position().x), *hp);
+            normalHp = std::max(normalHp, *hp);
         }
     }
     if (auto big = itemLane(game::tags::kBigItem)) want = big;
-    if (!want && stats->CurrentHp() * 2 < stats->MaxHp())
+    if (!want && stats->HpBar->normalizedValue() < 0.5f)
         if (auto heal = itemLane(game::tags::kHpItem)) want = heal;
-    if (!want && atk < normalHp && std::int64_t(stats->Power()) * 4 >= normalHp)
+    if (!want && atk < normalHp && std::int64_t(baseAtk_) * 4 >= normalHp)
         if (auto power = itemLane(game::tags::kPowerItem)) want = power;
-    if (!want && !blocks.empty()) {
+    std::optional<int> wallLane;
+    if (!blocks.empty()) {
         // The strongest block it can break scores most; with none breakable, the weakest costs least.
         std::optional<std::pair<int, int>> pick;
         for (auto& b : blocks)
@@ -279,11 +312,22 @@ void Bot::steer() {
         if (!pick)
             for (auto& b : blocks)
                 if (!pick || b.second < pick->second) pick = b;
-        want = Target{pick->first, wallZ};
+        wallLane = pick->first;
+        if (!want) want = Target{pick->first, wallZ};
     }
+    if (wall && wallLane && wall != decidedWall_) {
+        decidedWall_ = wall;
+        choices_.push_back({*wallLane, laneFor(*wallLane)});
+    }
+    // The random bot, and a casual one that left greedy's lane for this wall, head for their own lane
+    // and nothing else.
+    if (wall && wall == decidedWall_ &&
+        (kind_ == BotKind::Random || choices_.back().lane != choices_.back().greedyLane))
+        want = Target{choices_.back().lane, wallZ};
     if (!want || want->lane == lane) return;
-    // A lane change covers about 5 units of track at run speed; skip targets too close to reach.
-    float needed = 5.5f * float(std::abs(want->lane - lane));
+    // A lane change covers about 5 units of track at run speed, and the finger's own swipe a little
+    // more; skip targets too close to reach.
+    float needed = 5.5f * float(std::abs(want->lane - lane)) + float(kSwipeLongest) * control->moveSpeed;
     if (want->z - p.z < needed) return;
     swipe(want->lane > lane ? 1 : -1);
 }

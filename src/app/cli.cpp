@@ -26,7 +26,7 @@ constexpr const char* kUsage = R"(usage: lanesmash [play] [options]      open th
                                  highestScore=N maxCombo=N isTutorial=true|false
 
 play options:
-  --windowed | --fullscreen   window mode (F11 toggles)
+  --windowed | --fullscreen   window mode (F11 or Alt+Enter toggles)
   --size WxH                  window size (default 1280x720)
   --data-dir DIR              where the save file lives
   --seed S                    random seed
@@ -37,9 +37,18 @@ play options:
   --frame-stats               print frame-time statistics at exit
   --gl desktop|es3            OpenGL 3.3 core (default) or OpenGL ES 3.0, as phones have;
                               LANESMASH_GL=es3 does the same when --gl is not given
+  --no-pause-on-focus-loss    keep a run going when the window loses focus
+  --mute-in-background        silence the game while the window has no focus
+  --trace FILE|-              write what the game did as JSON lines (as sim --trace)
+  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
 
 sim options:
-  --stage N  --seed S  --runs K  --bot greedy|idle  --trace FILE|-
+  --stage N  --seed S  --trace FILE|-   run K plays with seed S+K-1
+  --runs K                                runs in a row; each goes on from the previous run's save
+                                          (its level, gold and unlocked stages) unless --fresh
+  --fresh                                 every run starts from a new game in its own temporary folder
+  --bot idle|greedy|random|casual         who plays: never swipes; the best lane for every wall; a
+                                          random lane per wall; greedy's lane for 3 walls in 4
   --data-dir DIR                          the save to play with (default: a fresh temporary folder,
                                           removed at exit; the player's own save is never touched)
   --from-lobby [--levelups K] [--next]    start at launch and press the real buttons

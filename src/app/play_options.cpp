@@ -59,6 +59,13 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
             o.gl = v;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--no-pause-on-focus-loss") {
+            o.pauseOnFocusLoss = false;
+        } else if (a == "--mute-in-background") {
+            o.muteInBackground = true;
+        } else if (a == "--trace") {
+            if (!value(v) || v.empty()) return usageError("--trace needs a file or -");
+            o.trace = v;
         } else {
             return usageError("unknown option '" + a + "'");
         }

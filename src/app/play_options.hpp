@@ -21,6 +21,9 @@ struct PlayOptions {
     bool frameStats = false;
     int autoplayStage = 1;
     std::optional<std::string> gl;  // "desktop" or "es3" from --gl; else LANESMASH_GL, else desktop
+    // Command-line choices over settings.conf (unset: the file decides).
+    std::optional<bool> pauseOnFocusLoss, muteInBackground;
+    std::optional<std::string> trace;  // JSON lines of what the game did, as `sim --trace` writes
 };
 
 // The graphics APIs the window can ask for: OpenGL 3.3 core ("desktop") or OpenGL ES 3.0 ("es3").

@@ -58,8 +58,9 @@ int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
         } else if (a == "--runs") {
             if (!value() || !number(v, o.runs) || o.runs < 1) return usageError("--runs needs a count >= 1");
         } else if (a == "--bot") {
-            if (!value() || (v != "greedy" && v != "idle")) return usageError("--bot is greedy or idle");
-            o.bot = v == "idle" ? BotKind::Idle : BotKind::Greedy;
+            auto kind = value() ? botKindNamed(v) : std::nullopt;
+            if (!kind) return usageError("--bot is idle, greedy, random or casual");
+            o.bot = *kind;
         } else if (a == "--data-dir") {
             if (!value() || v.empty()) return usageError("--data-dir needs a folder");
             o.dataDir = v;
@@ -82,12 +83,16 @@ int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
                 return usageError("--levelups needs a count");
         } else if (a == "--next") {
             o.next = true;
+        } else if (a == "--fresh") {
+            o.fresh = true;
         } else {
             return usageError("unknown sim option '" + a + "'");
         }
     }
     if ((o.levelUps > 0 || o.next) && !o.fromLobby)
         return usageError("--levelups and --next need --from-lobby");
+    if (o.fresh && o.dataDir)
+        return usageError("--fresh plays every run in a new temporary folder: no --data-dir");
     return 0;
 }
 
@@ -161,33 +166,29 @@ class SimDataDir {
 }  // namespace
 
 int runSim(const SimOptions& o) {
-    SimDataDir dataDir;
-    if (std::string error; !dataDir.open(o.dataDir, error)) {
+    // One save folder for all runs, so that each run goes on from the last one's save; with --fresh,
+    // a new one per run.
+    std::optional<SimDataDir> dataDir;
+    auto openDataDir = [&]() {
+        dataDir.reset();
+        std::string error;
+        if (dataDir.emplace().open(o.dataDir, error)) return true;
         std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
-        return 1;
-    }
+        return false;
+    };
+    if (!openDataDir()) return 1;
     game::SoundBank::useSilentClips();  // nobody listens to a headless run
 
-    std::unique_ptr<std::ofstream> traceFile;
-    std::ostream* traceOut = nullptr;
-    if (o.trace) {
-        if (*o.trace == "-") {
-            traceOut = &std::cout;
-        } else {
-            traceFile = std::make_unique<std::ofstream>(*o.trace, std::ios::trunc);
-            if (!*traceFile) {
-                std::cerr << "lanesmash: cannot write the trace to " << ls::cleanText(*o.trace) << "\n";
-                return 1;
-            }
-            traceOut = traceFile.get();
-        }
-    }
+    TraceOutput traceOutput;
+    if (!traceOutput.open(o.trace)) return 1;
+    std::ostream* traceOut = traceOutput.stream();
 
     constexpr double kFrame = 1.0 / 60;
     constexpr std::uint64_t kMaxFrames = 60ull * 60 * 15;  // a stage never takes a quarter of an hour
     int failures = 0;
     std::string saveError;  // the first failed save: the sim's results would not be the player's
     for (int run = 0; run < o.runs; ++run) {
+        if (run > 0 && o.fresh && !openDataDir()) return 1;
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({720, 1280});
@@ -199,6 +200,7 @@ int runSim(const SimOptions& o) {
         plan.stage = o.stage;
         plan.levelUps = o.levelUps;
         plan.nextStages = o.next ? 1 : 0;
+        plan.seed = seed;
         Bot bot(engine, o.bot, plan);
         if (o.fromLobby) {
             game::bootIntoLobby(engine, seed);

@@ -21,6 +21,7 @@ struct SimOptions {
     bool fromLobby = false;
     int levelUps = 0;
     bool next = false;
+    bool fresh = false;  // every run from a new game instead of the previous run's save
 };
 
 // Returns 0 or the usage-error exit code (2), having printed the message.

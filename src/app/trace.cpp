@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 
+#include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/json.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -23,7 +25,23 @@ std::string jsonNumber(double v) {
     return ec == std::errc() ? std::string(buf, p) : "0";
 }
 
-Trace::Trace(ls::Engine& engine, std::ostream* out) : engine_(&engine), out_(out) {
+bool TraceOutput::open(const std::optional<std::string>& where) {
+    if (!where) return true;
+    if (*where == "-") {
+        out_ = &std::cout;
+        return true;
+    }
+    file_ = std::make_unique<std::ofstream>(*where, std::ios::trunc);
+    if (!*file_) {
+        std::cerr << "lanesmash: cannot write the trace to " << ls::cleanText(*where) << "\n";
+        return false;
+    }
+    out_ = file_.get();
+    return true;
+}
+
+Trace::Trace(ls::Engine& engine, std::ostream* out, bool flushEachLine)
+    : engine_(&engine), out_(out), flush_(flushEachLine) {
     using game::InGameManager;
     InGameManager::stateObserver = [this](game::InGameState s) {
         line("state", ",\"state\":" + ls::jsonString(game::toString(s)));
@@ -86,6 +104,7 @@ void Trace::line(std::string_view event, const std::string& fields) {
     if (!out_) return;
     *out_ << "{\"frame\":" << engine_->time().frameCount() << ",\"t\":" << jsonNumber(engine_->time().time())
           << ",\"ev\":\"" << event << "\"" << fields << "}\n";
+    if (flush_) out_->flush();
 }
 
 }  // namespace app

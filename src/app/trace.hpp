@@ -2,6 +2,9 @@
 // The sim's trace: JSON lines of what the game did, from the game's observers. It watches; it never
 // changes a rule. Without an output stream it only counts the booked clears.
 #include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,9 +16,22 @@ namespace app {
 
 std::string jsonNumber(double v);
 
+// Where a --trace option sends the lines: "-" is standard output, anything else a file made anew.
+class TraceOutput {
+  public:
+    // False, with the reason printed, when the file cannot be written; no option is no output.
+    bool open(const std::optional<std::string>& where);
+    std::ostream* stream() const { return out_; }
+
+  private:
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream* out_ = nullptr;
+};
+
 class Trace {
   public:
-    Trace(ls::Engine& engine, std::ostream* out);
+    // `flushEachLine` for a trace read while the game runs (a window session).
+    Trace(ls::Engine& engine, std::ostream* out, bool flushEachLine = false);
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -27,6 +43,7 @@ class Trace {
 
     ls::Engine* engine_;
     std::ostream* out_;
+    bool flush_ = false;
     int clears_ = 0;
     int sceneObserver_ = 0;
 };

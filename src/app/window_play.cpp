@@ -7,6 +7,8 @@
 #include <random>
 
 #include "app/bot.hpp"
+#include "app/desktop_settings.hpp"
+#include "app/trace.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
 #include "game/scenes/game_session.hpp"
@@ -15,7 +17,31 @@
 
 namespace app {
 
+namespace {
+
+// settings.conf, with the command line's choices over it. A first launch writes the defaults there,
+// so the player finds a file to edit.
+DesktopSettings desktopSettings(const PlayOptions& options) {
+    const std::filesystem::path file = DesktopSettings::defaultPath();
+    std::vector<std::string> warnings;
+    DesktopSettings settings = DesktopSettings::load(file, warnings);
+    for (const std::string& w : warnings) std::fprintf(stderr, "lanesmash: %s\n", w.c_str());
+    std::error_code ec;
+    if (!file.empty() && !std::filesystem::exists(file, ec)) {
+        std::string error;
+        if (!settings.write(file, error)) std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+    }
+    if (options.pauseOnFocusLoss) settings.pauseOnFocusLoss = *options.pauseOnFocusLoss;
+    if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
+    return settings;
+}
+
+}  // namespace
+
 int windowPlay(const PlayOptions& options) {
+    TraceOutput traceOutput;
+    if (!traceOutput.open(options.trace)) return 1;
+    const DesktopSettings settings = desktopSettings(options);
     ls::platform::WindowConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -46,6 +72,7 @@ int windowPlay(const PlayOptions& options) {
     {
         ls::Engine engine;
         engine.input().setDpi(window->dpi());
+        Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error)) {
             std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
@@ -66,6 +93,8 @@ int windowPlay(const PlayOptions& options) {
             lo.frames = options.frames;
             lo.frameStats = options.frameStats;
             lo.fixedStep = options.screenshot.has_value();
+            lo.pauseOnFocusLoss = settings.pauseOnFocusLoss;
+            lo.muteInBackground = settings.muteInBackground;
             ls::platform::LoopHooks hooks;
             if (bot) {
                 hooks.beforeFrame = [&bot](double dt) { bot->beforeFrame(dt); };

@@ -10,7 +10,8 @@
 namespace ls {
 
 // The one-shot moves the backend can pose a figure in; the game maps its trigger names onto them.
-enum class Gesture { None, Strike, Stagger, Fall };
+// (Not to be confused with ls::Gesture, a finger's press, move and release.)
+enum class BodyGesture { None, Strike, Stagger, Fall };
 
 class Animator : public Behaviour<Animator> {
   public:
@@ -23,10 +24,10 @@ class Animator : public Behaviour<Animator> {
 
     const std::string& lastTrigger() const { return lastTrigger_; }
     // Which gesture each trigger shows; a trigger not listed shows none.
-    std::map<std::string, Gesture, std::less<>> gestures;
-    Gesture lastGesture() const {
+    std::map<std::string, BodyGesture, std::less<>> gestures;
+    BodyGesture lastGesture() const {
         auto it = gestures.find(lastTrigger_);
-        return it == gestures.end() ? Gesture::None : it->second;
+        return it == gestures.end() ? BodyGesture::None : it->second;
     }
     // Seconds (scaled) since the last trigger.
     double lastTriggerAge() const;

@@ -687,7 +687,7 @@ void Engine::runFrame(double dt) {
     ++time_.frameCount_;
 
     // 1. Input.
-    input_.beginFrame();
+    input_.beginFrame(time_.timeScale_ > 0);
     // 2. Starts.
     runStarts();
     // 3. Physics steps, scaled by the time scale (none while it is 0).
@@ -697,6 +697,7 @@ void Engine::runFrame(double dt) {
         physicsAccumulator_ -= step;
         time_.inFixedStep_ = true;
         runStarts();
+        input_.beginPhysicsStep();
         runPass(kHookFixedUpdate);
         physics_->step();
         time_.inFixedStep_ = false;

@@ -21,13 +21,28 @@ void Input::scroll(Vec2 position, float lines) {
     scrollPosition_ = position;
 }
 
-void Input::beginFrame() {
+void Input::beginPhysicsStep() {
+    stepTouches_ = std::move(latched_);
+    latched_.clear();
+    stepKeys_ = std::move(latchedKeys_);
+    latchedKeys_.clear();
+}
+
+bool Input::contains(const std::vector<Key>& keys, Key key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void Input::beginFrame(bool latch) {
     // Touches that ended last frame are gone; the rest rest unless an event moves them.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
     primaryPressed_ = false;
+    keys_ = std::move(pendingKeys_);
+    pendingKeys_.clear();
+    focusLost_ = pendingFocusLost_;
+    pendingFocusLost_ = false;
     scrollLines_ = pendingScroll_;
     pendingScroll_ = 0;
 
@@ -56,7 +71,7 @@ void Input::beginFrame() {
         }
         if (e.kind == Kind::Down) {
             if (it != touches_.end()) continue;
-            touches_.push_back({e.fingerId, e.position, TouchPhase::Began});
+            touches_.push_back({e.fingerId, e.position, TouchPhase::Began, e.position});
             if (!primaryPressed_) {
                 primaryPressed_ = true;
                 primaryPressPosition_ = e.position;
@@ -69,6 +84,30 @@ void Input::beginFrame() {
         changed.push_back(e.fingerId);
     }
     events_ = std::move(later);
+    if (latch) {
+        latchPhases();
+        latchedKeys_.insert(latchedKeys_.end(), keys_.begin(), keys_.end());
+    } else {
+        latched_.clear();
+        latchedKeys_.clear();
+    }
+}
+
+void Input::latchPhases() {
+    for (const Touch& t : touches_) {
+        // The touch's entry: the last one of its finger, unless that touch has ended (a new touch).
+        auto it = std::find_if(latched_.rbegin(), latched_.rend(),
+                               [&](const SteppedTouch& s) { return s.fingerId == t.fingerId; });
+        if (it == latched_.rend() || it->ended()) {
+            latched_.push_back({t.fingerId, t.start, t.position, {}});
+            it = latched_.rbegin();
+        }
+        it->position = t.position;
+        if (t.phase == TouchPhase::Stationary) continue;
+        if (t.phase == TouchPhase::Moved && !it->phases.empty() && it->phases.back() == TouchPhase::Moved)
+            continue;
+        it->phases.push_back(t.phase);
+    }
 }
 
 }  // namespace ls

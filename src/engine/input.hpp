@@ -2,6 +2,8 @@
 // Touches as the game sees them in one frame. The platform (or a test, or the bot) injects pointer
 // events; beginFrame() turns them into this frame's touch list with phases. Each finger changes phase
 // at most once per frame, so a press and release injected together show as Began, then Ended.
+// Physics steps run in some frames only, so the phases are also latched between steps: a physics step
+// sees every phase the frames delivered since the previous step, in order (stepTouches()).
 #include <deque>
 #include <vector>
 
@@ -11,10 +13,45 @@ namespace ls {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// Keys and game-controller buttons as the backend names them; what each means is the game's choice.
+// A pushed stick arrives as a d-pad press.
+enum class Key {
+    Left,
+    Right,
+    Up,
+    Down,
+    A,
+    D,
+    P,
+    Escape,
+    Enter,
+    Space,
+    PadLeft,
+    PadRight,
+    PadA,
+    PadB,
+    PadStart
+};
+
 struct Touch {
     int fingerId = 0;
     Vec2 position;  // pixels, origin bottom-left like the game's screen space
     TouchPhase phase = TouchPhase::Began;
+    Vec2 start;  // where the finger went down
+};
+
+// One touch as a physics step sees it: the phases it went through since the previous step, in order
+// (Moved at most once between two other phases; Stationary never). It began at `start` when `phases`
+// holds Began, and ended at `position` when it holds Ended or Canceled.
+struct SteppedTouch {
+    int fingerId = 0;
+    Vec2 start;
+    Vec2 position;
+    std::vector<TouchPhase> phases;
+    bool ended() const {
+        return !phases.empty() &&
+               (phases.back() == TouchPhase::Ended || phases.back() == TouchPhase::Canceled);
+    }
 };
 
 class Input {
@@ -28,6 +65,10 @@ class Input {
     void setScreenSize(Vec2 pixels) { screen_ = pixels; }
     // Scroll wheel, in lines, at a position; read by scroll views.
     void scroll(Vec2 position, float lines);
+    // A key or controller button went down (auto-repeat is not a press).
+    void keyDown(Key key) { pendingKeys_.push_back(key); }
+    // The window lost the player's attention (another window took the focus).
+    void focusLost() { pendingFocusLost_ = true; }
 
     // This frame.
     const std::vector<Touch>& touches() const { return touches_; }
@@ -40,12 +81,27 @@ class Input {
     float scrollLines() const { return scrollLines_; }
     Vec2 scrollPosition() const { return scrollPosition_; }
     bool pendingEvents() const { return !events_.empty(); }
+    bool keyPressed(Key key) const { return contains(keys_, key); }
+    bool focusLostThisFrame() const { return focusLost_; }
 
-    void beginFrame();
+    // Within a physics step: the touches of the frames since the previous step, oldest first; a touch
+    // that began and ended between two steps is here once with both phases.
+    const std::vector<SteppedTouch>& stepTouches() const { return stepTouches_; }
+    // Within a physics step: the key went down since the previous step.
+    bool keyPressedInStep(Key key) const { return contains(stepKeys_, key); }
+
+    // The frame loop: the frame's events become its touches; phases arriving while `latch` is false
+    // (the game's clock stands, no step will read them) are not kept for the next physics step.
+    void beginFrame(bool latch = true);
+    // The frame loop, before each physics step: hands the latched phases to that step.
+    void beginPhysicsStep();
 
     static constexpr float kDefaultDpi = 96.0f;
 
   private:
+    void latchPhases();
+    static bool contains(const std::vector<Key>& keys, Key key);
+
     enum class Kind { Down, Move, Up, Cancel };
     struct Event {
         int fingerId;
@@ -54,6 +110,9 @@ class Input {
     };
     std::deque<Event> events_;
     std::vector<Touch> touches_;
+    std::vector<SteppedTouch> latched_, stepTouches_;
+    std::vector<Key> pendingKeys_, keys_, latchedKeys_, stepKeys_;
+    bool pendingFocusLost_ = false, focusLost_ = false;
     bool primaryPressed_ = false;
     Vec2 primaryPressPosition_;
     float dpi_ = kDefaultDpi;

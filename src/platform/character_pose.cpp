@@ -54,15 +54,15 @@ Pose CharacterPose::compute(const PoseInput& in) {
     p.bob = 0.07f * amount * std::fabs(std::cos(float(in.cyclePhase) * 2 * kPi));
 
     const double age = in.lastTriggerAge;
-    if (in.gesture == Gesture::Strike) {
+    if (in.gesture == BodyGesture::Strike) {
         const float k = pulse(age, 0.35);
         p.armRight = p.armRight + (-95 - p.armRight) * k;  // straight out toward the wall
-    } else if (in.gesture == Gesture::Stagger) {
+    } else if (in.gesture == BodyGesture::Stagger) {
         const float k = pulse(age, 0.6);
         p.bodyPitch = -22 * k;
         p.armLeft = p.armLeft + (-60 - p.armLeft) * k;
         p.armRight = p.armRight + (-60 - p.armRight) * k;
-    } else if (in.gesture == Gesture::Fall) {
+    } else if (in.gesture == BodyGesture::Fall) {
         // Tips over backward within half a second and stays down.
         const float k = std::clamp(float(age / 0.5), 0.0f, 1.0f);
         const float e = k * k * (3 - 2 * k);

@@ -15,9 +15,9 @@ namespace ls::platform {
 enum class BodyPart { Other, ArmLeft, ArmRight, LegLeft, LegRight };
 
 struct PoseInput {
-    double cyclePhase = 0;            // in strides
-    float speed = 0;                  // the animator's cycle parameter
-    Gesture gesture = Gesture::None;  // of the last trigger
+    double cyclePhase = 0;                    // in strides
+    float speed = 0;                          // the animator's cycle parameter
+    BodyGesture gesture = BodyGesture::None;  // of the last trigger
     double lastTriggerAge = 1e9;
 };
 

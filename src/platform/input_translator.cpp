@@ -51,20 +51,116 @@ void InputTranslator::cancelAll(std::vector<PointerEvent>& out) {
     lastTouch_.clear();
 }
 
+InputTranslator::~InputTranslator() {
+    for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
+}
+
+namespace {
+
+std::optional<Key> keyOf(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_p:
+            return Key::P;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Key> buttonOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::PadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::PadRight;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::PadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::PadB;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::PadStart;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
 InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vector<PointerEvent>& out) {
     Result r;
     switch (e.type) {
         case SDL_QUIT:
             r.quit = true;
             break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) r.toggleFullscreen = true;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const SDL_Keycode sym = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))
+                r.toggleFullscreen = true;
+            else
+                r.key = keyOf(sym);
             break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            // Opened by device index; SDL reports the same pad again for pads present at start.
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (controllers_.count(id))
+                    SDL_GameControllerClose(pad);  // already open: drop the extra reference
+                else
+                    controllers_[id] = pad;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+            }
+            stickSide_.erase(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            r.key = buttonOf(e.cbutton.button);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) break;
+            int& side = stickSide_[e.caxis.which];
+            const int v = e.caxis.value;
+            if (side == 0 && (v >= kStickPush || v <= -kStickPush)) {
+                side = v > 0 ? 1 : -1;
+                r.key = side > 0 ? Key::PadRight : Key::PadLeft;
+            } else if (side != 0 && v > -kStickDeadZone && v < kStickDeadZone) {
+                side = 0;
+            }
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 r.resized = true;
             // A press that loses its window would otherwise stay down for ever.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAll(out);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                cancelAll(out);
+                r.focusLost = true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) r.focusGained = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

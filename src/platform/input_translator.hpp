@@ -1,13 +1,16 @@
 #pragma once
-// SDL events to neutral pointer events. The left mouse button is finger 0, so the game plays with a
-// mouse as with one finger; real touches are fingers 1..n (the lowest free number, reused once
-// lifted). Positions are drawable pixels (HiDPI-scaled), origin top-left. Mouse events that SDL
-// makes up from touches are dropped so one touch never counts twice.
+// SDL events to neutral pointer events, keys and controller buttons (ls::Key) and focus changes. The left
+// mouse button is finger 0, so the game plays with a mouse as with one finger; real touches are fingers 1..n
+// (the lowest free number, reused once lifted). Positions are drawable pixels (HiDPI-scaled), origin
+// top-left. Mouse events that SDL makes up from touches are dropped so one touch never counts twice.
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
+
+#include "engine/input.hpp"
 
 namespace ls::platform {
 
@@ -34,16 +37,25 @@ class InputTranslator {
         bool quit = false;
         bool toggleFullscreen = false;
         bool resized = false;
-        float wheelLines = 0;  // vertical scroll, lines, positive up
+        float wheelLines = 0;    // vertical scroll, lines, positive up
+        std::optional<Key> key;  // a key or controller button went down (auto-repeat is no press)
+        bool focusLost = false, focusGained = false;
     };
-    // Appends this event's pointer events to `out`.
+    // Appends this event's pointer events to `out`. Controllers plugged in are opened here and closed
+    // when unplugged.
     Result translate(const SDL_Event& e, std::vector<PointerEvent>& out);
+    ~InputTranslator();
 
     // Last mouse position in drawable pixels (hover looks for buttons).
     float mouseX() const { return mouseX_; }
     float mouseY() const { return mouseY_; }
     bool mouseDown() const { return mouseDown_; }
     int activeTouches() const { return int(fingers_.size()); }
+    int openControllers() const { return int(controllers_.size()); }
+
+    // The stick's dead zone and where it counts as pushed, of SDL's axis range (32767). A push is one
+    // press; the stick must come back inside the dead zone before the next one counts.
+    static constexpr int kStickDeadZone = 8000, kStickPush = 20000;
 
   private:
     int fingerFor(std::int64_t sdlFinger, bool create);
@@ -55,6 +67,8 @@ class InputTranslator {
     bool mouseDown_ = false;
     std::map<std::int64_t, int> fingers_;  // SDL finger id -> our id
     std::map<int, std::pair<float, float>> lastTouch_;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    std::map<SDL_JoystickID, int> stickSide_;  // -1, 0, +1: where each left stick is pushed
 };
 
 }  // namespace ls::platform

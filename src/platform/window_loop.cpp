@@ -70,8 +70,8 @@ struct WindowLoop::Impl {
         dpi = window.dpi();
     }
 
-    // This frame's pointer events to the engine, or to the ad while one covers the game.
-    void route(const std::vector<PointerEvent>& pointers, float wheelLines) {
+    // This frame's pointer events and keys to the engine, or to the ad while one covers the game.
+    void route(const std::vector<PointerEvent>& pointers, float wheelLines, const std::vector<Key>& keys) {
         Input& in = engine.input();
         const float h = float(window.drawableHeight());
         if (ads::AdNetwork::instance().showing()) {
@@ -83,6 +83,7 @@ struct WindowLoop::Impl {
             return;
         }
         ad.reset();
+        for (Key k : keys) in.keyDown(k);
         for (const PointerEvent& p : pointers) {
             const Vec2 at{p.x - float(screenX), h - p.y};
             switch (p.kind) {
@@ -154,6 +155,8 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     const double freq = double(SDL_GetPerformanceFrequency());
     std::uint64_t last = SDL_GetPerformanceCounter();
     std::vector<PointerEvent> pointers;
+    std::vector<Key> keys;
+    bool focused = true;
     std::vector<double> frameMs;
     std::map<std::string, std::vector<double>> byScene;
     int frame = 0;
@@ -163,6 +166,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     while (running) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         pointers.clear();
+        keys.clear();
         float wheel = 0;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -170,6 +174,12 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             if (r.quit) running = false;
             if (r.toggleFullscreen) m.window.toggleFullscreen();
             if (r.resized || r.toggleFullscreen) m.resized();
+            if (r.key) keys.push_back(*r.key);
+            if (r.focusLost && o.pauseOnFocusLoss) m.engine.input().focusLost();
+            if (r.focusLost || r.focusGained) {
+                focused = r.focusGained;
+                m.mixer.setMasterVolume(o.muteInBackground && !focused ? 0.0f : 1.0f);
+            }
             wheel += r.wheelLines;
         }
         if (!running) break;
@@ -180,7 +190,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         m.placeColumn();
         in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
         in.setDpi(m.dpi);
-        m.route(pointers, wheel);
+        m.route(pointers, wheel, keys);
 
         const double real = double(start - last) / freq;
         last = start;

@@ -1,8 +1,8 @@
 #pragma once
 // The windowed frame loop: SDL events become the engine's touches (y flipped to the core's
-// bottom-left origin), the engine runs a frame, its render step draws the scene, the screen UI and
-// any full-screen ad, the audio bridge follows the audio state, and the frame is shown. For
-// screenshots the clock steps a fixed 1/60 s per frame so the pictures are reproducible.
+// bottom-left origin), key and controller presses and focus losses, the engine runs a frame, its render step
+// draws the scene, the screen UI and any full-screen ad, the audio bridge follows the audio state, and the
+// frame is shown. For screenshots the clock steps a fixed 1/60 s per frame so the pictures are reproducible.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +24,8 @@ struct LoopOptions {
     bool frameStats = false;                // print frame-time statistics at exit (adds a glFinish per frame)
     bool fixedStep = false;                 // 1/60 s per frame instead of the real frame time
     int framesAfterFinish = 30;             // frames still shown once `finished` says so (screenshots)
+    bool pauseOnFocusLoss = true;           // tell the game when the window loses focus (a run pauses)
+    bool muteInBackground = false;          // silence while another window has the focus
 };
 
 struct LoopHooks {

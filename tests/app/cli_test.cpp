@@ -49,7 +49,9 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhy) {
                           Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
                           Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
                           Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"},
-                          Case{{"--gl", "es2"}, "--gl needs desktop or es3"}}) {
+                          Case{{"--gl", "es2"}, "--gl needs desktop or es3"},
+                          Case{{"sim", "--bot", "lucky"}, "--bot is idle, greedy, random or casual"},
+                          Case{{"sim", "--fresh", "--data-dir", "d"}, "no --data-dir"}}) {
         auto r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -157,6 +159,28 @@ TEST_F(Cli, SimRunsAreRepeatableFromTheirSeed) {
     EXPECT_EQ(a.code, 0);
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 2);
+}
+
+// Without --fresh a run goes on from the previous run's save (its gold adds up); with it, every run
+// starts from the new game's 500 gold.
+TEST_F(Cli, SimRunsGoOnFromTheLastSaveUnlessFresh) {
+    auto gold = [](const std::string& out, const char* key) {
+        std::vector<long> v;
+        for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
+            v.push_back(std::stol(out.substr(at + std::string(key).size())));
+        return v;
+    };
+    for (bool fresh : {false, true}) {
+        std::vector<std::string> args{"sim",    "--stage", "1",     "--level", "30",
+                                      "--runs", "2",       "--bot", "casual"};
+        if (fresh) args.push_back("--fresh");
+        auto r = run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        auto golds = gold(r.out, "\"gold\":"), coins = gold(r.out, "\"coin\":");
+        ASSERT_EQ(golds.size(), 2u);
+        EXPECT_EQ(golds[0], 500 + coins[0]);
+        EXPECT_EQ(golds[1], (fresh ? 500 : golds[0]) + coins[1]) << r.out;
+    }
 }
 
 // Sets an environment variable for one test and puts the old value back.

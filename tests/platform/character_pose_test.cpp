@@ -30,15 +30,15 @@ TEST(CharacterPose, RunningSwingsOppositeLimbs) {
 TEST(CharacterPose, TriggersPunchStaggerAndFall) {
     PoseInput in;
     in.speed = 10;
-    in.gesture = ls::Gesture::Strike;
+    in.gesture = ls::BodyGesture::Strike;
     in.lastTriggerAge = 0.08;
     EXPECT_LT(CharacterPose::compute(in).armRight, -60.0f);  // thrown forward
     in.lastTriggerAge = 2;
     EXPECT_GT(CharacterPose::compute(in).armRight, -40.0f);  // back to running
-    in.gesture = ls::Gesture::Stagger;
+    in.gesture = ls::BodyGesture::Stagger;
     in.lastTriggerAge = 0.15;
     EXPECT_LT(CharacterPose::compute(in).bodyPitch, -10.0f);  // leaning back
-    in.gesture = ls::Gesture::Fall;
+    in.gesture = ls::BodyGesture::Fall;
     in.lastTriggerAge = 3;
     const Pose down = CharacterPose::compute(in);
     EXPECT_NEAR(down.bodyPitch, -85.0f, 0.5f);  // and stays down

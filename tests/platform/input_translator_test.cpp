@@ -126,6 +126,76 @@ TEST_F(InputTranslatorTest, KeysWindowAndDpi) {
     EXPECT_FLOAT_EQ(InputTranslator::sanitizeDpi(160), 160);
 }
 
+SDL_Event keyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event padAxis(Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 3;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = value;
+    return e;
+}
+
+TEST_F(InputTranslatorTest, KeysBecomeEngineKeysAndAltEnterTogglesFullScreen) {
+    std::vector<PointerEvent> out;
+    EXPECT_EQ(in.translate(keyDown(SDLK_LEFT), out).key, Key::Left);
+    EXPECT_EQ(in.translate(keyDown(SDLK_d), out).key, Key::D);
+    EXPECT_EQ(in.translate(keyDown(SDLK_ESCAPE), out).key, Key::Escape);
+    EXPECT_EQ(in.translate(keyDown(SDLK_LEFT, KMOD_NONE, 1), out).key, std::nullopt);  // auto-repeat
+    const auto altEnter = in.translate(keyDown(SDLK_RETURN, KMOD_LALT), out);
+    EXPECT_TRUE(altEnter.toggleFullscreen);
+    EXPECT_EQ(altEnter.key, std::nullopt);
+    EXPECT_EQ(in.translate(keyDown(SDLK_RETURN), out).key, Key::Enter);
+    EXPECT_TRUE(in.translate(keyDown(SDLK_F11), out).toggleFullscreen);
+    EXPECT_TRUE(out.empty());
+}
+
+// One lane per push of the stick: it must come back to the dead zone before the next push counts.
+TEST_F(InputTranslatorTest, TheLeftStickIsOnePadPressPerPush) {
+    std::vector<PointerEvent> out;
+    std::vector<std::optional<Key>> keys;
+    for (Sint16 v : {3000, 25000, 32767, 15000, 26000, 2000, -30000, -9000, -26000, 0, 32000})
+        keys.push_back(in.translate(padAxis(v), out).key);
+    const std::vector<std::optional<Key>> expected = {std::nullopt, Key::PadRight, std::nullopt, std::nullopt,
+                                                      std::nullopt, std::nullopt,  Key::PadLeft, std::nullopt,
+                                                      std::nullopt, std::nullopt,  Key::PadRight};
+    EXPECT_EQ(keys, expected);
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    EXPECT_EQ(in.translate(button, out).key, Key::PadA);
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    EXPECT_EQ(in.translate(button, out).key, Key::PadStart);
+    // A pad that cannot be opened, and one unplugged that was never seen: nothing breaks.
+    SDL_Event plug{};
+    plug.type = SDL_CONTROLLERDEVICEADDED;
+    plug.cdevice.which = 42;
+    in.translate(plug, out);
+    plug.type = SDL_CONTROLLERDEVICEREMOVED;
+    in.translate(plug, out);
+    EXPECT_EQ(in.openControllers(), 0);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(InputTranslatorTest, LosingFocusLiftsTheMouseAndSaysSo) {
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    std::vector<PointerEvent> out;
+    EXPECT_TRUE(in.translate(e, out).focusLost);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, PointerKind::Cancel);
+}
+
 }  // namespace
 }  // namespace ls::platform
 #else

@@ -33,28 +33,24 @@ void GameHarness::step(int frames, double dt) {
     for (int i = 0; i < frames; ++i) engine.runFrame(dt);
 }
 
-void GameHarness::stepToPhysicsFrame(double dt) {
-    // Advance until the next frame will run at least one physics step.
-    for (int guard = 0; guard < 10 && engine.physicsStepsFor(dt) == 0; ++guard) engine.runFrame(dt);
+void GameHarness::play(ls::Gesture gesture, double dt) {
+    while (!gesture.done()) {
+        gesture.advance(engine.input(), dt);
+        engine.runFrame(dt);
+    }
+    // Then game time for one physics step, so a running player has read the lift.
+    const double lifted = engine.time().time();
+    const double step = engine.time().fixedDeltaTime();
+    for (int i = 0; i < 100 && engine.time().time() - lifted < step && engine.time().timeScale() > 0; ++i)
+        engine.runFrame(dt);
 }
 
-void GameHarness::swipe(ls::Vec2 from, ls::Vec2 to, int holdFrames) {
-    const double dt = 1.0 / 60;
-    stepToPhysicsFrame(dt);
-    engine.input().touchDown(0, from);
-    engine.runFrame(dt);
-    for (int i = 1; i < holdFrames; ++i) engine.runFrame(dt);
-    engine.input().touchMove(0, to);
-    stepToPhysicsFrame(dt);
-    engine.input().touchUp(0, to);
-    engine.runFrame(dt);
+void GameHarness::swipe(ls::Vec2 from, ls::Vec2 to, double seconds, double dt) {
+    play(ls::Gesture(0, from, to, seconds), dt);
 }
 
 void GameHarness::tap(ls::Vec2 at) {
-    engine.input().touchDown(0, at);
-    engine.runFrame(1.0 / 60);
-    engine.input().touchUp(0, at);
-    engine.runFrame(1.0 / 60);
+    play(ls::Gesture(0, at, at, kTapSeconds), 1.0 / 60);
 }
 
 void GameHarness::press(const ls::GameObject& element) {

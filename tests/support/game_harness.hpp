@@ -9,6 +9,7 @@
 
 #include "engine/ads/ad_settings.hpp"
 #include "engine/engine.hpp"
+#include "engine/gesture.hpp"
 #include "game/course/score.hpp"
 #include "game/presentation/camera_move.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
@@ -54,13 +55,14 @@ class GameHarness {
         }
         return done();
     }
-    // A touch from `from` to `to` (pixels, y up): down now, held for `holdFrames` frames, then up.
-    // With 60 frames per second and 0.02 s physics steps, a touch phase that falls in a frame without
-    // a physics step is lost, as on a phone; this keeps each phase on a stepping frame.
-    void swipe(ls::Vec2 from, ls::Vec2 to, int holdFrames = 3);
+    // A finger from `from` to `to` (pixels, y up): down during the next frame, along the way for
+    // `seconds`, then up; frames of `dt` run until it has lifted and a physics step could read it.
+    void swipe(ls::Vec2 from, ls::Vec2 to, double seconds = kSwipeSeconds, double dt = 1.0 / 60);
     void swipeRight(float pixels = 200) { swipe(center(), center() + ls::Vec2{pixels, 0}); }
     void swipeLeft(float pixels = 200) { swipe(center(), center() - ls::Vec2{pixels, 0}); }
     void tap(ls::Vec2 at);
+    // How long the harness's finger takes: a quick swipe, and a tap.
+    static constexpr double kSwipeSeconds = 0.13, kTapSeconds = 0.07;
     // A finger on the element's centre, as a player presses a button.
     void press(const ls::GameObject& element);
     void tapScreen() { tap(center()); }
@@ -80,7 +82,7 @@ class GameHarness {
     std::filesystem::path dataDir;
 
   private:
-    void stepToPhysicsFrame(double dt);
+    void play(ls::Gesture gesture, double dt);
 };
 
 }  // namespace test

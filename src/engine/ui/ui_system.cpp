@@ -369,6 +369,23 @@ bool UiSystem::reachable(const GameObject& element) const {
     return false;
 }
 
+GameObject* UiSystem::shownButton(std::string_view handler) const {
+    GameObject* found = nullptr;
+    engine_->forEachActive([&](GameObject& o) {
+        if (found) return;
+        auto* b = o.getComponent<Button>();
+        if (!b || !b->interactable || !b->isActiveAndEnabled()) return;
+        const auto names = b->onClick.handlerNames();
+        if (std::find(names.begin(), names.end(), handler) == names.end()) return;
+        if (reachable(o)) found = &o;
+    });
+    return found;
+}
+
+void UiSystem::click(Button& button) {
+    button.onClick.invoke(observer_);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Events
 

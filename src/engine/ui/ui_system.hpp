@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -44,6 +45,11 @@ class UiSystem {
     Vec2 screenCenter(const GameObject& element) const;
     // Whether an element is on screen and can take a press there (active, inside its scroll view).
     bool reachable(const GameObject& element) const;
+
+    // The first button, in hierarchy order, that is bound to `handler` and could take a press now.
+    GameObject* shownButton(std::string_view handler) const;
+    // Clicks a button as a press and release on it would (the handler observer hears it).
+    void click(Button& button);
 
     // How far a finger may travel and still click; beyond it a press in a scroll view scrolls.
     float dragThreshold() const;

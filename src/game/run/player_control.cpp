@@ -112,7 +112,7 @@ void PlayerControl::SetState(MoveState value) {
             transform().setPosition({0, p.y, p.z});
             transform().setRotation(ls::Quat::identity());
             isBigger = true;
-            startRoutine(CoBigger(kScaleDuration));
+            startScale(CoBigger(kScaleDuration));
             if (playerStat) {
                 playerStat->power = CharactorStats::kMaxPower;
                 playerStat->totalPower = std::min(playerStat->power, CharactorStats::kMaxPower);
@@ -135,7 +135,14 @@ void PlayerControl::ChangeState(InGameState gameState) {
             moveSpeed = RunSpeed;
             break;
         case InGameState::Play:
-            SetState(beforeState);
+            // The big state's 7 s may have run out in the frame of the pause, before a step saw it:
+            // it ends now rather than starting over with no end.
+            if (beforeState == MoveState::Big && !isBigger) {
+                endBig();
+                moveSpeed = Constants::playerRunSpeed;
+            } else {
+                SetState(beforeState);
+            }
             break;
         case InGameState::Bonus:
             if (state == MoveState::Big) {
@@ -332,8 +339,18 @@ void PlayerControl::bigStep() {
     moveForward(moveSpeed);
     if (isBigger) return;
     // moveSpeed stays at the big state's 10 until the next lane change or knock-back.
+    endBig();
+}
+
+void PlayerControl::startScale(ls::Routine routine) {
+    // One scale at a time: a grow still running would fight the shrink and leave the size between.
+    scaleRoutine_.stop();
+    scaleRoutine_ = startRoutine(std::move(routine));
+}
+
+void PlayerControl::endBig() {
     state = MoveState::Run;
-    startRoutine(CoSmall(kScaleDuration));
+    startScale(CoSmall(kScaleDuration));
     if (playerStat)
         if (GameManager* gm = GameManager::Instance(); gm && gm->playerStatInfo)
             playerStat->power = gm->playerStatInfo->Power();

@@ -77,11 +77,14 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
     void endStep();
     void gameOverStep();
     void bigStep();
+    void endBig();  // Big to Run: shrink, base power back; beforeState unchanged
+    void startScale(ls::Routine routine);
     void setDirect(MoveState newState);  // a direct change: beforeState = old, state = new
     void notify();
 
     MoveState state = MoveState::Idle;
     MoveState beforeState = MoveState::Idle;
+    ls::RoutineHandle scaleRoutine_;
 };
 
 const char* toString(PlayerControl::MoveState state);

@@ -18,6 +18,7 @@ class Touch : public ls::Behaviour<Touch> {
 
     void awake() override;
     bool Tap() const;
+    // Within a physics step: the swipe the touches (or a lane key) made since the previous step.
     // (-1, 0) left, (1, 0) right, (0, 0) none.
     ls::Vec2 Swipe();
 };

@@ -70,9 +70,9 @@ GameObject& buildPlayer(ls::Scene& scene) {
     body.setCenter({0, 0.9f, 0});
     auto& animator = player.addComponent<ls::Animator>();
     animator.cycleParameter = kSpeedParameter;
-    animator.gestures = {{kPunchTrigger, ls::Gesture::Strike},
-                         {kKnockTrigger, ls::Gesture::Stagger},
-                         {kDownTrigger, ls::Gesture::Fall}};
+    animator.gestures = {{kPunchTrigger, ls::BodyGesture::Strike},
+                         {kKnockTrigger, ls::BodyGesture::Stagger},
+                         {kDownTrigger, ls::BodyGesture::Fall}};
     player.addComponent<CharactorStats>();
     auto& effects = player.addComponent<PlayerEffect>();
     player.addComponent<PlayerControl>();

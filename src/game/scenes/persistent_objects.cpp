@@ -3,6 +3,7 @@
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
 #include "game/ads/ad_manager.hpp"
+#include "game/controls/control_keys.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_data.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -22,6 +23,7 @@ ls::GameObject& createGameManagerObject(ls::Scene& scene) {
     o.addComponent<PlayerStatData>();
     o.addComponent<MapStageData>();
     o.addComponent<GameManager>();
+    o.addComponent<ControlKeys>();
     o.setActive(true);
     return o;
 }

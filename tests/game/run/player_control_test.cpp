@@ -69,6 +69,21 @@ TEST(PlayerControl, LaneChangesStopAtTheFirstStepPastTheLaneLine) {
     }
 }
 
+// The desktop draws at the monitor's rate and phones at 90-120 Hz; a swipe is one lane change at each.
+TEST(PlayerControl, EverySwipeIsOneLaneChangeAtEveryDisplayRate) {
+    for (const double hz : {30.0, 60.0, 90.0, 120.0, 144.0, 240.0}) {
+        RunFixture f;
+        f.start();
+        f.clearItems();
+        const ls::Vec2 c = f.h.center();
+        for (const auto& [pixels, lane] : {std::pair{200.0f, 3.0f}, {-200.0f, 0.0f}, {-200.0f, -3.0f}}) {
+            f.h.swipe(c, c + ls::Vec2{pixels, 0}, 0.13, 1 / hz);
+            ASSERT_TRUE(f.h.stepUntil([&] { return f.control().State() == MoveState::Run; }, 600, 1 / hz));
+            EXPECT_NEAR(f.player().position().x, lane, 0.15f) << hz << " Hz";
+        }
+    }
+}
+
 TEST(PlayerControl, ASwipeOutOfAnOuterLaneIsANoOp) {
     for (float x : {3.0f, -3.0f}) {
         RunFixture f;
@@ -173,6 +188,38 @@ TEST(PlayerControl, TheBigStateChargesDownTheCentreForSevenSeconds) {
     EXPECT_TRUE(f.h.engine.log().contains("False"));
     f.h.step(150);
     EXPECT_LT(f.player().localScale().x, 1.2f);
+}
+
+// A pause and resume shortly before the big state ends, and a pause in the very frame it ends: either
+// way the character ends up small again, with its base power, and never big for the rest of the run.
+TEST(PlayerControl, PausesAroundTheEndOfTheBigStateLeaveTheCharacterSmall) {
+    for (const bool inTheEndingFrame : {false, true}) {
+        RunFixture f;
+        f.start();
+        f.clearItems();
+        for (ls::GameObject* wall : f.walls()) f.h.engine.destroy(*wall);
+        f.placeItem(2, {0, 1, -96});
+        ASSERT_TRUE(f.stepUntilState(MoveState::Big, 60));
+        const double bigAt = f.h.engine.time().time();
+        if (inTheEndingFrame) {
+            // The 7 s run out in a frame's routines, after its physics steps: pause before a step sees it.
+            ASSERT_TRUE(f.h.stepUntil([&] { return !f.control().isBigger; }, 60 * 8));
+            ASSERT_EQ(f.control().State(), MoveState::Big);
+        } else {
+            ASSERT_TRUE(f.h.stepUntil([&] { return f.h.engine.time().time() - bigAt >= 6.9; }, 60 * 8));
+        }
+        f.manager().SetGameState(InGameState::Pause);
+        f.h.step(30);
+        f.manager().SetGameState(InGameState::Play);
+        ASSERT_TRUE(f.stepUntilState(MoveState::Run, 60)) << inTheEndingFrame;
+        f.h.step(60 * 3);
+        const char* when = inTheEndingFrame ? "pause in the ending frame" : "pause 0.1 s before the end";
+        EXPECT_EQ(f.control().State(), MoveState::Run) << when;
+        EXPECT_FALSE(f.control().isBigger) << when;
+        EXPECT_NEAR(f.player().localScale().x, 1, 0.01f) << when;
+        EXPECT_EQ(f.stats().Power(), game::GameManager::Instance()->playerStatInfo->Power()) << when;
+        EXPECT_FLOAT_EQ(f.control().moveSpeed, 10) << when;
+    }
 }
 
 TEST(PlayerControl, GameOverDriftsBackThenRests) {

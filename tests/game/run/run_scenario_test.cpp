@@ -93,6 +93,7 @@ TEST(RunScenario, ASpentBonusCountStillEndsTheRun) {
     f.start();
     f.clearItems();
     f.h.swipeRight();  // curPos now holds a position near the start of the course
+    ASSERT_TRUE(f.stepUntilState(MoveState::Run, 120));
     runToTheFinish(f);
     ASSERT_TRUE(f.stepUntilState(MoveState::End, 60 * 10));
     f.score().SetBonusCount(0);

@@ -1,0 +1,162 @@
+// The bots' skills on fixed courses: each one plays a whole stage through the touches a finger makes,
+// and the test checks the lanes it ran in against the course it was given.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "app/bot.hpp"
+#include "game/course/object_manager.hpp"
+#include "game/course/wall_stats.hpp"
+#include "game/run/charactor_stats.hpp"
+#include "game/run/in_game_manager.hpp"
+#include "game/run/player_control.hpp"
+#include "support/game_harness.hpp"
+
+namespace {
+
+using app::BotKind;
+
+int laneOf(float x) {
+    return std::clamp(int(std::lround(x / 3.0f)), -1, 1);
+}
+
+// What happened at one wall: the lane the character ran into it in, and the lanes of the blocks the
+// greedy rule favours at that moment (the strongest block the shown ATK breaks, else the weakest).
+struct Contact {
+    int lane;
+    std::set<int> ruleLanes;
+    bool steered;  // running (not big, not knocked back) over the last stretch before the wall
+};
+
+struct Played {
+    std::vector<app::WallChoice> choices;
+    std::vector<Contact> contacts;
+    std::set<int> lanesVisited;
+    bool finished = false;
+};
+
+Played play(BotKind kind, int stage, int level, std::uint64_t seed) {
+    test::HarnessOptions options;
+    options.stage = stage;
+    options.level = level;
+    options.seed = seed;
+    test::GameHarness h(options);
+    app::BotPlan plan;
+    plan.stage = stage;
+    plan.seed = seed;
+    app::Bot bot(h.engine, kind, plan);
+    Played out;
+    std::set<const ls::GameObject*> reached, disturbed;
+    for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
+        bot.beforeFrame(1.0 / 60);
+        h.step();
+        auto* m = game::InGameManager::instance;
+        if (!m || !m->player || !m->objGenerateComponent) continue;
+        ls::Vec3 p = m->player->transform().position();
+        out.lanesVisited.insert(laneOf(p.x));
+        for (auto* wall : m->objGenerateComponent->wallList) {
+            if (!wall || wall->destroyed() || reached.count(wall)) continue;
+            if (p.z < wall->transform().position().z - 2.0f) continue;
+            reached.insert(wall);
+            Contact c{
+                laneOf(p.x), {}, m->playerCtrlComponent->State() == game::PlayerControl::MoveState::Run};
+            const int atk = m->player->getComponent<game::CharactorStats>()->TotalPower();
+            std::vector<std::pair<int, int>> blocks;
+            for (int i = 0; i < 3; ++i)
+                blocks.emplace_back(laneOf(wall->child(i)->transform().position().x),
+                                    wall->child(i)->getComponent<game::WallStats>()->WallHp());
+            int best = -1, weakest = 1 << 30;
+            for (auto& [lane, hp] : blocks) {
+                if (hp <= atk) best = std::max(best, hp);
+                weakest = std::min(weakest, hp);
+            }
+            for (auto& [lane, hp] : blocks)
+                if (hp == (best >= 0 ? best : weakest)) c.ruleLanes.insert(lane);
+            out.contacts.push_back(c);
+        }
+    }
+    out.choices = bot.choices();
+    out.finished = bot.finished();
+    return out;
+}
+
+TEST(Bot, IdleNeverLeavesTheCentreLane) {
+    Played run = play(BotKind::Idle, 1, 1, 3);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.lanesVisited, std::set<int>{0});
+    EXPECT_TRUE(run.choices.empty());
+    EXPECT_FALSE(run.contacts.empty());
+}
+
+TEST(Bot, GreedyRunsIntoTheBlockTheRuleFavours) {
+    // Level 1 breaks only the weak block (or a normal one with a power item); level 60 breaks every
+    // block, and the rule takes a normal block, never the weak one.
+    for (int level : {1, 60}) {
+        SCOPED_TRACE(level);
+        Played run = play(BotKind::Greedy, 1, level, 7);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.contacts.size(), 10u);
+        // The last wall may come too soon after a knock-back or the end of the big state to reach.
+        int steered = 0, followed = 0;
+        for (const Contact& c : run.contacts) {
+            if (!c.steered) continue;  // big or knocked back just before: no time to steer
+            ++steered;
+            followed += int(c.ruleLanes.count(c.lane));
+        }
+        EXPECT_GE(steered, 7);
+        EXPECT_GE(followed, steered - 1);
+        for (const auto& choice : run.choices) EXPECT_EQ(choice.lane, choice.greedyLane);
+    }
+}
+
+TEST(Bot, RandomUsesEveryLaneAndRepeatsFromItsSeed) {
+    Played a = play(BotKind::Random, 1, 60, 11);
+    ASSERT_TRUE(a.finished);
+    ASSERT_EQ(a.choices.size(), 10u);
+    std::set<int> chosen;
+    for (const auto& c : a.choices) chosen.insert(c.lane);
+    EXPECT_EQ(chosen, (std::set<int>{-1, 0, 1}));
+    EXPECT_EQ(a.lanesVisited, (std::set<int>{-1, 0, 1}));
+    // It runs into the lane it chose for each wall.
+    for (std::size_t i = 0; i < a.contacts.size() && i < a.choices.size(); ++i)
+        if (a.contacts[i].steered) {
+            EXPECT_EQ(a.contacts[i].lane, a.choices[i].lane) << "wall " << i;
+        }
+
+    Played again = play(BotKind::Random, 1, 60, 11);
+    Played other = play(BotKind::Random, 1, 60, 12);
+    auto lanes = [](const Played& p) {
+        std::vector<int> v;
+        for (const auto& c : p.choices) v.push_back(c.lane);
+        return v;
+    };
+    EXPECT_EQ(lanes(again), lanes(a));
+    EXPECT_NE(lanes(other), lanes(a));
+}
+
+TEST(Bot, CasualTakesGreedysLaneForAboutThreeWallsInFour) {
+    // Twenty fixed seeds, up to 200 walls: the share is fixed by the seeds, and 3/4 lies well inside.
+    int walls = 0, agreed = 0;
+    std::set<int> offsets;  // how far off the wrong lanes were
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        Played run = play(BotKind::Casual, 1, 60, seed);
+        ASSERT_TRUE(run.finished);
+        for (const auto& c : run.choices) {
+            ++walls;
+            if (c.lane == c.greedyLane)
+                ++agreed;
+            else
+                offsets.insert(c.lane - c.greedyLane);
+        }
+    }
+    ASSERT_GE(walls, 150);  // walls passed while big need no choice
+    const double share = double(agreed) / walls;
+    EXPECT_GT(share, 0.65);
+    EXPECT_LT(share, 0.85);
+    EXPECT_GE(offsets.size(), 2u);  // both other lanes are taken, not just a neighbour
+}
+
+}  // namespace

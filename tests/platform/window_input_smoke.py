@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Real X pointer drags and keys in the window: each drag and each arrow key changes lane once, Esc
+pauses, and the play trace shows every move. It starts its own virtual X server (xvfb-run -a); every
+wait is bounded and reads the trace the game flushes per line.
+    window_input_smoke.py LANESMASH WORKDIR
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+game, work = sys.argv[1], sys.argv[2]
+if not os.environ.get("LANESMASH_UNDER_XVFB"):
+    if not shutil.which("xvfb-run"):
+        print("xvfb-run not found: skipping the window input smoke test (./scripts/test installs xvfb)")
+        sys.exit(77)
+    os.environ["LANESMASH_UNDER_XVFB"] = "1"
+    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", sys.executable, *sys.argv])
+if not shutil.which("xdotool"):
+    print("xdotool not found: skipping the window input smoke test (./scripts/test installs it)")
+    sys.exit(77)
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+trace = os.path.join(work, "trace.jsonl")
+data = os.path.join(work, "data")
+env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
+os.makedirs(data)
+# A strong character on stage 1 with the tutorial done: no knock-backs get in the way.
+subprocess.run([game, "save", "write", os.path.join(data, "Save.fun"), "level=200", "gold=0", "stageLevel=1",
+                "stageLimitLevel=1", "clearStage=0", "highestScore=0", "maxCombo=0", "isTutorial=false"],
+               check=True, stdout=subprocess.DEVNULL)
+W, H = 320, 240  # small, so even a software renderer draws fast
+log = open(os.path.join(work, "game.log"), "w")
+proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "9", "--data-dir", data, "--trace", trace],
+                        env=env, stdout=log, stderr=log)
+
+
+def fail(message):
+    print("FAIL:", message)
+    proc.kill()
+    sys.exit(1)
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], env=env, check=True, stdout=subprocess.DEVNULL)
+
+
+def events():
+    try:
+        with open(trace) as f:
+            return [json.loads(line) for line in f if line.endswith("\n")]
+    except FileNotFoundError:
+        return []
+
+
+def moves():
+    return [e["state"] for e in events() if e["ev"] == "move"]
+
+
+def wait(condition, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if proc.poll() is not None:
+            fail("the game exited")
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "."], env=env,
+                       capture_output=True, text=True, timeout=60)
+if not found.stdout.split():
+    fail("no window")
+window = found.stdout.split()[0]
+subprocess.run(["xdotool", "windowfocus", window], env=env, stderr=subprocess.DEVNULL)
+
+
+def key(name):
+    xdo("key", "--window", window, name)
+
+
+# Lobby START, stage select START, the game's START: each the window's main button.
+for scene_state in ["LobbyUI.GameStart", "SelectStageUI.StartStage", "InGameUImanager.StartButton"]:
+    clicked = lambda: any(e["ev"] == "click" and e["handler"] == scene_state for e in events())
+    # The first frames of a scene may still be loading: press again until the click lands.
+    if not wait(lambda: clicked() or (key("Return"), wait(clicked, 3))[1], 60):
+        fail("Enter did not press " + scene_state)
+if not wait(lambda: moves() and moves()[-1] == "Run", 10):
+    fail("the run did not start")
+
+cx, cy = W // 2, int(H * 0.6)
+step = 12  # 60 pixels of drag: past 0.3 inch at 96 DPI
+
+
+def gesture(kind, direction):
+    if not wait(lambda: moves()[-1] == "Run", 15):
+        fail("the character never ran again")
+    before = moves().count("SideRun")
+    if kind == "drag":
+        xdo("mousemove", "--window", window, cx, cy, "mousedown", 1)
+        for i in range(1, 6):
+            time.sleep(0.03)  # a finger's pace, not a wait for the game
+            xdo("mousemove", "--window", window, cx + direction * step * i, cy + 2)
+        xdo("mouseup", 1)
+    else:
+        key("Right" if direction > 0 else "Left")
+    wait(lambda: moves().count("SideRun") > before, 3)
+    # Until the lane change is over, so a second lane change from one gesture would show.
+    wait(lambda: moves()[-1] != "SideRun", 3)
+    return moves().count("SideRun") - before
+
+
+results = [gesture("drag", 1 if i % 2 == 0 else -1) for i in range(6)]
+results += [gesture("key", 1 if i % 2 == 0 else -1) for i in range(4)]
+key("Escape")
+paused = wait(lambda: any(e["ev"] == "state" and e["state"] == "Pause" for e in events()), 5)
+proc.terminate()
+proc.wait(timeout=20)
+print("lane changes per drag and per key:", results, "; Esc paused:", paused)
+if results != [1] * len(results) or not paused:
+    fail("each drag and key must change lane exactly once, and Esc must pause")
+print("ok")
