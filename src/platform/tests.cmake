@@ -18,9 +18,10 @@ foreach(t ${LS_PLATFORM_TESTS})
   endif()
 endforeach()
 
-# The window smoke test: the real game under xvfb-run, three screenshots checked by a small program.
+# The window smoke test: the real game under xvfb-run, four screenshots checked by a small program.
 # Skipped (not failed) where xvfb-run is missing. Under the sanitizers it runs with leak checking
-# off: Mesa and the X libraries keep allocations for the life of the process by design.
+# off: Mesa and the X libraries keep allocations for the life of the process by design. Its own
+# environment says no ad fills (the ad run overrides that for itself).
 if(TARGET lanesmash_platform AND TARGET lanesmash)
   add_executable(platform_window_smoke_check ${PROJECT_SOURCE_DIR}/tests/platform/window_smoke_check.cpp)
   target_include_directories(platform_window_smoke_check SYSTEM PRIVATE ${LS_STB_INCLUDE_DIR})
@@ -30,6 +31,6 @@ if(TARGET lanesmash_platform AND TARGET lanesmash)
                    $<TARGET_FILE:platform_window_smoke_check> ${CMAKE_BINARY_DIR}/window-smoke)
   set_tests_properties(platform/window_smoke PROPERTIES
     SKIP_RETURN_CODE 77
-    TIMEOUT 300
+    TIMEOUT 450
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;LANESMASH_AD_FILL=none")
 endif()
