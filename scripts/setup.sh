@@ -7,6 +7,8 @@ lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbench
 lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 # scripts/soak and scripts/kill-trials check the game's output in Python.
 lanesmash_soak_packages=(python3)
+# scripts/lint (and so CI) adds the formatter and the linter.
+lanesmash_lint_packages=(clang-format clang-tidy)
 
 # ensure_packages [PACKAGE...]   (default: the build's list above)
 ensure_packages() {
