@@ -13,11 +13,11 @@ namespace {
 
 // A first job that holds the worker until released, so later jobs queue up behind it.
 struct HeldWorker {
-    ls::LatestJobWorker worker;
     std::promise<void> release;
     std::promise<void> entered;
     std::mutex mutex;
     std::vector<int> ran;
+    ls::LatestJobWorker worker;  // last, so it is gone (its jobs done) before what they touch
 
     HeldWorker() {
         worker.submit([this, gate = release.get_future().share()] {
