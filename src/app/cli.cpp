@@ -35,6 +35,8 @@ play options:
   --screenshot FILE           write a PNG of the window after --frames N frames, then exit
   --frames N                  frames to render before the screenshot
   --frame-stats               print frame-time statistics at exit
+  --gl desktop|es3            OpenGL 3.3 core (default) or OpenGL ES 3.0, as phones have;
+                              LANESMASH_GL=es3 does the same when --gl is not given
 
 sim options:
   --stage N  --seed S  --runs K  --bot greedy|idle  --trace FILE|-

@@ -49,12 +49,12 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhy) {
         std::vector<std::string> args;
         const char* says;
     };
-    for (const auto& c :
-         {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
-          Case{{"save", "write", "x", "level=1"}, "missing field"},
-          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
-          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
-          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"}}) {
+    for (const auto& c : {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
+                          Case{{"save", "write", "x", "level=1"}, "missing field"},
+                          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
+                          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
+                          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"},
+                          Case{{"--gl", "es2"}, "--gl needs desktop or es3"}}) {
         auto r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
