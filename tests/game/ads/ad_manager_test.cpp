@@ -30,7 +30,9 @@ ls::ads::AdSettings houseAds() {
     return s;
 }
 
+// The booking's save was requested (and has landed: the writer is waited for).
 bool saved(const GameHarness& s) {
+    game::SaveSystem::WaitForWrites();
     return std::filesystem::exists(s.dataDir / "Save.fun");
 }
 
