@@ -56,6 +56,8 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
                 return usageError("--frames needs a count >= 1");
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             return usageError("unknown option '" + a + "'");
         }

@@ -20,6 +20,7 @@ struct PlayOptions {
     int frames = 0;
     bool frameStats = false;
     int autoplayStage = 1;
+    bool verbose = false;  // the debug log on stderr too
 };
 
 // Returns 0 or the usage-error exit code (2), having printed the message.

@@ -1,12 +1,33 @@
 #include "platform/mixer.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace ls::platform {
+
+namespace {
+// libasound prints a handful of lines to stderr when it finds no sound card, before SDL gets to say
+// anything; the mixer's own one line ("sound is off") is what a player needs. SDL loads the library
+// at run time, so it is reached the same way here: no link dependency, nothing done without it.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaErrors() {
+    static const bool done = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        // Kept loaded for the life of the process: the handler must outlive SDL's use of the library.
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&quietAlsa);
+        return set != nullptr;
+    }();
+    (void)done;
+}
+}  // namespace
 
 float softClip(float x) {
     constexpr float knee = 0.8f;
@@ -65,6 +86,7 @@ Mixer::~Mixer() {
 
 std::string Mixer::open() {
     if (device_) return {};
+    silenceAlsaErrors();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return std::string("no audio (") + SDL_GetError() + "): sound is off";

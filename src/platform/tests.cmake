@@ -31,5 +31,5 @@ if(TARGET lanesmash_platform AND TARGET lanesmash)
   set_tests_properties(platform/window_smoke PROPERTIES
     SKIP_RETURN_CODE 77
     TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;LANESMASH_AD_FILL=none")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state;LANESMASH_AD_FILL=none")
 endif()

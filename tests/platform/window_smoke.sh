@@ -19,6 +19,11 @@ shoot() {  # NAME FRAMES: one run; its verdict goes to NAME.result
         return 1
     fi
     echo "$name: $frames frames at most, $((SECONDS - t0)) s" >"$work/$name.result"
+    # A player's terminal shows real problems only, one "lanesmash: " line each (no sound card here).
+    if grep -v '^lanesmash: ' "$log" >"$work/$name.noise"; then
+        { echo "$name: the game printed more than its problems:"; cat "$work/$name.noise"; } >>"$work/$name.result"
+        return 1
+    fi
     "$check" "$work/$name.png" "$name" >>"$work/$name.result" 2>&1
 }
 # Frame 1: the bot's press on START has just begun. Frame 600: running between walls (the tutorial
