@@ -34,6 +34,8 @@ play options:
   --screenshot FILE           write a PNG of the window after --frames N frames, then exit
   --frames N                  frames to render before the screenshot
   --frame-stats               print frame-time statistics at exit
+  --verbose                   echo the debug log to stderr (it always goes to
+                              $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 
 sim options:
   --stage N  --seed S  --runs K  --bot greedy|idle  --trace FILE|-
@@ -191,7 +193,8 @@ int run(const std::vector<std::string>& args) {
             std::cout << kUsage;
             return 0;
         case Command::Kind::Version:
-            std::cout << "lanesmash " << LANESMASH_VERSION << "\n";
+            std::cout << "lanesmash " << LANESMASH_VERSION << "\n"
+                      << "design tables: " << ls::cleanText(ls::Resources::directory().string()) << "\n";
             return 0;
         case Command::Kind::TableShow:
             return tableShow(command->file);
