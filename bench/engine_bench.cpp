@@ -2,7 +2,8 @@
 // frames per second of game time.
 #include <benchmark/benchmark.h>
 
-#include "engine/collider.hpp"
+#include "engine/box_collider.hpp"
+#include "engine/capsule_collider.hpp"
 #include "engine/engine.hpp"
 #include "engine/rigidbody.hpp"
 
@@ -20,7 +21,8 @@ void BM_RunFrame400Colliders(benchmark::State& state) {
     engine.log().setEchoToStderr(false);
     for (int i = 0; i < 400; ++i) {
         auto& o = engine.createObject("block" + std::to_string(i));
-        o.transform().setPosition({float(i % 3 - 1) * 3, 1, 20.0f + float(i / 3) * 4});
+        const int lane = i % 3 - 1, row = i / 3;
+        o.transform().setPosition({float(lane) * 3, 1, 20.0f + float(row) * 4});
         auto& box = o.addComponent<ls::BoxCollider>();
         box.setSize({2.8f, 2, 1});
         box.setTrigger(true);

@@ -2,12 +2,14 @@
 # Only what is missing is installed, with apt-get (as root, or through sudo).
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
-  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
-  desktop-file-utils appstream)
+  libsdl2-dev libepoxy-dev libgles-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
+  libxml2-utils desktop-file-utils appstream)
 # Only scripts/fuzz needs these: clang 14 and its libFuzzer runtime.
 lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 # scripts/soak and scripts/kill-trials check the game's output in Python.
 lanesmash_soak_packages=(python3)
+# scripts/lint (and so CI) adds the formatter and the linter.
+lanesmash_lint_packages=(clang-format clang-tidy)
 
 # ensure_packages [PACKAGE...]   (default: the build's list above)
 ensure_packages() {

@@ -31,9 +31,12 @@ play options:
   --data-dir DIR              where the save file lives
   --seed S                    random seed
   --autoplay                  the bot plays from the lobby on
+  --stage N                   with --autoplay: the stage the bot plays (default 1)
   --screenshot FILE           write a PNG of the window after --frames N frames, then exit
   --frames N                  frames to render before the screenshot
   --frame-stats               print frame-time statistics at exit
+  --gl desktop|es3            OpenGL 3.3 core (default) or OpenGL ES 3.0, as phones have;
+                              LANESMASH_GL=es3 does the same when --gl is not given
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 
@@ -44,7 +47,7 @@ sim options:
   --from-lobby [--levelups K] [--next]    start at launch and press the real buttons
   --level L  --gold G                     (tests) applied after the save is loaded
 
-  --help      show this help and exit
+  -h, --help  show this help and exit
   --version   show the version and exit
 )";
 

@@ -54,6 +54,9 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 1)
                 return usageError("--frames needs a count >= 1");
+        } else if (a == "--gl") {
+            if (!value(v) || !isGlChoice(v)) return usageError("--gl needs desktop or es3");
+            o.gl = v;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
         } else if (a == "--verbose") {
@@ -64,6 +67,10 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
     }
     if (o.screenshot && o.frames == 0) o.frames = 60;
     return 0;
+}
+
+bool isGlChoice(const std::string& name) {
+    return name == "desktop" || name == "es3";
 }
 
 void setPlayHandler(PlayHandler handler) {

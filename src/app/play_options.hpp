@@ -20,8 +20,12 @@ struct PlayOptions {
     int frames = 0;
     bool frameStats = false;
     int autoplayStage = 1;
+    std::optional<std::string> gl;  // "desktop" or "es3" from --gl; else LANESMASH_GL, else desktop
     bool verbose = false;  // the debug log on stderr too
 };
+
+// The graphics APIs the window can ask for: OpenGL 3.3 core ("desktop") or OpenGL ES 3.0 ("es3").
+bool isGlChoice(const std::string& name);
 
 // Returns 0 or the usage-error exit code (2), having printed the message.
 int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options);

@@ -24,12 +24,22 @@ int windowPlay(const PlayOptions& options) {
     config.vsync = !options.screenshot && !options.frameStats;
     // Measuring aid: LANESMASH_MSAA=0 (or 2, 8) sets the multisampling the window asks for.
     if (const char* msaa = std::getenv("LANESMASH_MSAA")) config.msaaSamples = std::atoi(msaa);
+    std::string gl = options.gl.value_or("");
+    if (const char* env = std::getenv("LANESMASH_GL"); gl.empty() && env && *env) {
+        if (!isGlChoice(env)) {
+            std::fprintf(stderr, "lanesmash: LANESMASH_GL needs desktop or es3, got '%s'\n", env);
+            return 2;
+        }
+        gl = env;
+    }
+    config.openGlEs = gl == "es3";
     std::string error;
     auto window = ls::platform::Window::create(config, error);
     if (!window) {
-        std::fprintf(stderr, "lanesmash: no display: %s\n", error.c_str());
+        std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
         return 1;
     }
+    std::fprintf(stderr, "lanesmash: GL: %s\n", window->glDescription().c_str());
 
     if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::filesystem::path(*options.dataDir));
     int rc = 0;

@@ -35,7 +35,4 @@ class AudioSource : public Behaviour<AudioSource> {
     std::uint64_t playCount_ = 0;
 };
 
-// Hears the scene for the player; while no enabled listener exists the game is silent.
-class AudioListener : public Behaviour<AudioListener> {};
-
 }  // namespace ls

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/routine.hpp"
+#include "engine/routine_handle.hpp"
 
 namespace ls {
 

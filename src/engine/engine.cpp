@@ -111,11 +111,7 @@ void Engine::buildScene(int buildIndex) {
         std::erase_if(pendingDestroy_, [this](GameObject* o) { return o->scene_ != persistentScene_.get(); });
         std::erase_if(delayedDestroy_,
                       [this](auto& d) { return d.object->scene_ != persistentScene_.get(); });
-        std::erase_if(routines_, [](auto& slot) {
-            if (!slot->stopped) return false;
-            if (slot->handle) slot->handle.destroy();
-            return true;
-        });
+        reapRoutines();
         activeScene_.reset();
     }
     activeScene_ = std::make_unique<Scene>(*this, entry.name, buildIndex);
@@ -138,34 +134,6 @@ void Engine::buildScene(int buildIndex) {
     awakenComponents(std::move(all));
     auto observers = sceneLoadedObservers_;
     for (auto& [id, observer] : observers) observer(*activeScene_);
-}
-
-Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
-
-Scene::~Scene() = default;
-
-GameObject& Scene::createObject(std::string name) {
-    auto obj = std::make_unique<GameObject>(*engine_, std::move(name));
-    GameObject& ref = *obj;
-    ref.id_ = engine_->nextId();
-    ref.scene_ = this;
-    roots_.push_back(std::move(obj));
-    // Live only once the scene is the active one and not being built.
-    bool live = engine_->activeScene_.get() == this && engine_->buildingScene_ != this;
-    ref.activeInHierarchy_ = live || this == engine_->persistentScene_.get();
-    engine_->onHierarchyChanged();
-    return ref;
-}
-
-GameObject& Scene::createTemplate(std::string name) {
-    auto obj = std::make_unique<GameObject>(*engine_, std::move(name));
-    GameObject& ref = *obj;
-    ref.id_ = engine_->nextId();
-    ref.scene_ = this;
-    ref.isTemplate_ = true;
-    templates_.push_back(std::move(obj));
-    return ref;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -639,14 +607,6 @@ std::size_t Engine::routineCount() const {
     return std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->stopped && !s->done; });
 }
 
-void RoutineHandle::stop() {
-    if (engine_ && id_) engine_->stopRoutine(id_);
-}
-
-bool RoutineHandle::running() const {
-    return engine_ && id_ && engine_->routineRunning(id_);
-}
-
 void Engine::runRoutines() {
     std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -680,6 +640,10 @@ void Engine::runRoutines() {
         slot->due = p.wait == WaitKind::Scaled ? time_.time_ + p.seconds : time_.unscaledTime_ + p.seconds;
         slot->frame = time_.frameCount_;
     }
+    reapRoutines();
+}
+
+void Engine::reapRoutines() {
     std::erase_if(routines_, [](auto& slot) {
         if (!slot->stopped && !slot->done) return false;
         if (slot->handle) slot->handle.destroy();
@@ -690,23 +654,35 @@ void Engine::runRoutines() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+Engine::FrameClock Engine::frameClock(double dt) const {
+    FrameClock clock;
+    clock.unscaled = std::clamp(dt, 0.0, Time::kMaxFrameTime);
+    clock.scaled = clock.unscaled * time_.timeScale_;
+    // The same subtraction the step loop makes, so a forecast and the frame agree to the last bit.
+    double accumulator = physicsAccumulator_ + clock.scaled;
+    while (accumulator + kTimeEpsilon >= time_.fixedDeltaTime_) {
+        accumulator -= time_.fixedDeltaTime_;
+        ++clock.physicsSteps;
+    }
+    return clock;
+}
+
 int Engine::physicsStepsFor(double dt) const {
-    double clamped = std::clamp(dt, 0.0, Time::kMaxFrameTime);
-    double acc = physicsAccumulator_ + clamped * time_.timeScale_;
-    return int(std::floor((acc + kTimeEpsilon) / time_.fixedDeltaTime_));
+    return frameClock(dt).physicsSteps;
 }
 
 void Engine::runFrame(double dt) {
-    // 0. Platform packages (the ad network) and work handed over from other threads.
+    // 0. Frame-begin callbacks (the ad network's clock), work handed over from other threads, then
+    // the frame clock.
     auto callbacks = frameBeginCallbacks_;
     for (auto& [id, cb] : callbacks) cb();
     mainThread_.drain();
 
-    double clamped = std::clamp(dt, 0.0, Time::kMaxFrameTime);
-    time_.unscaledDeltaTime_ = float(clamped);
-    time_.deltaTime_ = float(clamped * time_.timeScale_);
-    time_.time_ += clamped * time_.timeScale_;
-    time_.unscaledTime_ += clamped;
+    const FrameClock clock = frameClock(dt);
+    time_.unscaledDeltaTime_ = float(clock.unscaled);
+    time_.deltaTime_ = float(clock.scaled);
+    time_.time_ += clock.scaled;
+    time_.unscaledTime_ += clock.unscaled;
     time_.realtime_ += std::max(dt, 0.0);
     ++time_.frameCount_;
 
@@ -715,14 +691,14 @@ void Engine::runFrame(double dt) {
     // 2. Starts.
     runStarts();
     // 3. Physics steps, scaled by the time scale (none while it is 0).
-    physicsAccumulator_ += clamped * time_.timeScale_;
+    physicsAccumulator_ += clock.scaled;
     const double step = time_.fixedDeltaTime_;
-    while (physicsAccumulator_ + kTimeEpsilon >= step) {
+    for (int i = 0; i < clock.physicsSteps; ++i) {
         physicsAccumulator_ -= step;
         time_.inFixedStep_ = true;
         runStarts();
         runPass(kHookFixedUpdate);
-        physics_->step(float(step));
+        physics_->step();
         time_.inFixedStep_ = false;
     }
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
@@ -766,11 +742,7 @@ void Engine::endOfFrame() {
             if (auto owned = detach(*o)) graveyard_.push_back(std::move(owned));
         }
     }
-    std::erase_if(routines_, [](auto& slot) {
-        if (!slot->stopped) return false;
-        if (slot->handle) slot->handle.destroy();
-        return true;
-    });
+    reapRoutines();
     graveyard_.clear();
     if (pendingScene_ >= 0) {
         int index = pendingScene_;

@@ -17,6 +17,7 @@
 #include "engine/main_thread_queue.hpp"
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
+#include "engine/routine_handle.hpp"
 #include "engine/scene.hpp"
 #include "engine/time.hpp"
 
@@ -94,7 +95,8 @@ class Engine {
     void runFrame(double dt);
     // Called at step 7 of each frame (the backend draws here).
     void setRenderCallback(std::function<void()> render) { render_ = std::move(render); }
-    // Called first in each frame, before input (platform packages advance their clocks here).
+    // Called first in each frame (step 0), before the frame clock moves (the ad service advances the
+    // ad network's clock here).
     int addFrameBeginCallback(std::function<void()> callback);
     void removeFrameBeginCallback(int id);
     // Physics steps the next frame of `dt` seconds would run at the current time scale.
@@ -106,7 +108,8 @@ class Engine {
     bool routineRunning(std::uint64_t id) const;
     std::size_t routineCount() const;
 
-    // Internal notifications from objects and components.
+  private:
+    // Notifications from objects, components, transforms and the UI (the friends below).
     void onComponentAttached(Component& component);
     void onActiveChanged(GameObject& object);
     void onComponentEnabledChanged(Component& component);
@@ -118,7 +121,14 @@ class Engine {
     void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
     void retag(GameObject& object, const std::string& from, const std::string& to);
 
-  private:
+    // What a frame of `dt` seconds means for the clocks: the one place the time scale is applied.
+    struct FrameClock {
+        double unscaled = 0;  // dt clamped to Time::kMaxFrameTime
+        double scaled = 0;    // unscaled times the time scale
+        int physicsSteps = 0;
+    };
+    FrameClock frameClock(double dt) const;
+
     struct RoutineSlot;
     struct SceneEntry {
         std::string name;
@@ -133,6 +143,8 @@ class Engine {
     void runStarts();
     void runPass(std::uint32_t hook);
     void runRoutines();
+    // Frees the routines that were stopped or have ended.
+    void reapRoutines();
     void endOfFrame();
     void rebuildOrder();
     static void sortByPassOrder(std::vector<Component*>& components);
@@ -172,10 +184,10 @@ class Engine {
     // Live objects by tag (all but "Untagged"), so finds by tag do not walk the scene.
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     std::vector<GameObject*> taggedCandidates(std::string_view tag) const;
+    // Every live component with at least one hook, sorted in pass order when the order is clean;
+    // then the same components split by hook (one list per pass), in the same order.
     std::vector<Component*> hooked_;
-    std::vector<Component*> fixedList_, updateList_,
-        lateList_;  // hooked_ split by hook, same order  // every live component with at least one hook,
-                    // sorted when clean
+    std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Component*> pendingStart_;
     bool startsDirty_ = false;
     bool orderDirty_ = true;
@@ -191,8 +203,11 @@ class Engine {
     std::uint64_t idCounter_ = 0;
     Engine* previous_ = nullptr;
 
+    friend class Component;
     friend class GameObject;
     friend class Scene;
+    friend class Transform;
+    friend class UiSystem;
 };
 
 }  // namespace ls

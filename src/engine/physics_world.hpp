@@ -20,7 +20,8 @@ class PhysicsWorld {
   public:
     explicit PhysicsWorld(Engine& engine) : engine_(&engine) {}
 
-    void step(float dt);
+    // One physics step: bodies take their requested moves, then new trigger contacts are delivered.
+    void step();
     // Colliders (triggers included) that intersect the sphere, in creation order.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius);
 

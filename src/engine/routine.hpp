@@ -4,14 +4,10 @@
 // A routine is started through Component::startRoutine, runs at once up to its first wait and is
 // resumed by the engine in the frame's routine step.
 #include <coroutine>
-#include <cstdint>
 #include <exception>
 #include <memory>
 
 namespace ls {
-
-class Component;
-class Engine;
 
 enum class WaitKind { None, Scaled, Realtime, NextFrame };
 
@@ -77,20 +73,5 @@ inline WaitAwaiter waitRealtime(double seconds) {
 inline WaitAwaiter nextFrame() {
     return {WaitKind::NextFrame, 0};
 }
-
-// Weak handle to a running routine; stopping an ended or stopped routine is harmless.
-class RoutineHandle {
-  public:
-    RoutineHandle() = default;
-    void stop();
-    bool running() const;
-    explicit operator bool() const { return id_ != 0; }
-
-  private:
-    friend class Engine;
-    RoutineHandle(Engine* engine, std::uint64_t id) : engine_(engine), id_(id) {}
-    Engine* engine_ = nullptr;
-    std::uint64_t id_ = 0;
-};
 
 }  // namespace ls

@@ -1,5 +1,5 @@
 #pragma once
-// Frame and physics-step times. The engine applies the time scale in one place (Engine::runFrame).
+// Frame and physics-step times. The engine applies the time scale in one place (Engine::frameClock).
 #include <cstdint>
 
 namespace ls {

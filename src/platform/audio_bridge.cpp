@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio_listener.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
 

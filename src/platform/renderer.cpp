@@ -366,7 +366,6 @@ void Renderer::flushOpaque() {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
 
     // Sky: a single triangle over the screen, no depth.

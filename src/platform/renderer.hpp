@@ -3,7 +3,7 @@
 // effects and particles, all fogged toward the sky's horizon colour. Callers submit a frame's worth
 // of instances between beginFrame() and flush(); flush() sorts them by mesh so a scene of a few
 // hundred objects costs one draw call per mesh in use.
-#include <epoxy/gl.h>
+#include "platform/gl.hpp"
 
 #include <string>
 #include <string_view>

@@ -19,7 +19,7 @@ std::string ShaderProgram::source(GlslDialect dialect, std::string_view body) {
 }
 
 GlslDialect ShaderProgram::currentDialect() {
-    return epoxy_is_desktop_gl() ? GlslDialect::Desktop330 : GlslDialect::Es300;
+    return glIsDesktop() ? GlslDialect::Desktop330 : GlslDialect::Es300;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program. Shader bodies are written once in the common subset of GLSL 3.30 core
 // and GLSL ES 3.00; the version line (and, for ES, default precisions) is prepended at load.
-#include <epoxy/gl.h>
+#include "platform/gl.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // Draws text from the signed-distance atlas: in screen space (through UiPainter, which keeps text
 // and shapes in order) and in world space (numbers on block faces, labels above the player).
-#include <epoxy/gl.h>
+#include "platform/gl.hpp"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 // distance in the fragment shader, so corners stay smooth at any size), gradients, outlines, text,
 // a clip stack for scroll views, and the look of the game's controls. Calls are recorded in order
 // and drawn by flush(), batching runs of shapes and runs of text.
-#include <epoxy/gl.h>
+#include "platform/gl.hpp"
 
 #include <string_view>
 #include <vector>

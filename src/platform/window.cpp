@@ -1,6 +1,6 @@
 #include "platform/window.hpp"
 
-#include <epoxy/gl.h>
+#include "platform/gl.hpp"
 
 #include <string>
 #include <vector>
@@ -27,16 +27,16 @@ void setIcon(SDL_Window* window) {
 std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& error) {
     InputTranslator::configureHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window (no display?): ") + SDL_GetError();
+        error = std::string("no display: cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    // Without an X or Wayland display SDL falls back to drivers that draw nowhere a player can see
-    // (offscreen, dummy) or take over the console (kmsdrm); those only when asked for by name.
+    // Without an X or Wayland display (or a phone's screen) SDL falls back to drivers that draw nowhere a
+    // player can see (offscreen, dummy) or take over the console (kmsdrm); those only when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     std::string name = driver ? driver : "";
-    if ((name != "x11" && name != "wayland") && !(asked && *asked)) {
-        error = "set DISPLAY or WAYLAND_DISPLAY (SDL found only the '" + name + "' video driver)";
+    if (name != "x11" && name != "wayland" && name != "android" && !(asked && *asked)) {
+        error = "no display: set DISPLAY or WAYLAND_DISPLAY (SDL found only the '" + name + "' video driver)";
         SDL_Quit();
         return nullptr;
     }
@@ -44,12 +44,14 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
+    const char* api = config.openGlEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     // Try with multisampling first; some drivers only give a context without it.
     for (int samples : {config.msaaSamples, 0}) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.openGlEs ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            config.openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -60,7 +62,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         if (w->window_) {
             w->context_ = SDL_GL_CreateContext(w->window_);
             if (w->context_) break;
-            error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
+            error = std::string(api) + " is not available: " + SDL_GetError();
             SDL_DestroyWindow(w->window_);
             w->window_ = nullptr;
         } else {
@@ -70,9 +72,11 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     }
     if (!w->context_) return nullptr;
     setIcon(w->window_);
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
+    // A driver may hand back another API or an older version than asked for; never draw on it.
+    const bool desktop = glIsDesktop();
+    const int version = glVersion();
+    if (desktop == config.openGlEs || version < (config.openGlEs ? 30 : 33)) {
+        error = std::string(api) + " is required, the driver made " + w->glDescription();
         return nullptr;
     }
     error.clear();
@@ -123,7 +127,10 @@ std::string Window::glDescription() const {
         const GLubyte* s = glGetString(e);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return str(GL_VERSION) + " / " + str(GL_RENDERER);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return str(GL_VERSION) + " / " + str(GL_RENDERER) + " / " +
+           (samples > 1 ? std::to_string(samples) + "x MSAA" : std::string("no MSAA"));
 }
 
 bool Window::screenshot(const std::string& path, std::string& error) const {

@@ -1,5 +1,6 @@
 #pragma once
-// The desktop window: SDL2 with an OpenGL 3.3 core context whose functions come through libepoxy.
+// The game window: SDL2 with an OpenGL 3.3 core context (or, asked for, OpenGL ES 3.0, the API phones
+// have) whose functions come through platform/gl.hpp.
 #include <SDL.h>
 
 #include <memory>
@@ -15,12 +16,14 @@ struct WindowConfig {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    int msaaSamples = 4;  // 0 for none; dropped when the driver refuses it
+    int msaaSamples = 4;    // 0 for none; dropped when the driver refuses it
+    bool openGlEs = false;  // OpenGL ES 3.0 in place of desktop OpenGL 3.3 core
 };
 
 class Window {
   public:
-    // Null with `error` set when there is no display or no OpenGL 3.3; the caller reports and exits.
+    // Null with `error` set when there is no display or the asked-for context (OpenGL 3.3 core or
+    // OpenGL ES 3.0) cannot be made; the caller reports and exits.
     static std::unique_ptr<Window> create(const WindowConfig& config, std::string& error);
     ~Window();
     Window(const Window&) = delete;
@@ -38,7 +41,7 @@ class Window {
     int swapInterval() const { return swapInterval_; }
     float dpi() const;
     GlslDialect dialect() const { return dialect_; }
-    std::string glDescription() const;
+    std::string glDescription() const;  // "GL_VERSION / GL_RENDERER / 4x MSAA" of the context made
 
     // Reads the back buffer (call after drawing, before swap) and writes it as a PNG.
     bool screenshot(const std::string& path, std::string& error) const;

@@ -1,7 +1,7 @@
 #include "platform/window_loop.hpp"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/gl.hpp"
 
 #include <algorithm>
 #include <cmath>

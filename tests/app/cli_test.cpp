@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,18 +49,46 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhy) {
         std::vector<std::string> args;
         const char* says;
     };
-    for (const auto& c :
-         {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
-          Case{{"save", "write", "x", "level=1"}, "missing field"},
-          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
-          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
-          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"}}) {
+    for (const auto& c : {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
+                          Case{{"save", "write", "x", "level=1"}, "missing field"},
+                          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
+                          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
+                          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"},
+                          Case{{"--gl", "es2"}, "--gl needs desktop or es3"}}) {
         auto r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_EQ(run({"--help"}).code, 0);
     EXPECT_NE(run({"--version"}).out.find("lanesmash "), std::string::npos);
+}
+
+// Every option a parser compares against is listed in the help section of its command.
+TEST_F(Cli, HelpListsEveryOptionTheParsersAccept) {
+    const std::string help = run({"--help"}).out;
+    const auto playAt = help.find("play options:"), simAt = help.find("sim options:");
+    ASSERT_NE(playAt, std::string::npos);
+    ASSERT_NE(simAt, std::string::npos);
+    struct Source {
+        const char* file;
+        std::string section;
+    };
+    const fs::path app = fs::path(LANESMASH_SOURCE_DATA_DIR).parent_path() / "src" / "app";
+    for (const auto& [file, section] :
+         {Source{"cli.cpp", help}, Source{"play_options.cpp", help.substr(playAt, simAt - playAt)},
+          Source{"sim.cpp", help.substr(simAt)}}) {
+        std::ifstream in(app / file);
+        ASSERT_TRUE(in) << file;
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        const std::regex quoted("\"(--[a-z-]+)\"");
+        int options = 0;
+        for (std::sregex_iterator m(code.begin(), code.end(), quoted), end; m != end; ++m, ++options)
+            EXPECT_TRUE(std::regex_search(section, std::regex((*m)[1].str() + "(?![a-z-])")))
+                << (*m)[1] << " (" << file << ") is missing from --help";
+        EXPECT_GT(options, 1) << file;
+    }
 }
 
 // The fuzzer's entry point: reading a command line that would write a save or run a sim does neither.

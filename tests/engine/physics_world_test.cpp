@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/collider.hpp"
+#include "engine/box_collider.hpp"
+#include "engine/capsule_collider.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/rigidbody.hpp"
+#include "engine/sphere_collider.hpp"
 
 using namespace ls;
 
@@ -35,11 +37,17 @@ TEST(PhysicsSteps, StepsPerFrameFollowTheAccumulator) {
     };
     // 0.02 s steps: 1/60 s frames carry over; a long stall is clamped to 1/3 s; time scale 0 stops.
     for (auto c : {Case{0.02, 1, 10, 10}, Case{1.0 / 60, 1, 60, 50}, Case{0.05, 1, 2, 5}, Case{5.0, 1, 1, 16},
-                   Case{1.0 / 60, 0, 60, 0}, Case{0.02, 0.5f, 10, 5}}) {
+                   Case{1.0 / 60, 0, 60, 0}, Case{0.02, 0.5f, 10, 5}, Case{0.007, 1, 300, 105},
+                   Case{1.0 / 144, 0.3f, 500, 52}}) {
         Engine engine;
         auto& counter = engine.createObject("c").addComponent<StepCounter>();
         engine.time().setTimeScale(c.scale);
-        for (int i = 0; i < c.frames; ++i) engine.runFrame(c.frame);
+        for (int i = 0; i < c.frames; ++i) {
+            // The forecast the bot and the harness time their touches by is the frame's own count.
+            const int forecast = engine.physicsStepsFor(c.frame), before = counter.steps;
+            engine.runFrame(c.frame);
+            ASSERT_EQ(counter.steps - before, forecast) << "frame " << c.frame << " #" << i;
+        }
         EXPECT_EQ(counter.steps, c.expected) << "frame " << c.frame << " scale " << c.scale;
     }
 }

@@ -3,6 +3,7 @@
 #ifdef LANESMASH_PLATFORM_TESTS
 #include <memory>
 
+#include "engine/audio_listener.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
 #include "platform/audio_bridge.hpp"

@@ -23,7 +23,7 @@ Bounds bounds(const MeshData& m) {
 }
 
 TEST(Meshes, EveryBuiltinIsAFlatShadedTriangleListWoundLikeItsNormals) {
-    const auto names = builtinMeshNames();
+    const auto& names = builtinMeshNames();
     for (const char* required :
          {"cube",  "block",   "floor",     "laneLine", "buildingTower", "buildingStep", "buildingHouse",
           "arch",  "checker", "itemPower", "itemHeal", "itemBig",       "bonusWall",    "head",

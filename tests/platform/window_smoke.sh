@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The windowed game under a virtual X server: the autoplay bot from the lobby, screenshots at three
 # moments (the lobby, mid-run on the track, the clear panel), each checked for size and colours.
-#   window_smoke.sh LANESMASH CHECKER WORKDIR
+#   window_smoke.sh LANESMASH CHECKER WORKDIR [desktop|es3]
+# With es3 the same three shots run on an OpenGL ES 3.0 context (the lobby through LANESMASH_GL, the
+# others through --gl), each log must name an ES context, a driver held below ES 3.0 must give a
+# clear error and exit code 1, and a misspelt LANESMASH_GL exit code 2.
 set -uo pipefail
-game=$1 check=$2 work=$3
+game=$1 check=$2 work=$3 gl=${4:-desktop}
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "xvfb-run not found: skipping the window smoke test (./scripts/test installs xvfb)"
     exit 77
@@ -11,14 +14,21 @@ fi
 rm -rf "$work" && mkdir -p "$work"
 shoot() {  # NAME FRAMES: one run; its verdict goes to NAME.result
     local name=$1 frames=$2
-    local log="$work/$name.log"
+    local log="$work/$name.log" args=()
+    [[ $gl == es3 && $name != lobby ]] && args=(--gl es3)
+    [[ $gl == es3 && $name == lobby ]] && export LANESMASH_GL=es3
     local t0=$SECONDS
-    if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 \
+    if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 "${args[@]}" \
         --data-dir "$work/data-$name" --screenshot "$work/$name.png" --frames "$frames" >"$log" 2>&1; then
         { echo "$name: lanesmash failed:"; cat "$log"; } >"$work/$name.result"
         return 1
     fi
-    echo "$name: $frames frames at most, $((SECONDS - t0)) s" >"$work/$name.result"
+    echo "$name: $frames frames at most, $((SECONDS - t0)) s, $(grep -m1 '^lanesmash: GL: ' "$log")" \
+        >"$work/$name.result"
+    if [[ $gl == es3 ]] && ! grep -q '^lanesmash: GL: OpenGL ES 3' "$log"; then
+        echo "$name: the log names no OpenGL ES 3 context" >>"$work/$name.result"
+        return 1
+    fi
     # A player's terminal shows real problems only, one "lanesmash: " line each (no sound card here).
     if grep -v '^lanesmash: ' "$log" >"$work/$name.noise"; then
         { echo "$name: the game printed more than its problems:"; cat "$work/$name.noise"; } >>"$work/$name.result"
@@ -35,4 +45,27 @@ shoot clear 5000 & clear=$!
 status=0
 for pid in $lobby $run $clear; do wait "$pid" || status=1; done
 cat "$work"/lobby.result "$work"/run.result "$work"/clear.result
+refused() {  # NAME CODE MESSAGE COMMAND...: the command must exit with CODE and log MESSAGE
+    local name=$1 code=$2 message=$3
+    shift 3
+    "$@" >"$work/$name.log" 2>&1
+    local rc=$?
+    if [[ $rc == "$code" ]] && grep -qF "$message" "$work/$name.log"; then
+        echo "$name: refused with code $code"
+    else
+        echo "$name: expected '$message' and code $code, got code $rc:"
+        cat "$work/$name.log"
+        status=1
+    fi
+}
+if [[ $gl == es3 ]]; then
+    # Mesa can be held to ES 2.0: the game must refuse it in words, never draw on it.
+    grep -q Mesa "$work/run.log" &&
+        refused es2-driver 1 "lanesmash: OpenGL ES 3.0 is not available" env MESA_GLES_VERSION_OVERRIDE=2.0 \
+            xvfb-run -a -s "-screen 0 1280x720x24" "$game" --gl es3 --data-dir "$work/data-old" \
+            --screenshot "$work/old.png" --frames 1
+    # A misspelt LANESMASH_GL is a usage error before any window opens.
+    refused bad-env 2 "LANESMASH_GL needs desktop or es3, got 'gles3'" \
+        env LANESMASH_GL=gles3 "$game" --data-dir "$work/data-bad"
+fi
 exit $status

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/persistent_data.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace test {
 
@@ -26,6 +27,7 @@ GameHarness::GameHarness(const HarnessOptions& options) {
     s.gold = options.gold;
     s.tutorial = options.tutorial;
     s.seed = options.seed;
+    s.ads = options.ads;
     game::bootIntoGameScene(engine, s);
 }
 
@@ -61,6 +63,38 @@ void GameHarness::tap(ls::Vec2 at) {
     engine.runFrame(1.0 / 60);
     engine.input().touchUp(0, at);
     engine.runFrame(1.0 / 60);
+}
+
+void GameHarness::press(const ls::GameObject& element) {
+    tap(engine.ui().screenCenter(element));
+}
+
+game::InGameManager& GameHarness::manager() const {
+    return *game::InGameManager::instance;
+}
+game::InGameUImanager& GameHarness::ui() const {
+    return *manager().ui->getComponent<game::InGameUImanager>();
+}
+game::IngameUI& GameHarness::hud() const {
+    return *ui().ingameUI->getComponent<game::IngameUI>();
+}
+game::Score& GameHarness::score() const {
+    return *manager().score->getComponent<game::Score>();
+}
+game::CameraMove& GameHarness::rig() const {
+    return *manager().camera->getComponent<game::CameraMove>();
+}
+ls::GameObject& GameHarness::player() const {
+    return *manager().player;
+}
+
+ls::GameObject* GameHarness::child(ls::GameObject* panel, std::string_view name) const {
+    for (int i = 0; panel && i < panel->childCount(); ++i) {
+        ls::GameObject* c = panel->child(i);
+        if (c->name() == name) return c;
+        if (ls::GameObject* deeper = child(c, name)) return deeper;
+    }
+    return nullptr;
 }
 
 }  // namespace test

@@ -1,21 +1,39 @@
 #pragma once
 // A headless game session for scenario tests: boots into the game scene of a chosen stage with a
-// chosen level and seed, injects touches the way a finger makes them, and steps frames.
+// chosen level and seed (the real state machine, content and persistent services, as the stage
+// select's start does), injects touches the way a finger makes them, steps frames and reaches the
+// scene's parts (manager, panels, score, camera rig).
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
+#include "engine/ads/ad_settings.hpp"
 #include "engine/engine.hpp"
+#include "game/course/score.hpp"
+#include "game/presentation/camera_move.hpp"
+#include "game/presentation/in_game_ui_manager.hpp"
+#include "game/presentation/ingame_ui.hpp"
+#include "game/run/in_game_manager.hpp"
 #include "game/scenes/game_session.hpp"
 
 namespace test {
 
+inline ls::ads::AdSettings noFillAds() {
+    ls::ads::AdSettings s;
+    s.fill = ls::ads::AdSettings::Fill::None;
+    return s;
+}
+
 struct HarnessOptions {
     int stage = 1;
-    std::optional<int> level;
-    std::optional<int> gold;
+    std::optional<int> level{};
+    std::optional<int> gold{};
     bool tutorial = false;  // off: the start button shows on the first frame
     std::uint64_t seed = 1;
     float dpi = 320;
+    // The ad network's settings: no ad ever fills unless a test asks for one (nor is a settings file
+    // read).
+    ls::ads::AdSettings ads = noFillAds();
 };
 
 class GameHarness {
@@ -43,7 +61,20 @@ class GameHarness {
     void swipeRight(float pixels = 200) { swipe(center(), center() + ls::Vec2{pixels, 0}); }
     void swipeLeft(float pixels = 200) { swipe(center(), center() - ls::Vec2{pixels, 0}); }
     void tap(ls::Vec2 at);
+    // A finger on the element's centre, as a player presses a button.
+    void press(const ls::GameObject& element);
+    void tapScreen() { tap(center()); }
     ls::Vec2 center() const { return {screen.x * 0.5f, screen.y * 0.5f}; }
+
+    game::InGameManager& manager() const;
+    game::InGameUImanager& ui() const;
+    game::IngameUI& hud() const;
+    game::Score& score() const;
+    game::CameraMove& rig() const;
+    ls::GameObject& player() const;
+    ls::GameObject& find(std::string_view name) const { return *engine.find(name); }
+    // The first object named `name` below `panel`, depth-first.
+    ls::GameObject* child(ls::GameObject* panel, std::string_view name) const;
 
     ls::Vec2 screen{720, 1280};
     std::filesystem::path dataDir;

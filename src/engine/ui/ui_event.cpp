@@ -1,5 +1,8 @@
 #include "engine/ui/ui_event.hpp"
 
+#include "engine/engine.hpp"
+#include "engine/ui/ui_system.hpp"
+
 namespace ls {
 
 std::vector<std::string> UiEvent::handlerNames() const {
@@ -18,6 +21,13 @@ void UiEvent::invoke(const std::function<void(const std::string&)>& observer) co
         else if (h.callback)
             h.callback();
     }
+}
+
+void UiEvent::notify() const {
+    if (Engine::hasCurrent())
+        invoke(Engine::current().ui().handlerObserver());
+    else
+        invoke();
 }
 
 void UiEvent::remapReferences(ReferenceMap& map) {

@@ -39,6 +39,9 @@ class UiEvent {
 
     // Runs the handlers in binding order; `observer` (if any) hears each handler's name first.
     void invoke(const std::function<void(const std::string&)>& observer = {}) const;
+    // Runs the handlers for a change made from code (Slider::setValue, Toggle::setIsOn): the current
+    // engine's handler observer hears them as it hears the UI's own notifications.
+    void notify() const;
     void remapReferences(ReferenceMap& map);
 
   private:

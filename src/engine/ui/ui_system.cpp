@@ -64,12 +64,6 @@ float canvasScale(const Canvas& canvas, Vec2 screen) {
     return scaleFor(screen, canvas.referenceResolution, canvas.matchWidthOrHeight);
 }
 
-// The offset a scroll view's content is placed with: its stored offset, kept within the content
-// measured at the last layout.
-float clampedOffset(const ScrollView& sv, float viewportHeight) {
-    return std::clamp(sv.scrollOffset(), 0.0f, std::max(0.0f, sv.contentHeight() - viewportHeight));
-}
-
 template <class T>
 T* enabledOrNull(T* c) {
     return c && c->enabled() ? c : nullptr;
@@ -335,40 +329,23 @@ GameObject* UiSystem::hitTest(Vec2 pixel) const {
 UiSystem::Placement UiSystem::place(const GameObject& element) const {
     Placement out;
     if (!element.activeInHierarchy() || element.destroyed()) return out;
-    std::vector<const GameObject*> chain;
-    for (const GameObject* p = &element; p; p = p->parent()) chain.push_back(p);
-    int root = -1;
+    const GameObject* root = nullptr;
     Canvas* canvas = nullptr;
-    for (int i = 0; i < int(chain.size()); ++i)
-        if (auto* c = chain[i]->getComponent<Canvas>(); c && c->enabled()) {
-            root = i;
+    for (const GameObject* p = &element; p; p = p->parent())
+        if (auto* c = p->getComponent<Canvas>(); c && c->enabled()) {
+            root = p;
             canvas = c;
         }
-    if (root < 0 || canvas->renderMode != Canvas::RenderMode::ScreenSpace) return out;
-
-    // The same walk as layoutTree, along the element's ancestors only.
-    const Vec2 screen = engine_->input().screenSize();
-    const float scale = canvasScale(*canvas, screen);
-    Rect r = rootRectOf(*chain[root], *canvas, screen, scale);
-    std::vector<std::pair<const ScrollView*, float>> scrolls;  // enclosing, with viewport heights
-    for (int i = root; i >= 0; --i) {
-        const GameObject& o = *chain[i];
-        if (i != root) {
-            if (auto* rt = o.getComponent<RectTransform>()) r = rt->rectIn(r);
-            for (auto s = scrolls.rbegin(); s != scrolls.rend(); ++s)
-                if (s->first->content == &o) {
-                    r.y += clampedOffset(*s->first, s->second);
-                    break;
-                }
-        }
-        if (auto* sv = enabledOrNull(o.getComponent<ScrollView>()); sv && i > 0) {
-            const Rect viewport = scaled(r, scale);
-            out.clip = out.clipped ? intersect(out.clip, viewport) : viewport;
-            out.clipped = true;
-            scrolls.emplace_back(sv, r.height);
-        }
-    }
-    out.screenRect = scaled(r, scale);
+    if (!canvas || canvas->renderMode != Canvas::RenderMode::ScreenSpace) return out;
+    // The element's canvas laid out afresh by the frame's own walk; read-only (apply = false).
+    Layout fresh;
+    layoutCanvas(fresh, const_cast<GameObject&>(*root), *canvas, false);
+    const int k = findNode(fresh, element.id());
+    if (k < 0) return out;
+    const Node& n = fresh.nodes[k];
+    out.screenRect = n.screenRect;
+    out.clip = n.clip;
+    out.clipped = n.clipped;
     out.onScreenCanvas = true;
     return out;
 }

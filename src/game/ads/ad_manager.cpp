@@ -10,7 +10,7 @@
 #include "engine/ads/request_configuration.hpp"
 #include "engine/ads/reward.hpp"
 #include "engine/ads/rewarded_ad.hpp"
-#include "engine/audio_source.hpp"
+#include "engine/audio_listener.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "game/run/in_game_manager.hpp"

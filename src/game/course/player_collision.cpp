@@ -1,7 +1,7 @@
 #include "game/course/player_collision.hpp"
 
 #include "engine/animator.hpp"
-#include "engine/collider.hpp"
+#include "engine/box_collider.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics_world.hpp"
 #include "game/course/collision_points.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio_listener.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/audio_source.hpp"
+#include "engine/audio_listener.hpp"
 #include "engine/camera.hpp"
 #include "engine/cinema/cinema_brain.hpp"
 #include "engine/cinema/cutscene_player.hpp"

@@ -10,13 +10,15 @@
 #include <string>
 
 #include "engine/animator.hpp"
-#include "engine/collider.hpp"
+#include "engine/box_collider.hpp"
+#include "engine/capsule_collider.hpp"
 #include "engine/engine.hpp"
 #include "engine/fracture/fracture.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/rigidbody.hpp"
 #include "engine/scene.hpp"
+#include "engine/sphere_collider.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"

@@ -1,4 +1,5 @@
 #include "game/ads/ad_manager.hpp"
+#include "engine/ui/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,15 @@
 #include "engine/ads/interstitial_ad.hpp"
 #include "engine/ads/mobile_ads.hpp"
 #include "engine/ads/rewarded_ad.hpp"
-#include "engine/audio_source.hpp"
-#include "game/presentation/presentation_session.hpp"
+#include "engine/audio_listener.hpp"
 #include "game/progress/save_system.hpp"
+#include "support/game_harness.hpp"
 
 namespace {
 
 using game::AdManager;
 using game::InGameState;
-using test::PresentationSession;
+using test::GameHarness;
 
 ls::ads::AdSettings houseAds() {
     ls::ads::AdSettings s;
@@ -29,11 +30,11 @@ ls::ads::AdSettings houseAds() {
     return s;
 }
 
-bool saved(const PresentationSession& s) {
+bool saved(const GameHarness& s) {
     return std::filesystem::exists(s.dataDir / "Save.fun");
 }
 
-ls::AudioListener& listener(PresentationSession& s) {
+ls::AudioListener& listener(GameHarness& s) {
     return *s.manager().camera->getComponent<ls::AudioListener>();
 }
 
@@ -41,7 +42,7 @@ TEST(AdManager, TakesItsUnitIdsFromTheSettingsAndKeepsOneInterstitialLoading) {
     auto settings = houseAds();
     settings.interstitialUnit = "unit-i";
     settings.rewardedUnit = "unit-r";
-    PresentationSession s({.ads = settings});
+    GameHarness s({.ads = settings});
     s.step();
     EXPECT_EQ(AdManager::interstitial1Id, "unit-i");
     EXPECT_EQ(AdManager::reward1Id, "unit-r");
@@ -52,7 +53,7 @@ TEST(AdManager, TakesItsUnitIdsFromTheSettingsAndKeepsOneInterstitialLoading) {
 }
 
 TEST(AdManager, WithNoAdLoadedTheClearIsBookedInTheSameCall) {
-    PresentationSession s;  // fill "none": nothing ever loads
+    GameHarness s;  // fill "none": nothing ever loads
     s.step(120);
     auto* before = AdManager::Instance()->interstitial.get();
     s.manager().SetGameState(InGameState::Clear);
@@ -63,7 +64,7 @@ TEST(AdManager, WithNoAdLoadedTheClearIsBookedInTheSameCall) {
 }
 
 TEST(AdManager, ALoadedAdHoldsTheBookingUntilItClosesWithTheListenerOffMeanwhile) {
-    PresentationSession s({.ads = houseAds()});
+    GameHarness s({.ads = houseAds()});
     std::vector<std::thread::id> logThreads;
     std::mutex m;
     s.engine.log().setObserver([&](std::string_view) {
@@ -100,7 +101,7 @@ TEST(AdManager, ALoadedAdHoldsTheBookingUntilItClosesWithTheListenerOffMeanwhile
 }
 
 TEST(AdManager, RewardedAdReportsOnItsLabelAndNothingHappensWhenNotLoaded) {
-    PresentationSession s({.ads = houseAds()});
+    GameHarness s({.ads = houseAds()});
     auto& mgr = *AdManager::Instance();
     auto& label = s.engine.createObject("RewardLabel").addComponent<ls::Text>();
     mgr.reward = &label;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/collider.hpp"
+#include "engine/box_collider.hpp"
 #include "engine/fracture/fracture.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "game/course/course_fixture.hpp"

@@ -1,17 +1,18 @@
 #include "game/presentation/camera_move.hpp"
+#include "game/run/player_control.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/audio_source.hpp"
 #include "engine/cinema/cinema_brain.hpp"
 #include "engine/cinema/cutscene_player.hpp"
-#include "game/presentation/presentation_session.hpp"
+#include "support/game_harness.hpp"
 
 namespace {
 
 using game::CameraMove;
 using game::InGameState;
-using test::PresentationSession;
+using test::GameHarness;
 
 void expectNear(ls::Vec3 a, ls::Vec3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -19,7 +20,7 @@ void expectNear(ls::Vec3 a, ls::Vec3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-struct Running : PresentationSession {
+struct Running : GameHarness {
     Running() {
         step();
         manager().SetGameState(InGameState::Start);

@@ -1,21 +1,27 @@
 #include "game/presentation/in_game_ui_manager.hpp"
+#include "engine/ui/text.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/map_stage_data.hpp"
+#include "game/run/charactor_stats.hpp"
+#include "game/run/player_control.hpp"
+#include "game/scenes/scene_ids.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.hpp"
-#include "game/presentation/presentation_session.hpp"
+#include "support/game_harness.hpp"
 
 namespace {
 
 using game::InGameState;
-using test::PresentationSession;
+using test::GameHarness;
 
-ls::GameObject& startButton(PresentationSession& s) {
+ls::GameObject& startButton(GameHarness& s) {
     return *s.ui().ingameUI->child(0);
 }
 
 TEST(InGameUImanager, TutorialOffShowsTheStartButtonOnTheFirstFrame) {
-    PresentationSession s({.tutorial = false});
+    GameHarness s({.tutorial = false});
     s.step();
     EXPECT_FALSE(s.ui().tutorialUI->activeSelf());
     EXPECT_TRUE(startButton(s).activeSelf());
@@ -24,7 +30,7 @@ TEST(InGameUImanager, TutorialOffShowsTheStartButtonOnTheFirstFrame) {
 }
 
 TEST(InGameUImanager, TutorialOnTakesThreeTapsThroughTheSteps) {
-    PresentationSession s({.tutorial = true});
+    GameHarness s({.tutorial = true});
     s.step(5);
     auto& ui = s.ui();
     ASSERT_EQ(ui.tutoStep.size(), 3u);
@@ -55,7 +61,7 @@ TEST(InGameUImanager, TutorialOnTakesThreeTapsThroughTheSteps) {
 }
 
 TEST(InGameUImanager, PauseHidesTheComboAndStopsTimeResumeRestoresTheRun) {
-    PresentationSession s;
+    GameHarness s;
     s.step();
     s.press(startButton(s));
     s.step(10);
@@ -94,7 +100,7 @@ TEST(InGameUImanager, LeavingFromThePausePanelRunsTheNextSceneAtFullSpeed) {
          {Case{"RestartButton", game::kGameScene}, Case{"StageSelectButton", game::kStageSelectScene},
           Case{"LobbyButton", game::kLobbyScene}}) {
         SCOPED_TRACE(c.button);
-        PresentationSession s;
+        GameHarness s;
         s.step();
         s.press(startButton(s));
         s.press(*s.child(s.ui().ingameUI, "PauseButton"));
@@ -116,7 +122,7 @@ TEST(InGameUImanager, NextStageRaisesTheStageOnlyBelowTheUnlockedLimit) {
     };
     for (const Case c : {Case{1, 2, 2}, Case{2, 2, 2}, Case{300, 300, 300}}) {
         SCOPED_TRACE(c.stage);
-        PresentationSession s({.stage = c.stage});
+        GameHarness s({.stage = c.stage});
         game::MapStageData& record = *game::GameManager::Instance()->mapStageInfo;
         record.SetLimitStageLv(c.limit);
         const int wallsBefore = record.WallCount();
@@ -134,7 +140,7 @@ TEST(InGameUImanager, NextStageRaisesTheStageOnlyBelowTheUnlockedLimit) {
 }
 
 TEST(InGameUImanager, StatLabelsFollowThePlayerUntilTheBonusAndGameOverStays) {
-    PresentationSession s;
+    GameHarness s;
     s.step();
     auto& stats = *s.player().getComponent<game::CharactorStats>();
     stats.currentHp = 37;
@@ -159,7 +165,7 @@ TEST(InGameUImanager, StatLabelsFollowThePlayerUntilTheBonusAndGameOverStays) {
 }
 
 TEST(InGameUImanager, EveryButtonIsBoundToItsHandler) {
-    PresentationSession s;
+    GameHarness s;
     auto names = [&](ls::GameObject* panel, std::string_view button) {
         ls::GameObject* o = s.child(panel, button);
         return o ? o->getComponent<ls::Button>()->onClick.handlerNames() : std::vector<std::string>{};

@@ -1,16 +1,17 @@
 #include "game/presentation/ingame_ui.hpp"
+#include "engine/ui/text.hpp"
 
 #include <gtest/gtest.h>
 
 #include "game/presentation/clear_ui.hpp"
-#include "game/presentation/presentation_session.hpp"
+#include "support/game_harness.hpp"
 
 namespace {
 
-using test::PresentationSession;
+using test::GameHarness;
 
 TEST(IngameUI, WritesScoreComboAndStageEveryFrame) {
-    PresentationSession s({.stage = 7});
+    GameHarness s({.stage = 7});
     s.step();
     s.score().scorePoint = 12345;
     s.score().curCombo = 4;
@@ -21,7 +22,7 @@ TEST(IngameUI, WritesScoreComboAndStageEveryFrame) {
 }
 
 TEST(IngameUI, ComboFlashesFromTheSecondBreakAndAHitRestartsIt) {
-    PresentationSession s;
+    GameHarness s;
     s.step();
     auto& hud = s.hud();
     auto up = [&] { return hud.comboText->enabled() && hud.comboCountText->enabled(); };
@@ -50,7 +51,7 @@ TEST(IngameUI, ComboFlashesFromTheSecondBreakAndAHitRestartsIt) {
 }
 
 TEST(IngameUI, TheFadeRunsInRealTime) {
-    PresentationSession s;
+    GameHarness s;
     s.step();
     auto& hud = s.hud();
     s.score().curCombo = 2;
@@ -74,7 +75,7 @@ TEST(ClearUI, RankBandsByBestCombo) {
         {6, "Beginner", {194 * k, 144 * k, 44 * k, 1}}, {5, "Not Bad", {229 * k, 131 * k, 229 * k, 1}},
         {1, "Not Bad", {229 * k, 131 * k, 229 * k, 1}},
     };
-    PresentationSession s;
+    GameHarness s;
     s.step();
     s.ui().gameClearUI->setActive(true);
     auto& clear = *s.ui().gameClearUI->getComponent<game::ClearUI>();

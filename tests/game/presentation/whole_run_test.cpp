@@ -6,10 +6,11 @@
 #include "engine/audio_source.hpp"
 #include "engine/cinema/cinema_brain.hpp"
 #include "engine/persistent_data.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/course/score.hpp"
 #include "game/presentation/clear_ui.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
-#include "game/presentation/presentation_session.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stage_data.hpp"
@@ -28,13 +29,9 @@ struct WholeRunSession {
     game::GameManager& gm = *game::GameManager::Instance();
     game::PlayerStageData before;
 
-    explicit WholeRunSession(const test::HarnessOptions& options) : h(reset(options)) {
+    explicit WholeRunSession(const test::HarnessOptions& options) : h(options) {
         before = game::SaveSystem::Make(*gm.playerStatInfo, *gm.mapStageInfo);
         h.step();
-    }
-    static const test::HarnessOptions& reset(const test::HarnessOptions& options) {
-        ls::ads::AdNetwork::reset(test::noFillAds());
-        return options;
     }
     game::InGameManager& manager() { return *game::InGameManager::instance; }
     game::InGameUImanager& ui() { return *manager().ui->getComponent<game::InGameUImanager>(); }
