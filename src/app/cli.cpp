@@ -37,6 +37,8 @@ play options:
   --frame-stats               print frame-time statistics at exit
   --gl desktop|es3            OpenGL 3.3 core (default) or OpenGL ES 3.0, as phones have;
                               LANESMASH_GL=es3 does the same when --gl is not given
+  --verbose                   echo the debug log to stderr (it always goes to
+                              $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 
 sim options:
   --stage N  --seed S  --runs K  --bot greedy|idle  --trace FILE|-
@@ -194,7 +196,8 @@ int run(const std::vector<std::string>& args) {
             std::cout << kUsage;
             return 0;
         case Command::Kind::Version:
-            std::cout << "lanesmash " << LANESMASH_VERSION << "\n";
+            std::cout << "lanesmash " << LANESMASH_VERSION << "\n"
+                      << "design tables: " << ls::cleanText(ls::Resources::directory().string()) << "\n";
             return 0;
         case Command::Kind::TableShow:
             return tableShow(command->file);

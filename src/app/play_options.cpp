@@ -59,6 +59,8 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
             o.gl = v;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             return usageError("unknown option '" + a + "'");
         }

@@ -21,6 +21,7 @@ struct PlayOptions {
     bool frameStats = false;
     int autoplayStage = 1;
     std::optional<std::string> gl;  // "desktop" or "es3" from --gl; else LANESMASH_GL, else desktop
+    bool verbose = false;  // the debug log on stderr too
 };
 
 // The graphics APIs the window can ask for: OpenGL 3.3 core ("desktop") or OpenGL ES 3.0 ("es3").

@@ -31,6 +31,11 @@ shoot() {  # NAME FRAMES [VAR=VALUE...]: one run; its verdict goes to NAME.resul
         echo "$name: the log names no OpenGL ES 3 context" >>"$work/$name.result"
         return 1
     fi
+    # A player's terminal shows real problems only, one "lanesmash: " line each (no sound card here).
+    if grep -v '^lanesmash: ' "$log" >"$work/$name.noise"; then
+        { echo "$name: the game printed more than its problems:"; cat "$work/$name.noise"; } >>"$work/$name.result"
+        return 1
+    fi
     "$check" "$work/$name.png" "$name" >>"$work/$name.result" 2>&1
 }
 # Frame 1: the bot's press on START has just begun. Frame 600: running between walls (the tutorial
