@@ -1,15 +1,20 @@
 // Start-up cost of the progress data: both design tables parsed as the game does, the regex reader for
-// comparison, and one save file round trip.
+// comparison, one save file round trip, and what the clear's save costs the frame that asks for it.
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/persistent_data.hpp"
 #include "game/progress/csv_reader.hpp"
 #include "game/progress/regex_csv_reader.hpp"
 #include "game/progress/save_codec.hpp"
+#include "game/progress/save_system.hpp"
 
 namespace {
 
@@ -89,5 +94,36 @@ void BM_SaveEncodeDecode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(game::decodeSave(game::encodeSave(kRecord), why));
 }
 BENCHMARK(BM_SaveEncodeDecode)->Unit(benchmark::kMicrosecond);
+
+// The clear's save as the frame sees it, on the disk of the working directory (fsync is real there, not
+// on a tmpfs): arg 0 writes on the calling thread (the clear frame before the background writer),
+// arg 1 hands the record to the writer. The writer is idle when each clear comes, as in play.
+void BM_ClearSave(benchmark::State& state) {
+    const bool background = state.range(0) == 1;
+    char templ[] = "lanesmash-save-bench-XXXXXX";
+    if (!::mkdtemp(templ)) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    const std::filesystem::path dir = std::filesystem::absolute(templ);
+    ls::PersistentData::setDirectoryOverride(dir);
+    game::PlayerStageData record = kRecord;
+    for (auto _ : state) {
+        ++record.gold;
+        if (background) {
+            game::SaveSystem::Request(record);
+            state.PauseTiming();
+            game::SaveSystem::WaitForWrites();
+            state.ResumeTiming();
+        } else {
+            benchmark::DoNotOptimize(game::SaveSystem::Write(record));
+        }
+    }
+    if (!game::SaveSystem::LastError().empty()) state.SkipWithError(game::SaveSystem::LastError().c_str());
+    ls::PersistentData::setDirectoryOverride(std::nullopt);
+    std::filesystem::remove_all(dir);
+    state.SetLabel(background ? "handed to the writer" : "written on the frame");
+}
+BENCHMARK(BM_ClearSave)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

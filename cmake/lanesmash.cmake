@@ -12,7 +12,7 @@ function(lanesmash_add_test file)
   add_test(NAME ${name} COMMAND ${target})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${LANESMASH_TEST_TIMEOUT}
-    ENVIRONMENT "LANESMASH_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${target};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+    ENVIRONMENT "LANESMASH_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${target};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
 endfunction()
 
 function(lanesmash_add_tests dir)

@@ -41,6 +41,8 @@ play options:
   --mute-in-background        silence the game while the window has no focus
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
   Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
+  --verbose                   echo the debug log to stderr (it always goes to
+                              $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 
 sim options:
   --stage N  --seed S  --trace FILE|-   run K plays with seed S+K-1
@@ -203,7 +205,8 @@ int run(const std::vector<std::string>& args) {
             std::cout << kUsage;
             return 0;
         case Command::Kind::Version:
-            std::cout << "lanesmash " << LANESMASH_VERSION << "\n";
+            std::cout << "lanesmash " << LANESMASH_VERSION << "\n"
+                      << "design tables: " << ls::cleanText(ls::Resources::directory().string()) << "\n";
             return 0;
         case Command::Kind::TableShow:
             return tableShow(command->file);

@@ -4,18 +4,25 @@
 #include <vector>
 
 #include "app/cli.hpp"
-#include "engine/clean_text.hpp"
-#ifdef LANESMASH_WITH_PLATFORM
 #include "app/play_options.hpp"
+#include "engine/clean_text.hpp"
+#ifdef LANESMASH_WINDOW_EXECUTABLE
 #include "app/window_play.hpp"
+#else
+#include "app/window_exec.hpp"
 #endif
 
+// Built twice: `lanesmash` (headless; it hands windowed play to the other one) and `lanesmash-window`
+// (the same command line with the desktop backend linked in).
 int main(int argc, char** argv) {
     try {
-#ifdef LANESMASH_WITH_PLATFORM
+        const std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef LANESMASH_WINDOW_EXECUTABLE
         app::setPlayHandler(app::windowPlay);
+#else
+        app::setPlayHandler([&args](const app::PlayOptions&) { return app::execWindowExecutable(args); });
 #endif
-        return app::run(std::vector<std::string>(argv + 1, argv + argc));
+        return app::run(args);
     } catch (const std::exception& e) {
         // A broken design table or another fault at start: one clear line, no crash.
         std::cerr << "lanesmash: error: " << ls::cleanText(e.what()) << "\n";

@@ -66,6 +66,8 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return usageError("--trace needs a file or -");
             o.trace = v;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             return usageError("unknown option '" + a + "'");
         }

@@ -252,6 +252,8 @@ int runSim(const SimOptions& o) {
             if (bot.finished()) break;
         }
         engine.removeSceneLoadedObserver(sceneObserver);
+        game::SaveSystem::WaitForWrites();  // a failure of the run's last save counts too
+        if (saveError.empty()) saveError = game::SaveSystem::LastError();
         if (!reported || frames >= kMaxFrames) {
             std::cout << summary(o.stage, 0, "timeout", nullptr, engine, frames) << "\n";
             ++failures;

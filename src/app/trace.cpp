@@ -75,7 +75,10 @@ Trace::Trace(ls::Engine& engine, std::ostream* out, bool flushEachLine)
         else
             line("contact", ",\"tag\":" + ls::jsonString(c.tag));
     };
-    game::SaveSystem::saveObserver = [this](const game::PlayerStageData& d, bool ok) {
+    game::SaveSystem::saveObserver = [this](const game::PlayerStageData& d) {
+        // The trace tells whether the save held, so it waits for the writer here (the window never does).
+        game::SaveSystem::WaitForWrites();
+        const bool ok = game::SaveSystem::LastError().empty();
         line("save", ",\"ok\":" + std::string(ok ? "true" : "false") +
                          ",\"level\":" + std::to_string(d.level) + ",\"gold\":" + std::to_string(d.gold) +
                          ",\"stageLevel\":" + std::to_string(d.stageLevel) +

@@ -71,6 +71,10 @@ int windowPlay(const PlayOptions& options) {
     int rc = 0;
     {
         ls::Engine engine;
+        engine.log().setEchoToStderr(options.verbose);
+        if (const auto logFile = ls::Log::defaultFilePath(); !logFile.empty())
+            if (!engine.log().openFile(logFile, error))
+                std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
         engine.input().setDpi(window->dpi());
         Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);

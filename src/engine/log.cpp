@@ -1,6 +1,10 @@
 #include "engine/log.hpp"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
 
 #include "engine/clean_text.hpp"
 
@@ -21,6 +25,7 @@ void Log::write(std::string_view line) {
 
 void Log::keep(std::string line) {
     if (echo_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    if (file_) writeToFile(line);
     // A deque drops its front in constant time, so a full sink costs no more per line than an empty one.
     while (!lines_.empty() && lines_.size() >= capacity_) lines_.pop_front();
     lines_.push_back(std::move(line));
@@ -30,6 +35,58 @@ bool Log::contains(std::string_view text) const {
     for (auto& l : lines_)
         if (l.find(text) != std::string::npos) return true;
     return false;
+}
+
+bool Log::openFile(const std::filesystem::path& path, std::string& error, std::uintmax_t rotateBytes) {
+    file_.reset();
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) {
+        error = "cannot write the log " + cleanText(path.string()) + ": " + std::strerror(errno);
+        return false;
+    }
+    // Line-buffered: the last lines before a crash are the ones worth reading.
+    std::setvbuf(f, nullptr, _IOLBF, 0);
+    file_.reset(f);
+    filePath_ = path;
+    rotateBytes_ = rotateBytes;
+    const auto size = std::filesystem::file_size(path, ec);
+    fileBytes_ = ec ? 0 : size;
+    // Each run starts with its date, so runs appended to one file stay apart.
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    if (std::tm local{}; localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    writeToFile(std::string("--- started ") + stamp);
+    return true;
+}
+
+void Log::writeToFile(std::string_view line) {
+    if (fileBytes_ >= rotateBytes_) {
+        file_.reset();
+        std::error_code ec;
+        std::filesystem::path old = filePath_;
+        old += ".1";
+        std::filesystem::rename(filePath_, old, ec);
+        // A file that cannot be rotated is cut short instead: the log must not grow without end.
+        std::FILE* f = std::fopen(filePath_.c_str(), "w");
+        if (!f) return;
+        std::setvbuf(f, nullptr, _IOLBF, 0);
+        file_.reset(f);
+        fileBytes_ = 0;
+    }
+    std::fprintf(file_.get(), "%.*s\n", int(line.size()), line.data());
+    fileBytes_ += line.size() + 1;
+}
+
+std::filesystem::path Log::defaultFilePath() {
+    // The XDG rules: an empty or relative XDG_STATE_HOME counts as unset.
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "lanesmash" / "lanesmash.log";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "state" / "lanesmash" / "lanesmash.log";
+    return {};
 }
 
 }  // namespace ls

@@ -25,14 +25,27 @@ std::filesystem::path Resources::directory() {
     if (g_override) return *g_override;
     if (const char* env = std::getenv("LANESMASH_RESOURCE_DIR"); env && *env) return env;
     // Where the executable finds its data does not change while it runs.
-    static const std::filesystem::path installed = [] {
+    static const std::filesystem::path found = [] {
         std::error_code ec;
-        auto exe = executableDir();
-        for (auto candidate : {exe / "data", exe / ".." / "share" / "lanesmash" / "data"})
-            if (!exe.empty() && std::filesystem::is_directory(candidate, ec)) return candidate;
+        const auto exe = executableDir();
+        if (!exe.empty() && std::filesystem::is_directory(exe / "data", ec)) return exe / "data";
+        if (auto share = installedShareDirectory();
+            !share.empty() && std::filesystem::is_directory(share / "data", ec))
+            return share / "data";
         return std::filesystem::path(LANESMASH_SOURCE_DATA_DIR);
     }();
-    return installed;
+    return found;
+}
+
+std::filesystem::path Resources::installedShareDirectory() {
+    static const std::filesystem::path share = [] {
+        std::error_code ec;
+        const auto exe = executableDir();
+        if (exe.empty()) return std::filesystem::path{};
+        auto dir = std::filesystem::weakly_canonical(exe / ".." / "share" / "lanesmash", ec);
+        return !ec && std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path{};
+    }();
+    return share;
 }
 
 std::optional<std::string> Resources::loadText(std::string_view name, std::string& error) {

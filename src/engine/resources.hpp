@@ -10,9 +10,12 @@ namespace ls {
 
 class Resources {
   public:
-    // The folder holding the resources: LANESMASH_RESOURCE_DIR, else data/ beside the executable's
-    // share folder, else the source tree's data/ (developer builds).
+    // The folder holding the resources: LANESMASH_RESOURCE_DIR, else data/ beside the executable,
+    // else the installed share folder's data/, else the source tree's data/ (a build-dir run).
     static std::filesystem::path directory();
+    // The installed game's share folder (the executable's ../share/lanesmash), or empty when the
+    // executable does not run from an installation.
+    static std::filesystem::path installedShareDirectory();
     static void setDirectoryOverride(std::optional<std::filesystem::path> dir);
     // A resource is a design table at most; anything larger is a mistake, not data.
     static constexpr std::size_t kMaxTextBytes = 8u << 20;

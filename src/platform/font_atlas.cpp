@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/resources.hpp"
 #include "platform/utf8.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -74,6 +75,9 @@ bool FontAtlas::load(const std::string& mainPath, const std::vector<std::string>
 std::vector<std::string> FontAtlas::searchDirs() {
     std::vector<std::string> dirs;
     if (const char* env = std::getenv("LANESMASH_FONT_DIR"); env && *env) dirs.emplace_back(env);
+    // An installed game brings its own copies.
+    if (auto share = Resources::installedShareDirectory(); !share.empty())
+        dirs.push_back((share / "fonts").string());
     for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/nanum",
                           "/usr/share/fonts/truetype", "/usr/share/fonts/TTF", "/usr/local/share/fonts"})
         dirs.emplace_back(d);

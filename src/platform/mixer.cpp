@@ -1,6 +1,7 @@
 #include "platform/mixer.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +9,46 @@
 
 namespace ls::platform {
 
-float softClip(float x) {
-    constexpr float knee = 0.8f;
-    const float a = std::fabs(x);
-    if (a <= knee) return x;
-    const float over = (a - knee) / (1.0f - knee);
-    const float y = knee + (1.0f - knee) * std::tanh(over);
-    return x < 0 ? -y : y;
+namespace {
+// libasound prints a handful of lines to stderr when it finds no sound card, before SDL gets to say
+// anything; the mixer's own one line ("sound is off") is what a player needs. SDL loads the library
+// at run time, so it is reached the same way here: no link dependency, nothing done without it.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaErrors() {
+    static const bool done = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        // Kept loaded for the life of the process: the handler must outlive SDL's use of the library.
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&quietAlsa);
+        return set != nullptr;
+    }();
+    (void)done;
+}
+}  // namespace
+
+float volumeToGain(float volume) {
+    if (!(volume > 0)) return 0;
+    return std::sqrt(std::sqrt(std::min(volume, 1.0f)));
+}
+
+void PeakLimiter::process(float* out, int frames, int channels, int rate) {
+    if (frames <= 0 || channels <= 0) return;
+    const float recover = std::exp(-1.0f / (kReleaseSeconds * float(std::max(rate, 1))));
+    for (int i = 0; i < frames; ++i) {
+        float* frame = out + std::size_t(i) * std::size_t(channels);
+        float peak = 0;
+        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::fabs(frame[c]));
+        gain_ = 1 - (1 - gain_) * recover;
+        if (peak * gain_ > kCeiling) gain_ = kCeiling / peak;
+        for (int c = 0; c < channels; ++c) frame[c] *= gain_;
+    }
 }
 
 void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channels, int outputRate,
-               float master) {
+               float master, PeakLimiter& limiter) {
     if (frames <= 0 || channels <= 0) return;
     std::fill(out, out + std::size_t(frames) * std::size_t(channels), 0.0f);
     if (outputRate <= 0) return;
@@ -33,6 +63,8 @@ void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channe
         const double step = double(v.clip->sampleRate) / double(outputRate);
         const float target = std::max(0.0f, v.volume);
         const float start = v.gain < 0 ? target : v.gain;
+        const double delay = kWideningSeconds * double(v.clip->sampleRate);
+        const bool wide = v.loop && spread == 2 && len > delay;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= len) {
                 if (!v.loop) {
@@ -48,15 +80,22 @@ void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channe
             const float sample = s[i0] + (s[i1] - s[i0]) * frac;
             const float g = start + (target - start) * (float(i + 1) / float(frames));
             const float value = sample * g * master;
-            for (int c = 0; c < spread; ++c)
-                out[std::size_t(i) * std::size_t(channels) + std::size_t(c)] += value;
+            float* frame = out + std::size_t(i) * std::size_t(channels);
+            if (wide) {
+                const double back = v.position >= delay ? v.position - delay : v.position - delay + len;
+                const float side =
+                    kWideningAmount * g * master * s[std::min(std::size_t(back), s.size() - 1)];
+                frame[0] += value + side;
+                frame[1] += value - side;
+            } else {
+                for (int c = 0; c < spread; ++c) frame[c] += value;
+            }
             v.position += step;
         }
         v.gain = target;
         if (!v.loop && v.position >= len) v.finished = true;
     }
-    for (std::size_t i = 0, n = std::size_t(frames) * std::size_t(channels); i < n; ++i)
-        out[i] = softClip(out[i]);
+    limiter.process(out, frames, channels, outputRate);
 }
 
 Mixer::~Mixer() {
@@ -65,6 +104,7 @@ Mixer::~Mixer() {
 
 std::string Mixer::open() {
     if (device_) return {};
+    silenceAlsaErrors();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return std::string("no audio (") + SDL_GetError() + "): sound is off";
@@ -114,7 +154,7 @@ void Mixer::callback(void* self, std::uint8_t* stream, int len) {
 
 void Mixer::render(float* out, int frames) {
     std::lock_guard lock(mutex_);
-    mixVoices(voices_, out, frames, channels_, rate_, muted_ ? 0.0f : master_);
+    mixVoices(voices_, out, frames, channels_, rate_, muted_ ? 0.0f : master_, limiter_);
     std::erase_if(voices_, [](const MixVoice& v) { return v.finished; });
 }
 

@@ -24,15 +24,36 @@ struct MixVoice {
     bool finished = false;
 };
 
+// The gain of a volume setting (an AudioSource's volume, a slider's 0..1) on a decibel curve: 1 is
+// 0 dB and every tenfold step down is 5 dB (the fourth root), so the game's music at 0.1 sits 5 dB
+// down and its effects at 0.07 5.8 dB down, where a linear gain would bury them 20 dB down; the
+// curve still reaches silence at 0.
+float volumeToGain(float volume);
+
+// The master bus's peak limiter: no sample leaves above kCeiling, whatever the voices and sliders add
+// up to. It reacts within the sample (no overshoot) and recovers over kReleaseSeconds; the channels
+// share one gain so the stereo image holds. State carries over from one buffer to the next.
+class PeakLimiter {
+  public:
+    static constexpr float kCeiling = 0.89f;  // -1 dBFS
+    static constexpr float kReleaseSeconds = 0.15f;
+    void process(float* out, int frames, int channels, int rate);
+    float gain() const { return gain_; }
+
+  private:
+    float gain_ = 1;
+};
+
 // Mixes `voices` into `out` (frames * channels floats, interleaved; mono clips go to every channel
 // when channels <= 2, to the first two otherwise). Clips at another sample rate are resampled
 // linearly. Gain changes ramp across the buffer to avoid clicks. Ended one-shots get `finished`.
-// The sum passes through softClip. master = 0 mutes but keeps voices advancing.
+// Looping voices (the music) are widened on stereo output: a copy delayed by kWideningSeconds is
+// added to the left and taken from the right, which leaves their mono sum unchanged. The sum passes
+// through `limiter`. master = 0 mutes but keeps voices advancing.
+inline constexpr double kWideningSeconds = 0.012;
+inline constexpr float kWideningAmount = 0.35f;
 void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channels, int outputRate,
-               float master);
-
-// Identity below 0.8, then a smooth knee that never exceeds 1 in magnitude.
-float softClip(float x);
+               float master, PeakLimiter& limiter);
 
 class Mixer {
   public:
@@ -70,6 +91,7 @@ class Mixer {
     mutable std::mutex mutex_;
     std::vector<MixVoice> voices_;
     std::vector<float> scratch_;
+    PeakLimiter limiter_;
     std::uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
     int rate_ = 44100;

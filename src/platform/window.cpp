@@ -6,10 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/icon.hpp"
 #include "platform/input_translator.hpp"
 #include "platform/png_writer.hpp"
 
 namespace ls::platform {
+
+namespace {
+// The title bar and the task switcher show the game's icon (window managers scale it as they like).
+void setIcon(SDL_Window* window) {
+    constexpr int kSize = 128;
+    std::vector<std::uint8_t> pixels = renderIcon(kSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& error) {
     InputTranslator::configureHints();
@@ -61,6 +75,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         if (samples == 0) break;
     }
     if (!w->context_) return nullptr;
+    setIcon(w->window_);
     // A driver may hand back another API or an older version than asked for; never draw on it.
     const bool desktop = glIsDesktop();
     const int version = glVersion();

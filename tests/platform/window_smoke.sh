@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The windowed game under a virtual X server: the autoplay bot from the lobby, screenshots at three
-# moments (the lobby, mid-run on the track, the clear panel), each checked for size and colours.
+# The windowed game under a virtual X server: the autoplay bot from the lobby, screenshots at four
+# moments (the lobby, mid-run on the track, the clear panel, an ad card over the clear), each checked
+# for size and colours.
 #   window_smoke.sh LANESMASH CHECKER WORKDIR [desktop|es3]
-# With es3 the same three shots run on an OpenGL ES 3.0 context (the lobby through LANESMASH_GL, the
+# With es3 the same four shots run on an OpenGL ES 3.0 context (the lobby through LANESMASH_GL, the
 # others through --gl), each log must name an ES context, a driver held below ES 3.0 must give a
 # clear error and exit code 1, and a misspelt LANESMASH_GL exit code 2.
 set -uo pipefail
@@ -12,13 +13,14 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 77
 fi
 rm -rf "$work" && mkdir -p "$work"
-shoot() {  # NAME FRAMES: one run; its verdict goes to NAME.result
+shoot() {  # NAME FRAMES [VAR=VALUE...]: one run; its verdict goes to NAME.result
     local name=$1 frames=$2
+    shift 2
     local log="$work/$name.log" args=()
     [[ $gl == es3 && $name != lobby ]] && args=(--gl es3)
     [[ $gl == es3 && $name == lobby ]] && export LANESMASH_GL=es3
     local t0=$SECONDS
-    if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 "${args[@]}" \
+    if ! env "$@" xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 "${args[@]}" \
         --data-dir "$work/data-$name" --screenshot "$work/$name.png" --frames "$frames" >"$log" 2>&1; then
         { echo "$name: lanesmash failed:"; cat "$log"; } >"$work/$name.result"
         return 1
@@ -29,17 +31,30 @@ shoot() {  # NAME FRAMES: one run; its verdict goes to NAME.result
         echo "$name: the log names no OpenGL ES 3 context" >>"$work/$name.result"
         return 1
     fi
+    # A player's terminal shows real problems only, one "lanesmash: " line each (no sound card here).
+    if grep -v '^lanesmash: ' "$log" >"$work/$name.noise"; then
+        { echo "$name: the game printed more than its problems:"; cat "$work/$name.noise"; } >>"$work/$name.result"
+        return 1
+    fi
     "$check" "$work/$name.png" "$name" >>"$work/$name.result" 2>&1
 }
 # Frame 1: the bot's press on START has just begun. Frame 600: running between walls (the tutorial
 # is paged through by frame ~150). The clear: the bot's finish ends the run early, 30 frames later.
-# The three run side by side (each on its own X server) to keep the test short.
+# The ad: the house network fills from the first second (the test's environment says no fill for the
+# others) and the ad at the clear (about frame 2300) cannot close, so it is on screen at frame 2700.
+# The four run side by side (each on its own X server) to keep the test short.
 shoot lobby 1 & lobby=$!
 shoot run 600 & run=$!
 shoot clear 5000 & clear=$!
+shoot ad 2700 LANESMASH_AD_FILL=house LANESMASH_AD_FIRST_INTERSTITIAL_AFTER=0 LANESMASH_AD_AUTO_CLOSE=0 \
+    LANESMASH_AD_CLOSE_ENABLED_AFTER=3600 & ad=$!
 status=0
-for pid in $lobby $run $clear; do wait "$pid" || status=1; done
-cat "$work"/lobby.result "$work"/run.result "$work"/clear.result
+for pid in $lobby $run $clear $ad; do wait "$pid" || status=1; done
+if ! grep -q "HandleAdOpened" "$work/ad.log"; then
+    echo "ad: the game never opened the ad" >>"$work/ad.result"
+    status=1
+fi
+cat "$work"/lobby.result "$work"/run.result "$work"/clear.result "$work"/ad.result
 refused() {  # NAME CODE MESSAGE COMMAND...: the command must exit with CODE and log MESSAGE
     local name=$1 code=$2 message=$3
     shift 3

@@ -1,8 +1,9 @@
 // Checks a screenshot of the windowed game for the smoke test:
-//   platform_window_smoke_check FILE lobby|run|clear
+//   platform_window_smoke_check FILE lobby|run|clear|ad
 // The picture must be 1280x720, far from blank, and show the colours of that moment: the lobby's
 // sky and orange start button, the run's light floor and the black blocks, the clear panel's white
-// card, gold title and green button. Prints what it measured; exit 0 when it passes.
+// card, gold title and green button, the first house ad's dimmed screen, navy card and orange button.
+// Prints what it measured; exit 0 when it passes.
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
@@ -27,7 +28,7 @@ bool near(const unsigned char* p, Rgb c, int tolerance) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE lobby|run|clear\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE lobby|run|clear|ad\n", argv[0]);
         return 2;
     }
     const std::string kind = argv[2];
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     const long total = long(w) * h;
     std::set<int> colours;
     double sum = 0, sum2 = 0;
-    long white = 0, black = 0, sky = 0, orange = 0, gold = 0, green = 0, card = 0;
+    long white = 0, black = 0, sky = 0, orange = 0, gold = 0, green = 0, card = 0, dim = 0, navy = 0;
     for (long i = 0; i < total; ++i) {
         const unsigned char* p = px + i * 3;
         colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
         if (near(p, {46, 189, 97}, 40)) ++green;
         const long x = i % w;
         if (x > w / 3 && x < 2 * w / 3 && p[0] > 225 && p[1] > 225 && p[2] > 225) ++card;
+        if (l < 50) ++dim;
+        // The "Lane Smash" house card: navy (20, 26, 56) shading to three quarters of it at the bottom.
+        if (p[0] >= 10 && p[0] <= 26 && p[1] >= 15 && p[1] <= 32 && p[2] >= 36 && p[2] <= 64 &&
+            p[2] > p[0] + 20)
+            ++navy;
     }
     stbi_image_free(px);
     const double mean = sum / double(total);
@@ -69,9 +75,9 @@ int main(int argc, char** argv) {
     auto pct = [&](long k) { return 100.0 * double(k) / double(total); };
     std::printf(
         "%s: %dx%d colours %zu luma mean %.1f sd %.1f | white %.1f%% black %.1f%% sky %.1f%% orange %.2f%% "
-        "gold %.2f%% green %.2f%% card %.1f%%\n",
+        "gold %.2f%% green %.2f%% card %.1f%% dim %.1f%% navy %.1f%%\n",
         argv[1], w, h, colours.size(), mean, stddev, pct(white), pct(black), pct(sky), pct(orange), pct(gold),
-        pct(green), pct(card));
+        pct(green), pct(card), pct(dim), pct(navy));
 
     if (colours.size() < 200) fail("too few distinct colours: blank or flat");
     if (stddev < 12) fail("too little contrast: blank or flat");
@@ -86,6 +92,11 @@ int main(int argc, char** argv) {
         if (pct(card) < 8) fail("no white clear card");
         if (pct(gold) < 0.2) fail("no gold title");
         if (pct(green) < 0.5) fail("no green next-stage button");
+    } else if (kind == "ad") {
+        if (pct(dim) < 50) fail("the screen behind the ad is not dimmed");
+        if (pct(navy) < 4) fail("no navy ad card");
+        if (pct(orange) < 0.5) fail("no orange call-to-action button");
+        if (pct(card) > 2) fail("a white clear card shows through the ad");
     } else {
         fail("unknown kind");
     }

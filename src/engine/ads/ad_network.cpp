@@ -11,22 +11,9 @@ namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
-std::vector<HouseAdCard> houseInventory() {
-    return {
-        {"Lane Smash", "Smash walls, grab power-ups!", {0.08f, 0.10f, 0.22f, 1}, {1.00f, 0.55f, 0.10f, 1}},
-        {"Go Big!",
-         "Grab the big item and break everything for 7 seconds.",
-         {0.30f, 0.05f, 0.35f, 1},
-         {0.98f, 0.85f, 0.20f, 1}},
-        {"Combo Bonus",
-         "Keep the combo going: every bonus wall pays out.",
-         {0.05f, 0.25f, 0.20f, 1},
-         {0.40f, 0.95f, 0.60f, 1}},
-        {"Level Up",
-         "Spend your gold on levels: more HP, harder punches.",
-         {0.35f, 0.08f, 0.08f, 1},
-         {0.95f, 0.95f, 0.95f, 1}},
-    };
+// What a fill shows until the game hands over its own cards.
+HouseAdCard plainCard() {
+    return {"Advertisement", "", {0.10f, 0.10f, 0.12f, 1}, {0.95f, 0.95f, 0.95f, 1}};
 }
 
 struct Registry {
@@ -63,8 +50,18 @@ AdNetwork& install(std::shared_ptr<AdNetwork> network) {
 AdNetwork::AdNetwork(AdSettings settings, std::vector<std::string> settingsWarnings)
     : settings_(std::move(settings)),
       settingsWarnings_(std::move(settingsWarnings)),
-      inventory_(houseInventory()),
+      inventory_{plainCard()},
       nextDue_(kNever) {}
+
+void AdNetwork::setHouseCards(std::vector<HouseAdCard> cards) {
+    std::lock_guard lock(mutex_);
+    inventory_ = cards.empty() ? std::vector<HouseAdCard>{plainCard()} : std::move(cards);
+}
+
+std::vector<HouseAdCard> AdNetwork::inventory() const {
+    std::lock_guard lock(mutex_);
+    return inventory_;
+}
 
 AdNetwork::~AdNetwork() {
     shutdown();

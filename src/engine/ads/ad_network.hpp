@@ -51,7 +51,9 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
     const AdSettings& settings() const { return settings_; }
     // Problems found in the settings file and environment, for the engine to log.
     const std::vector<std::string>& settingsWarnings() const { return settingsWarnings_; }
-    const std::vector<HouseAdCard>& inventory() const { return inventory_; }
+    // The creatives fills take in turn: the game's own cards (an empty list keeps a plain card).
+    void setHouseCards(std::vector<HouseAdCard> cards);
+    std::vector<HouseAdCard> inventory() const;
 
     // Main thread, every frame, with the engine's unscaled time. Nearly free when nothing is due.
     // Calls from inside an event handler (on the worker) only move the clock.
@@ -127,7 +129,7 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
 
     const AdSettings settings_;
     const std::vector<std::string> settingsWarnings_;
-    const std::vector<HouseAdCard> inventory_;
+    std::vector<HouseAdCard> inventory_;
 
     std::atomic<double> now_{0};
     // Due time of the earliest job; lets advanceTo skip the lock and the worker.

@@ -13,6 +13,7 @@
 #include "engine/audio_listener.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
+#include "game/ads/house_ad_cards.hpp"
 #include "game/run/in_game_manager.hpp"
 
 namespace game {
@@ -74,6 +75,7 @@ void AdManager::awake() {
     interstitial1Id = network.settings().interstitialUnit;
     reward1Id = network.settings().rewardedUnit;
     for (const auto& warning : network.settingsWarnings()) engine().log().write(warning);
+    network.setHouseCards(HouseAdCards());
 
     // The network's clock is the engine's unscaled time, so ads run on during a pause.
     ls::Engine& e = engine();

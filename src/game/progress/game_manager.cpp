@@ -29,6 +29,8 @@ void GameManager::awake() {
 
 void GameManager::onDestroy() {
     if (instance == this) instance = nullptr;
+    // A save still being written hands its failure to this engine's queue: finish it while that exists.
+    SaveSystem::WaitForWrites();
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "game/progress/save_system.hpp"
 
+#include <mutex>
+
 #include "engine/engine.hpp"
+#include "engine/latest_job_worker.hpp"
 #include "engine/persistent_data.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -28,31 +31,78 @@ PlayerStageData SaveSystem::Make(const PlayerStatData& playerData, const MapStag
     return d;
 }
 
-std::function<void(const PlayerStageData&, bool)> SaveSystem::saveObserver;
+std::function<void(const PlayerStageData&)> SaveSystem::saveObserver;
+std::function<void()> SaveSystem::beforeWriteForTesting;
 
-std::string SaveSystem::lastError_;
+namespace {
+std::mutex g_lastErrorMutex;
+std::string g_lastError;
 
-bool SaveSystem::Write(const PlayerStageData& record) {
+void setLastError(std::string error) {
+    std::lock_guard lock(g_lastErrorMutex);
+    g_lastError = std::move(error);
+}
+
+// Destroyed at process exit after it has run the pending write: the last save is never lost.
+ls::LatestJobWorker& writer() {
+    static ls::LatestJobWorker worker;
+    return worker;
+}
+}  // namespace
+
+std::string SaveSystem::LastError() {
+    std::lock_guard lock(g_lastErrorMutex);
+    return g_lastError;
+}
+
+std::string SaveSystem::writeFile(const PlayerStageData& record) {
     auto bytes = encodeSave(record);
     std::string error;
     // The game's own folder is made on the first save; a folder named by hand must exist.
     std::error_code ec;
     std::filesystem::create_directories(ls::PersistentData::directory(), ec);
-    bool ok = ls::PersistentData::writeAtomically(SavePath(), bytes, error);
-    lastError_ = ok ? std::string() : "Save.fun not written: " + error;
-    if (!ok && ls::Engine::hasCurrent()) ls::Engine::current().log().write(lastError_);
-    if (saveObserver) saveObserver(record, ok);
-    return ok;
+    if (ls::PersistentData::writeAtomically(SavePath(), bytes, error)) return {};
+    return "Save.fun not written: " + error;
+}
+
+bool SaveSystem::Write(const PlayerStageData& record) {
+    WaitForWrites();  // an older request must not land after this record
+    std::string error = writeFile(record);
+    setLastError(error);
+    if (!error.empty() && ls::Engine::hasCurrent()) ls::Engine::current().log().write(error);
+    return error.empty();
+}
+
+void SaveSystem::Request(const PlayerStageData& record) {
+    // The log belongs to the main thread: the writer hands a failure back through the engine's queue,
+    // which the game manager outlives only after waiting for the writer (GameManager::onDestroy).
+    ls::MainThreadQueue* mainThread =
+        ls::Engine::hasCurrent() ? &ls::Engine::current().mainThread() : nullptr;
+    writer().submit([record, mainThread] {
+        if (beforeWriteForTesting) beforeWriteForTesting();
+        std::string error = writeFile(record);
+        setLastError(error);
+        if (!error.empty() && mainThread)
+            mainThread->post([error] {
+                if (ls::Engine::hasCurrent()) ls::Engine::current().log().write(error);
+            });
+    });
+    if (saveObserver) saveObserver(record);
+}
+
+void SaveSystem::WaitForWrites() {
+    writer().wait();
 }
 
 void SaveSystem::SaveData(const PlayerStatData& playerData, const MapStageData& stageData) {
-    Write(Make(playerData, stageData));
+    Request(Make(playerData, stageData));
 }
 
 std::optional<PlayerStageData> SaveSystem::LoadData() {
+    WaitForWrites();  // a relaunch reads what the last session saved
     auto path = SavePath();
     ls::PersistentData::removeStaleTemporaries(path);
-    lastError_.clear();  // a new session: no save of it has failed yet
+    setLastError({});  // a new session: no save of it has failed yet
     std::string error;
     auto bytes = ls::PersistentData::readFile(path, kMaxSaveFileBytes, error);
     auto log = [&](const std::string& line) {

@@ -16,8 +16,10 @@ namespace {
 
 using namespace synth;
 
+// Peak levels of the clips. With the mixer's volume curve these put a hit 6-10 dB over the music at the
+// game's volumes (tests/platform/mixer_test.cpp measures it); the mixer's limiter keeps sums from clipping.
 constexpr float kMusicPeak = 0.7f;
-constexpr float kEffectPeak = 0.8f;
+constexpr float kEffectPeak = 0.75f;
 
 ls::AudioClipPtr makeClip(std::string name, std::vector<float> samples, bool loop) {
     finish(samples, loop ? kMusicPeak : kEffectPeak, loop);

@@ -12,6 +12,7 @@
 #include "engine/ads/mobile_ads.hpp"
 #include "engine/ads/rewarded_ad.hpp"
 #include "engine/audio_listener.hpp"
+#include "game/ads/house_ad_cards.hpp"
 #include "game/progress/save_system.hpp"
 #include "support/game_harness.hpp"
 
@@ -30,7 +31,9 @@ ls::ads::AdSettings houseAds() {
     return s;
 }
 
+// The booking's save was requested (and has landed: the writer is waited for).
 bool saved(const GameHarness& s) {
+    game::SaveSystem::WaitForWrites();
     return std::filesystem::exists(s.dataDir / "Save.fun");
 }
 
@@ -142,6 +145,15 @@ TEST(AdManager, WithTheShippedCapTwoClearsMoreThanAMinuteApartBothShowAnAd) {
     s.stepUntil([&] { return s.engine.time().unscaledTime() > firstShown + 61; }, 70 * 60);
     EXPECT_TRUE(AdManager::Instance()->interstitial->isLoaded());
     EXPECT_TRUE(clearShowsAnAd());
+}
+
+// The cards a house ad shows are the game's own, handed over when the ad service starts.
+TEST(AdManager, HouseAdsShowTheGamesOwnCards) {
+    GameHarness s;
+    const auto cards = ls::ads::AdNetwork::instance().inventory();
+    const auto ours = game::HouseAdCards();
+    ASSERT_EQ(cards.size(), ours.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(cards[i].title, ours[i].title);
 }
 
 }  // namespace

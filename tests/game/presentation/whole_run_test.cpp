@@ -2,6 +2,10 @@
 // turn and the booking, or the game-over.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 #include "engine/ads/ad_network.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/cinema/cinema_brain.hpp"
@@ -91,12 +95,38 @@ TEST(WholeRun, AFailedSaveAtTheClearIsShownOnTheClearPanel) {
     ls::PersistentData::failWritesAfterBytesForTesting(0);
     r.pressStart();
     bool cleared = r.h.stepUntil([&] { return r.ui().gameClearUI->activeSelf(); }, 60 * 180);
-    r.h.step();
+    game::SaveSystem::WaitForWrites();
     ls::PersistentData::failWritesAfterBytesForTesting(std::nullopt);
+    r.h.step();  // the writer's failure reaches the log and the panel at the next frame
     ASSERT_TRUE(cleared);
     const auto& clear = *r.ui().gameClearUI->getComponent<game::ClearUI>();
     EXPECT_EQ(clear.saveNotice->text, game::ClearUI::kSaveFailedNotice);
     EXPECT_TRUE(r.h.engine.log().contains("Save.fun not written"));
+}
+
+// The clear's save goes to disk on the writer thread: with the disk held up, the frames go on and the
+// clear panel shows; the save lands once the disk lets it.
+TEST(WholeRun, TheClearNeverWaitsForTheDisk) {
+    WholeRunSession r({.stage = 1, .level = 20, .gold = {}, .seed = 3});
+    std::promise<void> release;
+    std::atomic<bool> held = false;
+    game::SaveSystem::beforeWriteForTesting = [&held, gate = release.get_future().share()] {
+        held = true;
+        gate.wait_for(std::chrono::seconds(5));  // a bound, so a writer on the main thread fails, not hangs
+    };
+    r.pressStart();
+    bool cleared = r.h.stepUntil([&] { return r.ui().gameClearUI->activeSelf(); }, 60 * 180);
+    r.h.step(30);
+    const bool writtenWhileHeld = ls::PersistentData::exists(game::SaveSystem::SavePath());
+    release.set_value();
+    game::SaveSystem::WaitForWrites();
+    game::SaveSystem::beforeWriteForTesting = nullptr;
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(writtenWhileHeld) << "the frames waited for the disk";
+    auto saved = game::SaveSystem::LoadData();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->gold, r.gm.playerStatInfo->Gold());
 }
 
 TEST(WholeRun, GameOverShowsItsPanelAndBooksNothing) {

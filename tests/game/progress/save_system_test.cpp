@@ -1,0 +1,68 @@
+// The save's background writer: requests that replace each other while the disk is slow, a failure
+// that reaches LastError, and the read that waits for the write in flight.
+#include "game/progress/save_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "engine/persistent_data.hpp"
+
+namespace {
+
+class SaveWriter : public ::testing::Test {
+  protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("lanesmash-save-writer-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<int> writes = 0;
+
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ls::PersistentData::setDirectoryOverride(dir);
+        game::SaveSystem::beforeWriteForTesting = [this] {
+            ++writes;
+            gate.wait();
+        };
+    }
+    void TearDown() override {
+        game::SaveSystem::WaitForWrites();
+        game::SaveSystem::beforeWriteForTesting = nullptr;
+        ls::PersistentData::failWritesAfterBytesForTesting(std::nullopt);
+        ls::PersistentData::setDirectoryOverride(std::nullopt);
+        std::filesystem::remove_all(dir);
+    }
+    static game::PlayerStageData record(int gold) { return {3, gold, 1, 2, 2, 0, 0, false}; }
+};
+
+TEST_F(SaveWriter, TheNewestRequestIsWhatLandsAndOlderPendingOnesAreSkipped) {
+    game::SaveSystem::Request(record(10));
+    while (writes == 0) std::this_thread::yield();  // the writer holds 10
+    for (int gold : {20, 30}) game::SaveSystem::Request(record(gold));
+    EXPECT_FALSE(ls::PersistentData::exists(game::SaveSystem::SavePath()))
+        << "held back: nothing written yet";
+    release.set_value();
+    auto saved = game::SaveSystem::LoadData();  // waits for the writer
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->gold, 30);
+    EXPECT_EQ(writes, 2) << "the first write was in hand; 20 was replaced by 30 before it started";
+}
+
+TEST_F(SaveWriter, AFailedBackgroundWriteReachesLastError) {
+    release.set_value();
+    ls::PersistentData::failWritesAfterBytesForTesting(0);
+    game::SaveSystem::Request(record(10));
+    game::SaveSystem::WaitForWrites();
+    EXPECT_NE(game::SaveSystem::LastError().find("Save.fun not written"), std::string::npos);
+    ls::PersistentData::failWritesAfterBytesForTesting(std::nullopt);
+    game::SaveSystem::Request(record(11));
+    game::SaveSystem::WaitForWrites();
+    EXPECT_EQ(game::SaveSystem::LastError(), "") << "the next save that holds clears the notice";
+}
+
+}  // namespace
