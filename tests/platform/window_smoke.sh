@@ -20,7 +20,8 @@ shoot() {  # NAME FRAMES [VAR=VALUE...]: one run; its verdict goes to NAME.resul
     [[ $gl == es3 && $name != lobby ]] && args=(--gl es3)
     [[ $gl == es3 && $name == lobby ]] && export LANESMASH_GL=es3
     local t0=$SECONDS
-    if ! env "$@" xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 "${args[@]}" \
+    # Each run keeps its debug log (not shown on the terminal) in a folder of its own.
+    if ! env XDG_STATE_HOME="$work/state-$name" "$@" xvfb-run -a -s "-screen 0 1280x720x24" "$game" --autoplay --seed 1 --size 1280x720 "${args[@]}" \
         --data-dir "$work/data-$name" --screenshot "$work/$name.png" --frames "$frames" >"$log" 2>&1; then
         { echo "$name: lanesmash failed:"; cat "$log"; } >"$work/$name.result"
         return 1
@@ -50,7 +51,7 @@ shoot ad 2700 LANESMASH_AD_FILL=house LANESMASH_AD_FIRST_INTERSTITIAL_AFTER=0 LA
     LANESMASH_AD_CLOSE_ENABLED_AFTER=3600 & ad=$!
 status=0
 for pid in $lobby $run $clear $ad; do wait "$pid" || status=1; done
-if ! grep -q "HandleAdOpened" "$work/ad.log"; then
+if ! grep -q "HandleAdOpened" "$work/state-ad/lanesmash/lanesmash.log"; then
     echo "ad: the game never opened the ad" >>"$work/ad.result"
     status=1
 fi
