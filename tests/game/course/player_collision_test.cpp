@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animator.hpp"
 #include "engine/box_collider.hpp"
 #include "engine/fracture/fracture.hpp"
 #include "engine/mesh_renderer.hpp"
@@ -52,6 +53,8 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
     EXPECT_EQ(f.score().CurCombo(), c.broke ? c.combo + 1 : 0);
     EXPECT_EQ(f.stats().CurrentHp(), c.hpAfter);
     EXPECT_EQ(f.control().State(), c.state);
+    // The punch zone in front of the blocks swings the fist once, whatever the outcome.
+    EXPECT_EQ(f.manager().player->getComponent<ls::Animator>()->triggerCount("Punch"), 1);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(wall->child(i)->getComponent<ls::BoxCollider>()->isTrigger());
 
     const bool ended = c.state == MoveState::GameOver;

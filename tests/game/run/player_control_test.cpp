@@ -175,8 +175,11 @@ TEST(PlayerControl, TheBigStateChargesDownTheCentreForSevenSeconds) {
     EXPECT_EQ(f.stats().Power(), 99999);
     EXPECT_EQ(f.stats().TotalPower(), 99999);
     EXPECT_EQ(f.h.engine.findAllWithTag("BigItem").size(), 0u);
-    f.h.step(120);
-    EXPECT_GT(f.player().localScale().x, 2.5f);
+    f.h.step(150);
+    const ls::Vec3 big = f.player().localScale();
+    EXPECT_NEAR(big.x, 3, 0.01f);
+    EXPECT_NEAR(big.y, 3, 0.01f);
+    EXPECT_NEAR(big.z, 3, 0.01f);
 
     ASSERT_TRUE(f.stepUntilState(MoveState::Run, 60 * 10));
     EXPECT_NEAR(f.h.engine.time().time() - bigAt, 7.0, 0.05);

@@ -1,6 +1,7 @@
 // Whole runs: from the start to the finish line, the bonus run and the stop, and the clear booking.
 #include <gtest/gtest.h>
 
+#include "engine/animator.hpp"
 #include "engine/fracture/fracture.hpp"
 #include "game/course/bonus_wall.hpp"
 #include "game/course/course_fixture.hpp"
@@ -64,12 +65,17 @@ TEST(RunScenario, TheBonusRunSmashesBestComboWallsThenStops) {
         }
     }
     f.manager().playerFinishTrigger = true;
+    auto* animator = f.manager().player->getComponent<ls::Animator>();
+    const int punchesBefore = animator->triggerCount("Punch");
     int smashed = 0;
     game::PlayerCollision::contactObserver = [&](const game::PlayerCollision::Contact& c) {
         if (c.tag == "BonusWall") ++smashed;
     };
     ASSERT_TRUE(f.h.stepUntil([&] { return f.score().BonusCount() == 0; }, 60 * 20));
     const ls::Vec3 lastHit = f.player().position();
+    EXPECT_EQ(animator->triggerCount("Punch") - punchesBefore, best) << "one punch a bonus wall";
+    f.h.step(10);
+    EXPECT_FLOAT_EQ(animator->getFloat("Speed"), 5) << "the final steps walk, not run";
     ASSERT_TRUE(f.stepUntilState(MoveState::Idle, 60 * 5));
     EXPECT_EQ(f.control().BeforeState(), MoveState::End);
     EXPECT_NEAR(f.player().position().z - lastHit.z, 5, 0.5f);
