@@ -140,11 +140,15 @@ def parse_lines(spec):
     return ranges
 
 
+# The desktop backend needs a display, and the tool tests drive the whole program, which is not rebuilt.
+NOT_HEADLESS = "^(platform|tools)/"
+
+
 def headless_tests(build):
     out = subprocess.run(["ctest", "--test-dir", str(build), "--show-only=json-v1"],
                          capture_output=True, text=True, check=True).stdout
     names = [t["name"] for t in json.loads(out)["tests"]]
-    return [n.replace("/", "_") for n in names if not n.startswith("platform")]
+    return [n.replace("/", "_") for n in names if not re.match(NOT_HEADLESS, n)]
 
 
 class Runner:
@@ -158,7 +162,7 @@ class Runner:
         return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
     def tests_pass(self):
-        cmd = ["ctest", "--test-dir", str(self.build), "-E", "platform", "-j", str(self.args.jobs),
+        cmd = ["ctest", "--test-dir", str(self.build), "-E", NOT_HEADLESS, "-j", str(self.args.jobs),
                "--timeout", str(self.args.timeout), "--stop-on-failure"]
         try:
             result = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
