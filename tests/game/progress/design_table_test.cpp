@@ -77,6 +77,11 @@ std::string renamed(std::string text, const std::string& from, const std::string
 
 TEST(ValidateTables, AcceptGoodTables) {
     EXPECT_NO_THROW(validateStageTable(CSVReader::Parse(stageText()), "StageLvDesign"));
+    // Items that fill every slot exactly: 16 + 10 + the big item = 27 slots between ten walls.
+    auto fullRow = [](int row, std::string& text) {
+        if (row == 2) text = "2,10,20,5,1,16,1,10,10";
+    };
+    EXPECT_NO_THROW(validateStageTable(CSVReader::Parse(stageText(fullRow)), "StageLvDesign"));
     EXPECT_NO_THROW(validatePlayerTable(CSVReader::Parse(playerText()), "PlayerLvDesign"));
 }
 
