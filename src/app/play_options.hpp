@@ -24,7 +24,7 @@ struct PlayOptions {
     // Command-line choices over settings.conf (unset: the file decides).
     std::optional<bool> pauseOnFocusLoss, muteInBackground;
     std::optional<std::string> trace;  // JSON lines of what the game did, as `sim --trace` writes
-    bool verbose = false;  // the debug log on stderr too
+    bool verbose = false;              // the debug log on stderr too
 };
 
 // The graphics APIs the window can ask for: OpenGL 3.3 core ("desktop") or OpenGL ES 3.0 ("es3").
