@@ -80,7 +80,6 @@ class Bot {
     bool stagePicked_ = false;
     bool listOpened_ = false;
     bool finished_ = false;
-    std::uint64_t clearSeenFrame_ = 0;
     ls::Random random_;
     const ls::GameObject* decidedWall_ = nullptr;  // the wall the last choice was made for
     int baseAtk_ = 0;                              // the lowest ATK the HUD showed this run

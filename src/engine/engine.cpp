@@ -26,7 +26,7 @@ struct Engine::RoutineSlot {
     bool done = false;
 };
 
-Engine::Engine() : physics_(std::make_unique<PhysicsWorld>(*this)), ui_(std::make_unique<UiSystem>(*this)) {
+Engine::Engine() : physics_(std::make_unique<PhysicsWorld>()), ui_(std::make_unique<UiSystem>(*this)) {
     previous_ = g_current;
     g_current = this;
     activeScene_ = std::make_unique<Scene>(*this, "Untitled", -1);

@@ -13,12 +13,11 @@
 
 namespace ls {
 
-class Engine;
 class Rigidbody;
 
 class PhysicsWorld {
   public:
-    explicit PhysicsWorld(Engine& engine) : engine_(&engine) {}
+    PhysicsWorld() = default;
 
     // One physics step: bodies take their requested moves, then new trigger contacts are delivered.
     void step();
@@ -43,7 +42,6 @@ class PhysicsWorld {
     bool qualifies(const Collider& a, const Collider& b) const;
     void deliver(Collider& self, Collider& other);
 
-    Engine* engine_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> moving_;        // colliders attached to a body
