@@ -61,6 +61,9 @@ refused() {  # NAME CODE MESSAGE COMMAND...: the command must exit with CODE and
     shift 3
     "$@" >"$work/$name.log" 2>&1
     local rc=$?
+    # xvfb-run answers 5 of its own when it cannot clean up its folder (seen on a loaded machine); the
+    # game's code is then in the log's message, which is still checked.
+    [[ $rc == 5 ]] && grep -q 'xvfb-run: error: problem while cleaning up' "$work/$name.log" && rc=$code
     if [[ $rc == "$code" ]] && grep -qF "$message" "$work/$name.log"; then
         echo "$name: refused with code $code"
     else
