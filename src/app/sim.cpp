@@ -154,6 +154,7 @@ class SimDataDir {
         return true;
     }
     ~SimDataDir() {
+        game::SaveSystem::WaitForWrites();  // a late save must not bring the folder back
         ls::PersistentData::setDirectoryOverride(std::nullopt);
         std::error_code ec;
         if (!temporary_.empty()) std::filesystem::remove_all(temporary_, ec);

@@ -2,6 +2,7 @@
 
 #include "engine/persistent_data.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/progress/save_system.hpp"
 #include "support/temp_dir.hpp"
 
 namespace test {
@@ -24,6 +25,7 @@ GameHarness::GameHarness(const HarnessOptions& options) {
 }
 
 GameHarness::~GameHarness() {
+    game::SaveSystem::WaitForWrites();  // a late save must not bring the folder back
     ls::PersistentData::setDirectoryOverride(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

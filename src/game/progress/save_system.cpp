@@ -55,19 +55,19 @@ std::string SaveSystem::LastError() {
     return g_lastError;
 }
 
-std::string SaveSystem::writeFile(const PlayerStageData& record) {
+std::string SaveSystem::writeFile(const PlayerStageData& record, const std::filesystem::path& path) {
     auto bytes = encodeSave(record);
     std::string error;
     // The game's own folder is made on the first save; a folder named by hand must exist.
     std::error_code ec;
-    std::filesystem::create_directories(ls::PersistentData::directory(), ec);
-    if (ls::PersistentData::writeAtomically(SavePath(), bytes, error)) return {};
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ls::PersistentData::writeAtomically(path, bytes, error)) return {};
     return "Save.fun not written: " + error;
 }
 
 bool SaveSystem::Write(const PlayerStageData& record) {
     WaitForWrites();  // an older request must not land after this record
-    std::string error = writeFile(record);
+    std::string error = writeFile(record, SavePath());
     setLastError(error);
     if (!error.empty() && ls::Engine::hasCurrent()) ls::Engine::current().log().write(error);
     return error.empty();
@@ -78,9 +78,11 @@ void SaveSystem::Request(const PlayerStageData& record) {
     // which the game manager outlives only after waiting for the writer (GameManager::onDestroy).
     ls::MainThreadQueue* mainThread =
         ls::Engine::hasCurrent() ? &ls::Engine::current().mainThread() : nullptr;
-    writer().submit([record, mainThread] {
+    // The path is fixed here, on the main thread: the data folder may be pointed elsewhere (a test, a
+    // tool) before the writer gets to the job.
+    writer().submit([record, path = SavePath(), mainThread] {
         if (beforeWriteForTesting) beforeWriteForTesting();
-        std::string error = writeFile(record);
+        std::string error = writeFile(record, path);
         setLastError(error);
         if (!error.empty() && mainThread)
             mainThread->post([error] {

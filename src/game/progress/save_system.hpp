@@ -43,7 +43,7 @@ class SaveSystem {
 
   private:
     // The write itself; returns the failure's line, empty on success.
-    static std::string writeFile(const PlayerStageData& record);
+    static std::string writeFile(const PlayerStageData& record, const std::filesystem::path& path);
 };
 
 }  // namespace game

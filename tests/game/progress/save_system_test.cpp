@@ -65,4 +65,17 @@ TEST_F(SaveWriter, AFailedBackgroundWriteReachesLastError) {
     EXPECT_EQ(game::SaveSystem::LastError(), "") << "the next save that holds clears the notice";
 }
 
+TEST_F(SaveWriter, ARequestLandsInTheFolderOfItsTimeWhenTheFolderChangesBeforeTheWrite) {
+    // A session ends (its folder is given up) while its last save waits for the disk.
+    const auto first = game::SaveSystem::SavePath();
+    game::SaveSystem::Request(record(10));
+    while (writes == 0) std::this_thread::yield();
+    const auto other = dir / "next-session";
+    ls::PersistentData::setDirectoryOverride(other);
+    release.set_value();
+    game::SaveSystem::WaitForWrites();
+    EXPECT_TRUE(ls::PersistentData::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(other)) << "the write followed the folder that came after it";
+}
+
 }  // namespace
