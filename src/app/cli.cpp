@@ -26,8 +26,8 @@ constexpr const char* kUsage = R"(usage: lanesmash [play] [options]      open th
                                  highestScore=N maxCombo=N isTutorial=true|false
 
 play options:
-  --windowed | --fullscreen   window mode (F11 or Alt+Enter toggles)
-  --size WxH                  window size (default 1280x720)
+  --windowed | --fullscreen   window mode (F11 or Alt+Enter toggles; default: as last time)
+  --size WxH                  window size (default: as last time; at first, two thirds of the screen)
   --data-dir DIR              where the save file lives
   --seed S                    random seed
   --autoplay                  the bot plays from the lobby on
@@ -40,7 +40,8 @@ play options:
   --no-pause-on-focus-loss    keep a run going when the window loses focus
   --mute-in-background        silence the game while the window has no focus
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
-  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
+  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground; the
+            window's windowWidth, windowHeight, windowX, windowY and fullscreen, kept at exit)
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 

@@ -12,13 +12,60 @@ namespace app {
 
 namespace {
 
+// One key of the file: how its value is read and written (unset: the line is left as it is).
 struct Setting {
     const char* name;
-    bool DesktopSettings::*field;
+    const char* expected;
+    DesktopSettings::Keys group;
+    bool (*parse)(DesktopSettings&, std::string_view);
+    std::optional<std::string> (*format)(const DesktopSettings&);
 };
+
+bool parseBool(std::string_view v, bool& out) {
+    if (v == "true" || v == "on" || v == "yes" || v == "1") {
+        out = true;
+    } else if (v == "false" || v == "off" || v == "no" || v == "0") {
+        out = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseInt(std::string_view v, int min, int max, std::optional<int>& out) {
+    double d = 0;
+    if (!ls::SettingsFile::number(v, min, max, d) || d != double(int(d))) return false;
+    out = int(d);
+    return true;
+}
+
+template <bool DesktopSettings::*Field>
+constexpr Setting boolSetting(const char* name, DesktopSettings::Keys group) {
+    return {name, "true or false", group,
+            [](DesktopSettings& s, std::string_view v) { return parseBool(v, s.*Field); },
+            [](const DesktopSettings& s) { return std::optional<std::string>(s.*Field ? "true" : "false"); }};
+}
+
+// The size's bounds are the command line's (--size); a position may lie left of or above the first
+// display, where another one is.
+template <std::optional<int> DesktopSettings::*Field, int Min, int Max>
+constexpr Setting intSetting(const char* name, const char* expected) {
+    return {name, expected, DesktopSettings::Keys::Window,
+            [](DesktopSettings& s, std::string_view v) { return parseInt(v, Min, Max, s.*Field); },
+            [](const DesktopSettings& s) {
+                return s.*Field ? std::optional<std::string>(std::to_string(*(s.*Field))) : std::nullopt;
+            }};
+}
+
 const Setting kSettings[] = {
-    {"pauseOnFocusLoss", &DesktopSettings::pauseOnFocusLoss},
-    {"muteInBackground", &DesktopSettings::muteInBackground},
+    boolSetting<&DesktopSettings::pauseOnFocusLoss>("pauseOnFocusLoss", DesktopSettings::Keys::All),
+    boolSetting<&DesktopSettings::muteInBackground>("muteInBackground", DesktopSettings::Keys::All),
+    intSetting<&DesktopSettings::windowWidth, 160, 16384>("windowWidth", "a whole number from 160 to 16384"),
+    intSetting<&DesktopSettings::windowHeight, 160, 16384>("windowHeight",
+                                                           "a whole number from 160 to 16384"),
+    intSetting<&DesktopSettings::windowX, -65536, 65536>("windowX", "a whole number from -65536 to 65536"),
+    intSetting<&DesktopSettings::windowY, -65536, 65536>("windowY", "a whole number from -65536 to 65536"),
+    boolSetting<&DesktopSettings::fullscreen>("fullscreen", DesktopSettings::Keys::Window),
 };
 
 std::string_view trim(std::string_view text) {
@@ -37,17 +84,6 @@ std::string_view keyOf(std::string_view line, std::string_view* value = nullptr)
     return trim(line.substr(0, eq));
 }
 
-bool parseBool(std::string_view v, bool& out) {
-    if (v == "true" || v == "on" || v == "yes" || v == "1") {
-        out = true;
-    } else if (v == "false" || v == "off" || v == "no" || v == "0") {
-        out = false;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::filesystem::path DesktopSettings::defaultPath() {
@@ -61,9 +97,13 @@ DesktopSettings DesktopSettings::parse(std::string_view text, std::vector<std::s
     DesktopSettings s;
     std::vector<ls::SettingsFile::Key> keys;
     for (const Setting& setting : kSettings)
-        keys.push_back({setting.name, "true or false",
-                        [&s, &setting](std::string_view v) { return parseBool(v, s.*setting.field); }});
+        keys.push_back({setting.name, setting.expected,
+                        [&s, &setting](std::string_view v) { return setting.parse(s, v); }});
     ls::SettingsFile::parse(text, keys, source, warnings);
+    // A size needs both halves and a position both coordinates; half of one is not used.
+    if (s.windowWidth.has_value() != s.windowHeight.has_value())
+        s.windowWidth = s.windowHeight = std::nullopt;
+    if (s.windowX.has_value() != s.windowY.has_value()) s.windowX = s.windowY = std::nullopt;
     return s;
 }
 
@@ -72,30 +112,33 @@ DesktopSettings DesktopSettings::load(const std::filesystem::path& file, std::ve
     return parse(ls::SettingsFile::read(file, warnings), warnings, file.string());
 }
 
-std::string DesktopSettings::merged(std::string_view existing) const {
+std::string DesktopSettings::merged(std::string_view existing, Keys keys) const {
     std::istringstream lines{std::string(existing)};
     std::string out, line;
     bool written[std::size(kSettings)] = {};
-    auto entry = [this](const Setting& s) {
-        return std::string(s.name) + " = " + (this->*s.field ? "true" : "false");
+    std::optional<std::string> values[std::size(kSettings)];
+    for (std::size_t i = 0; i < std::size(kSettings); ++i)
+        if (keys == Keys::All || kSettings[i].group == keys) values[i] = kSettings[i].format(*this);
+    auto entry = [&values](std::size_t i) {
+        return std::string(kSettings[i].name) + " = " + *values[i] + "\n";
     };
     while (std::getline(lines, line)) {
         const std::string_view key = keyOf(line);
-        bool known = false;
+        bool replaced = false;
         for (std::size_t i = 0; i < std::size(kSettings); ++i)
-            if (key == kSettings[i].name) {
-                known = true;
-                if (!written[i]) out += entry(kSettings[i]) + "\n";  // a repeated key once
+            if (key == kSettings[i].name && values[i]) {
+                replaced = true;
+                if (!written[i]) out += entry(i);  // a repeated key once
                 written[i] = true;
             }
-        if (!known) out += line + "\n";
+        if (!replaced) out += line + "\n";
     }
     for (std::size_t i = 0; i < std::size(kSettings); ++i)
-        if (!written[i]) out += entry(kSettings[i]) + "\n";
+        if (values[i] && !written[i]) out += entry(i);
     return out;
 }
 
-bool DesktopSettings::write(const std::filesystem::path& file, std::string& error) const {
+bool DesktopSettings::write(const std::filesystem::path& file, std::string& error, Keys keys) const {
     std::vector<std::string> problems;
     const std::string existing = ls::SettingsFile::read(file, problems);
     if (!problems.empty()) {  // a file that cannot be read is not overwritten
@@ -107,7 +150,7 @@ bool DesktopSettings::write(const std::filesystem::path& file, std::string& erro
     const std::filesystem::path temp = file.string() + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << merged(existing);
+        out << merged(existing, keys);
         if (!out.flush()) {
             error = "cannot write " + temp.string();
             std::filesystem::remove(temp, ec);
