@@ -118,6 +118,11 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         SDL_GL_SetSwapInterval(0);
     }
     w->refreshSize();
+    if (config.fullscreen) {  // what F11 goes back to
+        const ScreenRect d = displays.empty() ? ScreenRect{0, 0, place.width, place.height} : displays.front();
+        w->windowed_ = Placement{place.x.value_or(d.x + (d.w - place.width) / 2),
+                                 place.y.value_or(d.y + (d.h - place.height) / 2), place.width, place.height};
+    }
     return w;
 }
 

@@ -45,8 +45,8 @@ class Window {
     int drawableHeight() const { return drawableH_; }
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
-    // The last size and position seen while windowed (what the next launch restores); unset while the
-    // window has been full screen since it opened.
+    // The last size and position seen while windowed (what F11 and the next launch restore); for a
+    // window opened full screen, the one it was asked to have.
     struct Placement {
         int x = 0, y = 0, width = 0, height = 0;
     };
