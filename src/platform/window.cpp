@@ -61,8 +61,9 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     const std::vector<ScreenRect> displays = usableDisplayBounds();
     WindowPlacementRequest request{config.x, config.y, config.width, config.height, config.fitToDisplay};
     if (config.width <= 0 || config.height <= 0) {
-        const ScreenRect first = firstWindowSize(
-            displays.empty() ? ScreenRect{0, 0, 1280 * 3 / 2, 720 * 3 / 2} : displays.front());
+        // A driver that names no display gets the size of a 1920x1080 one: 1280x720.
+        const ScreenRect first =
+            firstWindowSize(displays.empty() ? ScreenRect{0, 0, 1920, 1080} : displays.front());
         request.width = first.w;
         request.height = first.h;
     }
@@ -119,7 +120,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     }
     w->refreshSize();
     if (config.fullscreen) {  // what F11 goes back to
-        const ScreenRect d = displays.empty() ? ScreenRect{0, 0, place.width, place.height} : displays.front();
+        const ScreenRect d =
+            displays.empty() ? ScreenRect{0, 0, place.width, place.height} : displays.front();
         w->windowed_ = Placement{place.x.value_or(d.x + (d.w - place.width) / 2),
                                  place.y.value_or(d.y + (d.h - place.height) / 2), place.width, place.height};
     }
