@@ -34,6 +34,7 @@ constexpr std::string_view kMagic = "lanesmash-replay";
 constexpr std::size_t kMaxText = 4096;  // an ad unit id, a warning
 constexpr int kMaxFinger = 1023;
 constexpr float kMaxCoordinate = 1e6f;
+constexpr std::size_t kMaxLine = 256u << 10;  // a frame's events, the save's bytes in hex
 
 using Kind = ls::InputEvent::Kind;
 
@@ -341,6 +342,11 @@ bool ReplayReader::line(std::string_view& out) {
     if (pos_ >= text_.size()) return false;
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string::npos) end = text_.size();  // a last line without its newline is read too
+    if (end - pos_ > kMaxLine) {
+        ++lineNo_;
+        tooLong_ = true;
+        return false;
+    }
     out = std::string_view(text_).substr(pos_, end - pos_);
     if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
     pos_ = end + 1;
@@ -352,6 +358,7 @@ bool ReplayReader::open(std::string text, std::string& error) {
     text_ = std::move(text);
     pos_ = 0;
     lineNo_ = 0;
+    tooLong_ = false;
     frames_ = 0;
     ended_ = false;
     header_ = ReplayHeader();
@@ -361,7 +368,7 @@ bool ReplayReader::open(std::string text, std::string& error) {
         return false;
     };
     std::string_view l;
-    if (!line(l)) return fail("empty file: not a replay");
+    if (!line(l)) return fail(tooLong_ ? "line too long" : "empty file: not a replay");
     auto t = tokens(l);
     if (t.size() != 2 || t[0] != kMagic) return fail("not a lanesmash replay");
     if (!parseNum(t[1], header_.version)) return fail("no format version");
@@ -373,7 +380,7 @@ bool ReplayReader::open(std::string text, std::string& error) {
     bool sawAdFill = false;
     std::map<std::string_view, bool> adSeen;
     while (true) {
-        if (!line(l)) return fail("the header has no 'frames' line");
+        if (!line(l)) return fail(tooLong_ ? "line too long" : "the header has no 'frames' line");
         t = tokens(l);
         if (t.empty()) return fail("empty line");
         const std::string key(t[0]);
@@ -465,7 +472,8 @@ bool ReplayReader::next(ReplayFrame& frame, std::string& error) {
     };
     if (ended_) return false;
     std::string_view l;
-    if (!line(l)) return fail("the replay ends without its 'end' line (cut short?)");
+    if (!line(l))
+        return fail(tooLong_ ? "line too long" : "the replay ends without its 'end' line (cut short?)");
     auto t = tokens(l);
     if (t.size() == 2 && t[0] == "end") {
         std::uint64_t count;

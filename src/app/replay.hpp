@@ -113,6 +113,7 @@ class ReplayReader {
     ReplayHeader header_;
     std::uint64_t frames_ = 0;
     bool ended_ = false;
+    bool tooLong_ = false;
 };
 
 // A whole replay checked: every line read, the end line present, its count right. Returns the frame

@@ -1,5 +1,6 @@
 #include "app/window_play.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -151,7 +152,10 @@ int windowReplay(const ReplayOptions& options) {
         std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
         return 1;
     }
+    // A landscape window as tall as the recorded screen (at most 720 pixels): the game's column fits.
     ls::platform::WindowConfig config;
+    config.height = std::clamp(int(header.screen.y), 160, 720);
+    config.width = config.height * 16 / 9;
     auto window = ls::platform::Window::create(config, error);
     if (!window) {
         std::fprintf(stderr, "lanesmash: %s\n", error.c_str());

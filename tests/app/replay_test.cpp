@@ -236,6 +236,8 @@ TEST_F(Replay, DamagedFilesAreRefusedWithTheLineAtFault) {
         {"ad setting missing", replaceFirst("\nad latency 1.5", ""), "lacks ad settings"},
         {"bad text escape", replaceFirst("\nad reward_type coins", "\nad reward_type co%zins"),
          "bad ad setting"},
+        {"line too long", replaceFirst("\nf ", "\nf 0.01" + std::string(300000, ' ') + "\nf "),
+         "line too long"},
         {"no frames line", good.substr(0, good.find("\nframes\n") + 1), "no 'frames' line"},
     };
     for (const Case& c : cases) {

@@ -125,15 +125,20 @@ proc.wait(timeout=20)
 print("lane changes per drag and per key:", results, "; Esc paused:", paused)
 if results != [1] * len(results) or not paused:
     fail("each drag and key must change lane exactly once, and Esc must pause")
-replayed = os.path.join(work, "replayed.jsonl")
-run = subprocess.run([game, "replay", recording, "--trace", replayed], env=env, capture_output=True, text=True,
-                     timeout=120)
-if run.returncode != 0:
-    fail("the session's replay failed: " + run.stderr.strip())
-with open(trace, "rb") as a, open(replayed, "rb") as b:
-    live, again = a.read(), b.read()
-if live != again:
-    first = next(i for i, (x, y) in enumerate(zip(live.splitlines() + [b""], again.splitlines() + [b""])) if x != y)
-    fail(f"the replay's trace differs from the session's at line {first + 1}")
-print("replay: the same trace,", live.count(b"\n"), "lines")
+with open(trace, "rb") as f:
+    live = f.read()
+# Headless, then in a window (as small as the session's): the same trace both times.
+for how in [[], ["--window"]]:
+    replayed = os.path.join(work, "replayed.jsonl")
+    run = subprocess.run([game, "replay", recording, "--trace", replayed, *how], env=env, capture_output=True,
+                         text=True, timeout=120)
+    if run.returncode != 0:
+        fail(f"the session's replay {how} failed: " + run.stderr.strip())
+    with open(replayed, "rb") as f:
+        again = f.read()
+    if live != again:
+        lines = zip(live.splitlines() + [b""], again.splitlines() + [b""])
+        first = next(i for i, (x, y) in enumerate(lines) if x != y)
+        fail(f"the replay's trace {how} differs from the session's at line {first + 1}")
+    print("replay", *how, "gives the same trace,", live.count(b"\n"), "lines")
 print("ok")
