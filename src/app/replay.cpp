@@ -549,18 +549,18 @@ std::optional<std::uint64_t> checkReplay(const std::string& text, ReplayHeader& 
 
 std::string replayMismatch(const ReplayHeader& header) {
     const auto current = designTableHashes();
-    for (auto& [name, hash] : current) {
-        auto it = std::find_if(header.tables.begin(), header.tables.end(),
-                               [&](const auto& t) { return t.first == name; });
-        if (it == header.tables.end()) return "it was recorded without the design table " + name;
-        if (it->second != hash)
-            return "it was recorded with another " + name + " table (the tables have changed since)";
+    auto find = [](const auto& tables, const std::string& name) {
+        return std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.first == name; });
+    };
+    for (const auto& table : current) {
+        auto it = find(header.tables, table.first);
+        if (it == header.tables.end()) return "it was recorded without the design table " + table.first;
+        if (it->second != table.second)
+            return "it was recorded with another " + table.first + " table (the tables have changed since)";
     }
-    for (auto& [name, hash] : header.tables) {
-        bool known =
-            std::any_of(current.begin(), current.end(), [&](const auto& t) { return t.first == name; });
-        if (!known) return "it was recorded with a design table this game does not have: " + name;
-    }
+    for (const auto& table : header.tables)
+        if (find(current, table.first) == current.end())
+            return "it was recorded with a design table this game does not have: " + table.first;
     return {};
 }
 
