@@ -2,6 +2,7 @@
 // swipes) plays back to the same trace and summary; a replay of other tables or another version, or a
 // damaged file, is refused with a reason.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/replay.hpp"
 #include "app/stage_report.hpp"
 #include "app/trace.hpp"
+#include "engine/ads/ad_network.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
 #include "engine/resources.hpp"
@@ -44,7 +46,8 @@ struct Recorded {
 
 // A session as the window runs one: frame times from 4 ms to 40 ms with a few long hitches, the
 // player pausing with Esc and resuming, the window losing the focus (which pauses) and being resized,
-// and the greedy bot's finger from the lobby on. Written to `replay`.
+// the greedy bot's finger from the lobby on, and an interstitial after the clear that only the player
+// closes (its settings from the environment, which the replay keeps). Written to `replay`.
 Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay) {
     ls::PersistentData::setDirectoryOverride(dir / "data");
     fs::create_directories(dir / "data");
@@ -75,7 +78,11 @@ Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay) {
         header.seed = 4;
         header.fromLobby = true;
         app::ReplayRecorder recorder;
+        ::setenv("LANESMASH_AD_FIRST_INTERSTITIAL_AFTER", "0", 1);
+        ::setenv("LANESMASH_AD_AUTO_CLOSE", "0", 1);
         EXPECT_TRUE(recorder.open(replay.string(), header, engine, error)) << error;
+        ::unsetenv("LANESMASH_AD_FIRST_INTERSTITIAL_AFTER");
+        ::unsetenv("LANESMASH_AD_AUTO_CLOSE");
         game::bootIntoLobby(engine, 4, recorder.adSettings());
         std::mt19937 clock(11);
         std::uniform_real_distribution<double> frameTime(0.004, 0.040);
@@ -91,6 +98,9 @@ Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay) {
             if (!focusLost && t > 18) in.focusLost(), focusLost = true;
             if (!resumedFromFocus && t > 19.5) in.keyDown(ls::Key::Escape), resumedFromFocus = true;
             if (!resized && t > 21) in.setScreenSize({400, 712}), resized = true;
+            // The player presses the ad's close button as soon as it works (as the window's overlay).
+            if (auto ad = ls::ads::AdNetwork::instance().showing(); ad && ad->closable())
+                if (ls::ads::AdNetwork::instance().requestClose()) recorder.adCloseRequested();
             bot.beforeFrame(dt);
             recorder.frame(dt);
             engine.runFrame(dt);
@@ -154,6 +164,8 @@ TEST_F(Replay, AWindowStyleSessionPlaysBackToTheSameTraceAndSummary) {
     EXPECT_NE(text_->find(" K escape"), std::string::npos);
     EXPECT_NE(text_->find(" F"), std::string::npos);
     EXPECT_NE(text_->find(" S 400 712"), std::string::npos);
+    EXPECT_NE(text_->find(" A\n"), std::string::npos);  // the ad's close button
+    EXPECT_NE(text_->find("\nad auto_close 0\n"), std::string::npos);
     EXPECT_NE(text_->find("\nsave 0001"), std::string::npos);  // the save it started from, byte for byte
     ASSERT_FALSE(recorded_->summary.empty());
 
