@@ -116,7 +116,7 @@ int windowPlay(const PlayOptions& options) {
         if (const auto logFile = ls::Log::defaultFilePath(); !logFile.empty())
             if (!engine.log().openFile(logFile, error))
                 std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
-        engine.log().write("GL: " + window->glDescription());
+        engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
         Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);

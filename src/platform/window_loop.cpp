@@ -75,7 +75,7 @@ struct WindowLoop::Impl {
         std::snprintf(line, sizeof line, "window: %dx%d, drawable %dx%d, %s, %.0f dpi", window.width(),
                       window.height(), window.drawableWidth(), window.drawableHeight(),
                       window.fullscreen() ? "full screen" : "windowed", double(dpi));
-        engine.log().write(line);
+        engine.log().writeNote(line);
     }
 
     // This frame's pointer events and keys to the engine, or to the ad while one covers the game.
