@@ -33,6 +33,7 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
     }
     if (options.pauseOnFocusLoss) settings.pauseOnFocusLoss = *options.pauseOnFocusLoss;
     if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
+    if (options.safeAreaTop) settings.safeAreaTop = *options.safeAreaTop;
     return settings;
 }
 
@@ -99,6 +100,7 @@ int windowPlay(const PlayOptions& options) {
             lo.fixedStep = options.screenshot.has_value();
             lo.pauseOnFocusLoss = settings.pauseOnFocusLoss;
             lo.muteInBackground = settings.muteInBackground;
+            lo.safeAreaTop = settings.safeAreaTop;
             ls::platform::LoopHooks hooks;
             if (bot) {
                 hooks.beforeFrame = [&bot](double dt) { bot->beforeFrame(dt); };

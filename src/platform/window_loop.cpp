@@ -59,7 +59,7 @@ struct WindowLoop::Impl {
         engine.ui().layout();
         scene.draw(engine, w, h);
         ui.begin(w, h);
-        canvas.draw(engine, float(screenX), screenW, w, h);
+        canvas.draw(engine, float(screenX), screenW, w, h, engine.input().safeAreaTop());
         if (auto shown = ads::AdNetwork::instance().showing()) ad.draw(ui, *shown, w, h);
         ui.flush();
     }
@@ -189,6 +189,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         Input& in = m.engine.input();
         m.placeColumn();
         in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+        in.setSafeAreaTop(float(o.safeAreaTop));
         in.setDpi(m.dpi);
         m.route(pointers, wheel, keys);
 

@@ -26,6 +26,7 @@ struct LoopOptions {
     int framesAfterFinish = 30;             // frames still shown once `finished` says so (screenshots)
     bool pauseOnFocusLoss = true;           // tell the game when the window loses focus (a run pauses)
     bool muteInBackground = false;          // silence while another window has the focus
+    int safeAreaTop = 0;                    // drawable pixels at the top the UI keeps clear (a notch)
 };
 
 struct LoopHooks {
