@@ -11,6 +11,7 @@
 #include "app/trace.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
+#include "game/progress/save_system.hpp"
 #include "game/scenes/game_session.hpp"
 #include "platform/window.hpp"
 #include "platform/window_loop.hpp"
@@ -102,6 +103,8 @@ int windowPlay(const PlayOptions& options) {
             lo.muteInBackground = settings.muteInBackground;
             lo.safeAreaTop = settings.safeAreaTop;
             ls::platform::LoopHooks hooks;
+            // A phone may end an app in the background without a word: a clear's save is on disk first.
+            hooks.leavingScreen = [] { game::SaveSystem::WaitForWrites(); };
             if (bot) {
                 hooks.beforeFrame = [&bot](double dt) { bot->beforeFrame(dt); };
                 hooks.finished = [&bot] { return bot->finished(); };

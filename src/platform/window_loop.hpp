@@ -3,6 +3,10 @@
 // bottom-left origin), key and controller presses and focus losses, the engine runs a frame, its render step
 // draws the scene, the screen UI and any full-screen ad, the audio bridge follows the audio state, and the
 // frame is shown. For screenshots the clock steps a fixed 1/60 s per frame so the pictures are reproducible.
+// A phone's life cycle: leaving the screen (or running short of memory, or ending) pauses a run as a lost
+// focus does, whatever the desktop setting; in the background the sound device stops and nothing is
+// drawn; back in front the sound plays on and the run waits in its pause window; an ending app stops
+// after one more frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +36,9 @@ struct LoopOptions {
 struct LoopHooks {
     std::function<void(double dt)> beforeFrame;  // before each Engine::runFrame (the autoplay bot)
     std::function<bool()> finished;              // with a screenshot: stop early once true
+    // The app leaves the screen or is ending (a phone may end it without a word once it is in the
+    // background): whatever must reach the disk goes there now.
+    std::function<void()> leavingScreen;
 };
 
 struct FrameTimes {
@@ -55,6 +62,10 @@ class WindowLoop {
     static FrameTimes summarize(std::vector<double> ms);
     // "frame ms: median M p99 P max X"
     static std::string statsLine(const FrameTimes& t, const std::string& prefix = "frame ms");
+
+    // The app is in the background (no drawing, the sound device stopped).
+    bool inBackground() const;
+    bool soundPaused() const;
 
   private:
     struct Impl;
