@@ -31,14 +31,22 @@ struct LoopOptions {
     bool pauseOnFocusLoss = true;           // tell the game when the window loses focus (a run pauses)
     bool muteInBackground = false;          // silence while another window has the focus
     int safeAreaTop = 0;                    // drawable pixels at the top the UI keeps clear (a notch)
+    // False for a replay: the window's pointer, keys, focus and size never reach the engine, whose
+    // input the hooks feed alone.
+    bool playerInput = true;
 };
 
 struct LoopHooks {
+    // The engine's time step for a frame that took `realDt` seconds (a replay's recorded step); by
+    // default the real time (or 1/60 s with fixedStep).
+    std::function<double(double realDt)> step;
     std::function<void(double dt)> beforeFrame;  // before each Engine::runFrame (the autoplay bot)
+    std::function<void()> afterFrame;            // after each Engine::runFrame
     std::function<bool()> finished;              // with a screenshot: stop early once true
     // The app leaves the screen or is ending (a phone may end it without a word once it is in the
     // background): whatever must reach the disk goes there now.
     std::function<void()> leavingScreen;
+    std::function<void()> adCloseRequested;  // the player closed a full-screen ad
 };
 
 struct FrameTimes {
