@@ -37,10 +37,12 @@ play options:
   --frame-stats               print frame-time statistics at exit
   --gl desktop|es3            OpenGL 3.3 core (default) or OpenGL ES 3.0, as phones have;
                               LANESMASH_GL=es3 does the same when --gl is not given
+  --msaa auto|0|2|4|8         multisampled edges (auto: none on a software renderer, 4x on a GPU)
   --no-pause-on-focus-loss    keep a run going when the window loses focus
   --mute-in-background        silence the game while the window has no focus
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
-  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
+  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss,
+                              muteInBackground, multisampling)
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "engine/ads/ad_settings.hpp"
 #include "engine/settings_file.hpp"
@@ -48,7 +49,26 @@ bool parseBool(std::string_view v, bool& out) {
     return true;
 }
 
+std::string multisamplingText(int samples) {
+    return samples == DesktopSettings::kMultisamplingAuto ? "auto" : std::to_string(samples);
+}
+
+constexpr const char* kMultisamplingKey = "multisampling";
+
 }  // namespace
+
+bool DesktopSettings::parseMultisampling(std::string_view text, int& out) {
+    if (text == "auto") {
+        out = kMultisamplingAuto;
+    } else if (text == "off" || text == "0") {
+        out = 0;
+    } else if (text == "2" || text == "4" || text == "8") {
+        out = text[0] - '0';
+    } else {
+        return false;
+    }
+    return true;
+}
 
 std::filesystem::path DesktopSettings::defaultPath() {
     // The same folder as the ad settings, by the same XDG rules.
@@ -63,6 +83,8 @@ DesktopSettings DesktopSettings::parse(std::string_view text, std::vector<std::s
     for (const Setting& setting : kSettings)
         keys.push_back({setting.name, "true or false",
                         [&s, &setting](std::string_view v) { return parseBool(v, s.*setting.field); }});
+    keys.push_back({kMultisamplingKey, "auto, 0, 2, 4 or 8",
+                    [&s](std::string_view v) { return parseMultisampling(v, s.multisampling); }});
     ls::SettingsFile::parse(text, keys, source, warnings);
     return s;
 }
@@ -73,25 +95,26 @@ DesktopSettings DesktopSettings::load(const std::filesystem::path& file, std::ve
 }
 
 std::string DesktopSettings::merged(std::string_view existing) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const Setting& s : kSettings) entries.emplace_back(s.name, this->*s.field ? "true" : "false");
+    entries.emplace_back(kMultisamplingKey, multisamplingText(multisampling));
     std::istringstream lines{std::string(existing)};
     std::string out, line;
-    bool written[std::size(kSettings)] = {};
-    auto entry = [this](const Setting& s) {
-        return std::string(s.name) + " = " + (this->*s.field ? "true" : "false");
-    };
+    std::vector<bool> written(entries.size());
+    auto entry = [](const auto& e) { return e.first + " = " + e.second; };
     while (std::getline(lines, line)) {
         const std::string_view key = keyOf(line);
         bool known = false;
-        for (std::size_t i = 0; i < std::size(kSettings); ++i)
-            if (key == kSettings[i].name) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (key == entries[i].first) {
                 known = true;
-                if (!written[i]) out += entry(kSettings[i]) + "\n";  // a repeated key once
+                if (!written[i]) out += entry(entries[i]) + "\n";  // a repeated key once
                 written[i] = true;
             }
         if (!known) out += line + "\n";
     }
-    for (std::size_t i = 0; i < std::size(kSettings); ++i)
-        if (!written[i]) out += entry(kSettings[i]) + "\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!written[i]) out += entry(entries[i]) + "\n";
     return out;
 }
 

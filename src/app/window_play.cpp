@@ -33,6 +33,7 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
     }
     if (options.pauseOnFocusLoss) settings.pauseOnFocusLoss = *options.pauseOnFocusLoss;
     if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
+    if (options.multisampling) settings.multisampling = *options.multisampling;
     return settings;
 }
 
@@ -48,8 +49,9 @@ int windowPlay(const PlayOptions& options) {
     config.fullscreen = options.fullscreen;
     // Screenshots and measurements run as fast as they can; play waits for the display.
     config.vsync = !options.screenshot && !options.frameStats;
-    // Measuring aid: LANESMASH_MSAA=0 (or 2, 8) sets the multisampling the window asks for.
-    if (const char* msaa = std::getenv("LANESMASH_MSAA")) config.msaaSamples = std::atoi(msaa);
+    config.msaaSamples = settings.multisampling == DesktopSettings::kMultisamplingAuto
+                             ? ls::platform::WindowConfig::kMsaaByRenderer
+                             : settings.multisampling;
     std::string gl = options.gl.value_or("");
     if (const char* env = std::getenv("LANESMASH_GL"); gl.empty() && env && *env) {
         if (!isGlChoice(env)) {

@@ -368,8 +368,21 @@ void Renderer::flushOpaque() {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Sky: a single triangle over the screen, no depth.
-    glDisable(GL_DEPTH_TEST);
+    // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
+    // space unmirrored, so outward normals by the right-hand rule show as clockwise).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
+    drawInstances(opaque_);
+
+    // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
+    // left (depth test on, no writes). Drawn first it was mostly painted over. The blob shadows come
+    // after it: one that reaches past the floor's edge blends over the sky.
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     skyShader_.use();
     const float aspect = float(viewportW_) / float(viewportH_);
@@ -384,17 +397,7 @@ void Renderer::flushOpaque() {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-
-    // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
-    // space unmirrored, so outward normals by the right-hand rule show as clockwise).
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
-    drawInstances(opaque_);
+    glDepthMask(GL_TRUE);
 
     // Blob shadows: blended over the ground, no depth writes.
     if (!shadows_.empty()) {
