@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ls::platform {
 namespace {
@@ -375,8 +376,18 @@ void Renderer::flushOpaque() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
+    // Near to far, so the depth test rejects hidden pixels before they are shaded: a software
+    // rasteriser pays for every shaded pixel. One instanced draw per mesh still, the meshes in the
+    // order of their nearest instance.
+    nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
+    for (const Instance& in : opaque_)
+        nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
+    std::sort(opaque_.begin(), opaque_.end(), [this](const Instance& a, const Instance& b) {
+        const float na = nearestOfMesh_[size_t(a.mesh)], nb = nearestOfMesh_[size_t(b.mesh)];
+        if (na != nb) return na < nb;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.depth < b.depth;
+    });
     drawInstances(opaque_);
 
     // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
