@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "app/bot.hpp"
 #include "app/desktop_settings.hpp"
@@ -12,6 +14,8 @@
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
 #include "game/scenes/game_session.hpp"
+#include "game/sound/sound_bank.hpp"
+#include "platform/text_renderer.hpp"
 #include "platform/window.hpp"
 #include "platform/window_loop.hpp"
 
@@ -40,6 +44,18 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
 }  // namespace
 
 int windowPlay(const PlayOptions& options) {
+    // Synthesis (about 100 ms of CPU) runs while the window and its GL resources are made; the
+    // lobby's boot takes the bank when it is done (waiting if need be). Joined on every way out.
+    std::jthread soundBank([] {
+        try {
+            game::SoundBank::get();
+        } catch (...) {
+            // The boot's own call builds it again and reports what went wrong.
+        }
+    });
+    // So do reading the fonts and baking the common glyphs (no GL needed).
+    std::future<ls::platform::PreparedFonts> fonts =
+        std::async(std::launch::async, ls::platform::PreparedFonts::make);
     TraceOutput traceOutput;
     if (!traceOutput.open(options.trace)) return 1;
     const DesktopSettings settings = desktopSettings(options);
@@ -80,7 +96,7 @@ int windowPlay(const PlayOptions& options) {
         engine.input().setDpi(window->dpi());
         Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
-        if (!loop.init(error)) {
+        if (!loop.init(error, std::move(fonts))) {
             std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
             rc = 1;
         } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,9 +17,10 @@ namespace ls::platform {
 
 namespace {
 // The title bar and the task switcher show the game's icon (window managers scale it as they like).
-void setIcon(SDL_Window* window) {
-    constexpr int kSize = 128;
-    std::vector<std::uint8_t> pixels = renderIcon(kSize);
+constexpr int kIconSize = 128;
+
+void setIcon(SDL_Window* window, std::vector<std::uint8_t>& pixels) {
+    constexpr int kSize = kIconSize;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
                                                            SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
@@ -41,6 +43,9 @@ int msaaSamplesFor(int requested, std::string_view glRenderer) {
 }
 
 std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& error) {
+    // The icon's supersampled drawing (tens of ms) runs while the context is made and the first frames
+    // are drawn; swap() sets it once it is done.
+    auto icon = std::async(std::launch::async, [] { return renderIcon(kIconSize); });
     InputTranslator::configureHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: cannot open a window: ") + SDL_GetError();
@@ -114,7 +119,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         open(config.msaaSamples, 0);
     }
     if (!w->context_) return nullptr;
-    setIcon(w->window_);
+    w->icon_ = std::move(icon);
     // A driver may hand back another API or an older version than asked for; never draw on it.
     const bool desktop = glIsDesktop();
     const int version = glVersion();
@@ -147,6 +152,10 @@ Window::~Window() {
 
 void Window::swap() {
     SDL_GL_SwapWindow(window_);
+    if (icon_.valid() && icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        std::vector<std::uint8_t> pixels = icon_.get();
+        setIcon(window_, pixels);
+    }
 }
 
 void Window::refreshSize() {

@@ -3,9 +3,12 @@
 // have) whose functions come through platform/gl.hpp.
 #include <SDL.h>
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/shader_program.hpp"
 
@@ -66,6 +69,7 @@ class Window {
     bool fullscreen_ = false;
     int swapInterval_ = 0;
     GlslDialect dialect_ = GlslDialect::Desktop330;
+    std::future<std::vector<std::uint8_t>> icon_;  // RGBA pixels, until set on the window
 };
 
 }  // namespace ls::platform

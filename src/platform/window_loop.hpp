@@ -5,6 +5,7 @@
 // frame is shown. For screenshots the clock steps a fixed 1/60 s per frame so the pictures are reproducible.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ class Engine;
 namespace ls::platform {
 
 class Window;
+struct PreparedFonts;
 
 struct LoopOptions {
     std::optional<std::string> screenshot;  // PNG written after the last frame
@@ -47,6 +49,8 @@ class WindowLoop {
 
     // GL resources, fonts and the audio device (a missing device is one log line, not an error).
     bool init(std::string& error);
+    // The same with the fonts prepared on another thread (PreparedFonts::make), taken when needed.
+    bool init(std::string& error, std::future<PreparedFonts> fonts);
     // Runs until the window closes or the frame budget is spent; returns the exit code.
     int run(const LoopOptions& options, const LoopHooks& hooks);
 

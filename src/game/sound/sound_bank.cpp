@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -645,9 +646,16 @@ SoundBank SoundBank::buildSilent() {
 }
 
 SoundBank SoundBank::build() {
+    // The recipes share nothing (each seeds its own noise), so they are rendered side by side: the
+    // bank is wanted at start, and its longest clip then sets the wait instead of the sum of all.
+    std::vector<std::future<ls::AudioClipPtr>> pending;
+    pending.reserve(std::size(kRecipes));
+    for (const Recipe& r : kRecipes)
+        pending.push_back(
+            std::async(std::launch::async, [&r] { return makeClip(r.name, r.make(), r.loop); }));
     SoundBank bank;
     bank.clips_.reserve(std::size(kRecipes));
-    for (const Recipe& r : kRecipes) bank.clips_.push_back(makeClip(r.name, r.make(), r.loop));
+    for (auto& clip : pending) bank.clips_.push_back(clip.get());
     return bank;
 }
 
