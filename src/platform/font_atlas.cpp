@@ -1,9 +1,13 @@
 #include "platform/font_atlas.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+
 #include <future>
 #include <thread>
 
@@ -16,26 +20,37 @@
 
 namespace ls::platform {
 
+// A font file mapped read-only: the pages stb_truetype reads (tables, the glyphs used) are all that
+// take memory, not the whole 4-5 MB of the Korean font.
 struct FontAtlas::Font {
-    std::vector<unsigned char> data;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
     stbtt_fontinfo info{};
     float scale = 1;  // base em size to font units
+
+    Font() = default;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font() {
+        if (bytes) munmap(const_cast<unsigned char*>(bytes), size);
+    }
+
+    bool map(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+            ::close(fd);
+            return false;
+        }
+        void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (p == MAP_FAILED) return false;
+        bytes = static_cast<const unsigned char*>(p);
+        size = std::size_t(st.st_size);
+        return true;
+    }
 };
-
-namespace {
-
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-    // In one read: the Korean font is 4-5 MB, which byte by byte took tens of ms at start.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(std::size_t(size));
-    in.seekg(0);
-    return bool(in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size())));
-}
-
-}  // namespace
 
 FontAtlas::FontAtlas() {
     pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
@@ -50,13 +65,13 @@ bool FontAtlas::load(const std::string& mainPath, const std::vector<std::string>
     glyphs_.clear();
     auto open = [](const std::string& path, std::string& why) -> std::unique_ptr<Font> {
         auto f = std::make_unique<Font>();
-        if (!readFile(path, f->data)) {
+        if (!f->map(path)) {
             why = "cannot read font " + path;
             return nullptr;
         }
         // stb_truetype trusts its input; check that this is a font at all before handing it over.
-        const int offset = f->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(f->data.data(), 0) : -1;
-        if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
+        const int offset = f->size >= 12 ? stbtt_GetFontOffsetForIndex(f->bytes, 0) : -1;
+        if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes, offset)) {
             why = "not a TrueType font: " + path;
             return nullptr;
         }
