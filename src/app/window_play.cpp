@@ -1,9 +1,6 @@
 #include "app/window_play.hpp"
 
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -112,11 +109,6 @@ int windowPlay(const PlayOptions& options) {
                 bot = std::make_unique<Bot>(engine, BotKind::Greedy, plan);
             }
             game::bootIntoLobby(engine, seed);
-#ifdef __GLIBC__
-            // The start-up threads' scratch (synthesis buffers, distance fields) was freed into their
-            // own malloc arenas, which keep it; hand it back to the system.
-            malloc_trim(0);
-#endif
 
             ls::platform::LoopOptions lo;
             lo.screenshot = options.screenshot;
