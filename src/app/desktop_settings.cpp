@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "engine/ads/ad_settings.hpp"
 #include "engine/settings_file.hpp"
@@ -69,9 +70,30 @@ const Setting kSettings[] = {
     {"safeAreaTop", "a number of pixels from 0 to 1000",
      [](std::string_view v, DesktopSettings& s) { return parseSafeArea(v, s.safeAreaTop); },
      [](const DesktopSettings& s) { return std::to_string(s.safeAreaTop); }},
+    {"multisampling", "auto, 0, 2, 4 or 8",
+     [](std::string_view v, DesktopSettings& s) {
+         return DesktopSettings::parseMultisampling(v, s.multisampling);
+     },
+     [](const DesktopSettings& s) {
+         return s.multisampling == DesktopSettings::kMultisamplingAuto ? std::string("auto")
+                                                                       : std::to_string(s.multisampling);
+     }},
 };
 
 }  // namespace
+
+bool DesktopSettings::parseMultisampling(std::string_view text, int& out) {
+    if (text == "auto") {
+        out = kMultisamplingAuto;
+    } else if (text == "off" || text == "0") {
+        out = 0;
+    } else if (text == "2" || text == "4" || text == "8") {
+        out = text[0] - '0';
+    } else {
+        return false;
+    }
+    return true;
+}
 
 std::filesystem::path DesktopSettings::defaultPath() {
     // The same folder as the ad settings, by the same XDG rules.

@@ -16,9 +16,14 @@ struct DesktopSettings {
     // status bar needs; the 3D view and backdrops still fill them.
     int safeAreaTop = 0;
     static constexpr int kMaxSafeAreaTop = 1000;
+    // Multisampled edges: kMultisamplingAuto (none on a software rasteriser, 4x on a GPU), or 0, 2, 4, 8.
+    int multisampling = kMultisamplingAuto;
+    static constexpr int kMultisamplingAuto = -1;
 
     // Empty when neither XDG_CONFIG_HOME (absolute) nor HOME is set.
     static std::filesystem::path defaultPath();
+    // "auto", "0", "2", "4" or "8" (also "off"); false for anything else.
+    static bool parseMultisampling(std::string_view text, int& out);
     // `warnings` gets one line per bad line; a missing file gives the defaults.
     static DesktopSettings parse(std::string_view text, std::vector<std::string>& warnings,
                                  std::string_view source = "settings.conf");

@@ -59,6 +59,11 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else if (a == "--gl") {
             if (!value(v) || !isGlChoice(v)) return usageError("--gl needs desktop or es3");
             o.gl = v;
+        } else if (a == "--msaa") {
+            int samples = 0;
+            if (!value(v) || !DesktopSettings::parseMultisampling(v, samples))
+                return usageError("--msaa needs auto, 0, 2, 4 or 8");
+            o.multisampling = samples;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
         } else if (a == "--no-pause-on-focus-loss") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ls::platform {
 namespace {
@@ -369,8 +370,31 @@ void Renderer::flushOpaque() {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Sky: a single triangle over the screen, no depth.
-    glDisable(GL_DEPTH_TEST);
+    // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
+    // space unmirrored, so outward normals by the right-hand rule show as clockwise).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    // Near to far, so the depth test rejects hidden pixels before they are shaded: a software
+    // rasteriser pays for every shaded pixel. One instanced draw per mesh still, the meshes in the
+    // order of their nearest instance.
+    nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
+    for (const Instance& in : opaque_)
+        nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
+    std::sort(opaque_.begin(), opaque_.end(), [this](const Instance& a, const Instance& b) {
+        const float na = nearestOfMesh_[size_t(a.mesh)], nb = nearestOfMesh_[size_t(b.mesh)];
+        if (na != nb) return na < nb;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.depth < b.depth;
+    });
+    drawInstances(opaque_);
+
+    // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
+    // left (depth test on, no writes). Drawn first it was mostly painted over. The blob shadows come
+    // after it: one that reaches past the floor's edge blends over the sky.
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     skyShader_.use();
     const float aspect = float(viewportW_) / float(viewportH_);
@@ -386,17 +410,7 @@ void Renderer::flushOpaque() {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-
-    // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
-    // space unmirrored, so outward normals by the right-hand rule show as clockwise).
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
-    drawInstances(opaque_);
+    glDepthMask(GL_TRUE);
 
     // Blob shadows: blended over the ground, no depth writes.
     if (!shadows_.empty()) {

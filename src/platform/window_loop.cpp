@@ -1,11 +1,14 @@
 #include "platform/window_loop.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 #include "platform/gl.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -25,6 +28,36 @@
 #include "platform/window.hpp"
 
 namespace ls::platform {
+
+namespace {
+
+// Milliseconds since this process was started (its fork, which the exec from `lanesmash` keeps), to
+// the kernel's clock tick (10 ms); negative where /proc cannot tell.
+double msSinceProcessStart() {
+#ifdef __linux__
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char buf[1024] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    // Field 22, counted after the command name's closing parenthesis (the name may hold spaces).
+    const char* p = std::strrchr(buf, ')');
+    if (!p || n == 0) return -1;
+    unsigned long long start = 0;
+    if (std::sscanf(p + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &start) != 1)
+        return -1;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(start) / double(ticks)) * 1000.0;
+#else
+    return -1;
+#endif
+}
+
+}  // namespace
 
 struct WindowLoop::Impl {
     Window& window;
@@ -122,9 +155,14 @@ WindowLoop::~WindowLoop() {
 }
 
 bool WindowLoop::init(std::string& error) {
+    return init(error, std::async(std::launch::deferred, PreparedFonts::make));
+}
+
+bool WindowLoop::init(std::string& error, std::future<PreparedFonts> fonts) {
     Impl& m = *impl_;
     std::string warning;
-    if (!m.renderer.init(m.window.dialect(), error) || !m.text.init(m.window.dialect(), error, warning) ||
+    if (!m.renderer.init(m.window.dialect(), error) ||
+        !m.text.init(m.window.dialect(), fonts.get(), error, warning) ||
         !m.ui.init(m.window.dialect(), error))
         return false;
     if (!warning.empty()) std::fprintf(stderr, "lanesmash: %s\n", warning.c_str());
@@ -173,6 +211,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     std::vector<double> frameMs;
     std::map<std::string, std::vector<double>> byScene;
     int frame = 0;
+    double firstFrameMs = -1;
     int finishedAt = -1;
     int rc = 0;
     bool running = true;
@@ -255,9 +294,12 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         }
         if (ending) running = false;
         if (!m.background) m.window.swap();
+        if (frame == 1 && o.frameStats) firstFrameMs = msSinceProcessStart();
     }
 
     if (o.frameStats && !frameMs.empty()) {
+        if (firstFrameMs >= 0)
+            std::printf("startup: first frame shown %.0f ms after the process started\n", firstFrameMs);
         std::printf("%s\n", statsLine(summarize(frameMs)).c_str());
         for (auto& [name, ms] : byScene) {
             const FrameTimes t = summarize(ms);

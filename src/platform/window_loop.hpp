@@ -9,6 +9,7 @@
 // after one more frame.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ class Engine;
 namespace ls::platform {
 
 class Window;
+struct PreparedFonts;
 
 struct LoopOptions {
     std::optional<std::string> screenshot;  // PNG written after the last frame
@@ -63,6 +65,8 @@ class WindowLoop {
 
     // GL resources, fonts and the audio device (a missing device is one log line, not an error).
     bool init(std::string& error);
+    // The same with the fonts prepared on another thread (PreparedFonts::make), taken when needed.
+    bool init(std::string& error, std::future<PreparedFonts> fonts);
     // Runs until the window closes or the frame budget is spent; returns the exit code.
     int run(const LoopOptions& options, const LoopHooks& hooks);
 

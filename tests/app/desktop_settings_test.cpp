@@ -44,13 +44,51 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     ASSERT_TRUE(s.write(file, error)) << error;
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
-    EXPECT_EQ(
-        text.str(),
-        "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\nsafeAreaTop = 0\n");
+    EXPECT_EQ(text.str(),
+              "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\n"
+              "safeAreaTop = 0\nmultisampling = auto\n");
     std::vector<std::string> warnings;
     EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
     EXPECT_EQ(warnings.size(), 1u);  // theme: not the game's, so reported, and still kept
     std::filesystem::remove_all(tmpl);
+}
+
+TEST(DesktopSettings, MultisamplingIsAutoOrACountOfSamples) {
+    struct Case {
+        const char* line;
+        int samples;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"multisampling = auto", DesktopSettings::kMultisamplingAuto, false},
+        {"multisampling = off", 0, false},
+        {"multisampling = 0", 0, false},
+        {"multisampling = 4", 4, false},
+        {"multisampling = 8", 8, false},
+        {"multisampling = 3", DesktopSettings::kMultisamplingAuto, true},
+        {"multisampling = 16", DesktopSettings::kMultisamplingAuto, true},
+        {"multisampling = 4x", DesktopSettings::kMultisamplingAuto, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const DesktopSettings s = DesktopSettings::parse(c.line, warnings);
+        EXPECT_EQ(s.multisampling, c.samples) << c.line;
+        EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.line;
+        // What is written reads back as the same choice.
+        std::vector<std::string> again;
+        EXPECT_EQ(DesktopSettings::parse(s.merged(""), again).multisampling, s.multisampling) << c.line;
+        EXPECT_TRUE(again.empty());
+    }
+    app::PlayOptions o;
+    ASSERT_EQ(app::parsePlayOptions({"--msaa", "0"}, o), 0);
+    EXPECT_EQ(o.multisampling, 0);
+    ASSERT_EQ(app::parsePlayOptions({"--msaa", "auto"}, o), 0);
+    EXPECT_EQ(o.multisampling, DesktopSettings::kMultisamplingAuto);
+    app::PlayOptions bad;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::parsePlayOptions({"--msaa", "5"}, bad), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--msaa needs auto, 0, 2, 4 or 8"),
+              std::string::npos);
 }
 
 TEST(DesktopSettings, TheCommandLineChoosesOverTheFile) {
