@@ -10,6 +10,9 @@ class Camera : public Behaviour<Camera> {
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 400;
+    // Added to the drawn view only (a shake, a pull-back): the transform stays where the rig put it,
+    // so what follows the camera's placement never sees the nudge.
+    Vec3 viewOffset{0, 0, 0};
 };
 
 }  // namespace ls

@@ -98,8 +98,12 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
     face.y += ctx.pressOffset;
     const bool pushed = button && button->pressed();
 
-    if (auto* image = o.getComponent<Image>();
-        image && image->enabled() && (image->color.a > 0.003f || image->gradientTop.a > 0.003f)) {
+    auto* image = o.getComponent<Image>();
+    if (image && image->enabled() && image->edgeGlow > 0) {
+        painter_.edgeGlow(face, image->edgeGlow * ctx.scale, image->color);
+        image = nullptr;
+    }
+    if (image && image->enabled() && (image->color.a > 0.003f || image->gradientTop.a > 0.003f)) {
         const float radius = std::min(image->cornerRadius * ctx.scale, std::min(r.w, r.h) * 0.5f);
         Color bottom = toGrey(image->color, ctx.dim);
         Color top = image->gradientTop.a > 0 ? toGrey(image->gradientTop, ctx.dim) : bottom;

@@ -17,6 +17,7 @@
 #include "engine/ui/text.hpp"
 #include "game/presentation/camera_move.hpp"
 #include "game/presentation/clear_ui.hpp"
+#include "game/presentation/hit_feedback.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/presentation/ingame_ui.hpp"
 #include "game/presentation/puase_ui.hpp"
@@ -24,6 +25,7 @@
 #include "game/scenes/game_scene_presentation.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/scenes/ui_kit.hpp"
+#include "game/scenes/world_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace game {
@@ -148,23 +150,25 @@ GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
                                               "START", kGreen, mgr, "InGameUImanager.StartButton", 64);
     start.setActive(false);
 
-    // Child 1: the score pill, top centre.
-    GameObject& scoreBox = ui::element(panel, "ScoreBox", {0.5f, 1}, {0, -90}, {250, 104});
-    ui::fill(scoreBox, {1, 1, 1, 0.9f}, 52, true);
-    hud.scoreText = &ui::label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {250, 104}, "0", 60, kInk);
+    // Child 1: the score pill, top left: the middle of the top edge is where the track vanishes and
+    // the walls ahead first show.
+    GameObject& scoreBox = ui::element(panel, "ScoreBox", {0, 1}, {150, -82}, {236, 96});
+    ui::fill(scoreBox, {1, 1, 1, 0.9f}, 48, true);
+    hud.scoreText = &ui::label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {236, 96}, "0", 56, kInk);
 
-    // Top-left, clear of the score pill even at "STAGE: 300".
-    hud.stageText = &ui::label(panel, "StageText", {0, 1}, {124, -90}, {208, 80}, "STAGE: 1", 34,
+    // Under the score pill, clear of it even at "STAGE: 300".
+    hud.stageText = &ui::label(panel, "StageText", {0, 1}, {134, -170}, {208, 60}, "STAGE: 1", 32,
                                Color::white(), ls::TextAlign::Left, true);
 
     button<&InGameUImanager::PauseButton>(panel, "PauseButton", {1, 1}, {-86, -90}, {112, 112}, "II", kOrange,
                                           mgr, "InGameUImanager.PauseButton", 52);
 
-    // Under the score, over the far end of the track, so the next wall's numbers stay readable.
-    hud.comboText = &ui::label(panel, "ComboText", {0.5f, 0.86f}, {0, 0}, {420, 70}, "COMBO", 48,
-                               kComboYellow, ls::TextAlign::Center, true);
-    hud.comboCountText = &ui::label(panel, "ComboCountText", {0.5f, 0.8f}, {0, 0}, {420, 110}, "X0", 96,
-                                    kComboYellow, ls::TextAlign::Center, true);
+    // One line under the runner's feet: the walls ahead come down the middle of the screen towards
+    // the runner, and nothing there is below it.
+    hud.comboText = &ui::label(panel, "ComboText", {0.5f, 0.055f}, {-136, 0}, {240, 80}, "COMBO", 48,
+                               kComboYellow, ls::TextAlign::Right, true);
+    hud.comboCountText = &ui::label(panel, "ComboCountText", {0.5f, 0.055f}, {136, 0}, {240, 110}, "X0", 84,
+                                    kComboYellow, ls::TextAlign::Left, true);
     return panel;
 }
 
@@ -266,6 +270,23 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
     return panel;
 }
 
+// The red edge flash sits over the display and under the result panels (a run's last hit flashes
+// too); the damage label is a world-space canvas of its own that follows the player.
+void buildHitFeedback(ls::Scene& scene, GameObject& camera, GameObject& canvas) {
+    auto& feedback = camera.addComponent<HitFeedback>();
+    GameObject& flash = ui::stretched(canvas, "EdgeFlash");
+    auto& glow = ui::fill(flash, {0.95f, 0.08f, 0.06f, 0}, 0, false);
+    glow.edgeGlow = 150;
+    glow.raycastTarget = false;
+    feedback.edgeFlash = &glow;
+
+    GameObject& holder = scene.createObject("DamageLabel");
+    ls::Text& text = world::label(holder, {}, {360, 160}, "", 110, {1, 0.27f, 0.22f, 1});
+    text.outline = true;
+    feedback.damageText = &text;
+    feedback.damageLabel = &holder.transform();
+}
+
 }  // namespace
 
 void buildPresentation(ls::Scene& scene, InGameManager& manager) {
@@ -283,6 +304,7 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager) {
 
     // Back to front: the display under the result panels, the tutorial on top of everything.
     mgr.ingameUI = &buildDisplayPanel(canvasObject, mgr);
+    buildHitFeedback(scene, camera, canvasObject);
     mgr.pauseUI = &buildPausePanel(canvasObject, mgr);
     mgr.gameoverUI = &buildGameOverPanel(canvasObject, mgr);
     mgr.gameClearUI = &buildClearPanel(canvasObject, mgr);
