@@ -76,6 +76,7 @@ int windowPlay(const PlayOptions& options) {
             if (!engine.log().openFile(logFile, error))
                 std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
         engine.input().setDpi(window->dpi());
+        engine.input().setHasKeys(true);  // the screens say "Swipe or ←/→")
         Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error)) {

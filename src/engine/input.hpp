@@ -63,6 +63,9 @@ class Input {
     void touchCancel(int fingerId);
     void setDpi(float dpi) { dpi_ = dpi > 0 ? dpi : kDefaultDpi; }
     void setScreenSize(Vec2 pixels) { screen_ = pixels; }
+    // The platform has lane keys (a desktop's arrows), so the screens name them beside the swipe.
+    void setHasKeys(bool on) { hasKeys_ = on; }
+    bool hasKeys() const { return hasKeys_; }
     // Scroll wheel, in lines, at a position; read by scroll views.
     void scroll(Vec2 position, float lines);
     // A key or controller button went down (auto-repeat is not a press).
@@ -116,6 +119,7 @@ class Input {
     bool primaryPressed_ = false;
     Vec2 primaryPressPosition_;
     float dpi_ = kDefaultDpi;
+    bool hasKeys_ = false;
     Vec2 screen_{1280, 720};
     float scrollLines_ = 0, pendingScroll_ = 0;
     Vec2 scrollPosition_;

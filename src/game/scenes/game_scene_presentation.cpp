@@ -239,6 +239,7 @@ GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
 
 // Three steps, then a tap hint that stays up for all of them (the panel's extra child).
 GameObject& buildTutorialPanel(GameObject& canvas) {
+    const bool keys = canvas.engine().input().hasKeys();
     GameObject& panel = ui::stretched(canvas, "TutorialUI");
     ui::fill(panel, kDim, 0, false);
     struct Step {
@@ -248,7 +249,8 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
         Color accent;
     };
     const Step steps[3] = {
-        {"SWIPE", "Swipe left or right", "to change lane.", kBlue},
+        {"SWIPE", keys ? "Swipe or \xE2\x86\x90/\xE2\x86\x92" : "Swipe left or right", "to change lane.",
+         kBlue},
         {"SMASH", "Break blocks whose number", "is at most your ATK.", kOrange},
         {"GRAB", "Grab items: red powers up,", "green heals, gold makes you BIG!", kGreen},
     };

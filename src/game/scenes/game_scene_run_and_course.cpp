@@ -197,7 +197,11 @@ GameObject& buildTutorialWall(ls::Scene& scene) {
         world::mesh(wall, "Block", "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1},
                     weak ? Color::white() : Color::black());
     }
-    world::label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE", 70, Color::black());
+    if (scene.engine().input().hasKeys())
+        world::label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE\nor \xE2\x86\x90/\xE2\x86\x92", 56,
+                     Color::black());
+    else
+        world::label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE", 70, Color::black());
     return wall;
 }
 

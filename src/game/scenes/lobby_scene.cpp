@@ -60,6 +60,7 @@ constexpr Color kSlate{0.36f, 0.42f, 0.56f};
 constexpr Color kTrack{0.86f, 0.89f, 0.95f};
 
 constexpr float kButtonRadius = 28;
+constexpr float kExplainTextSize = 32;
 constexpr float kCardRadius = 36;
 
 GameObject& card(GameObject& parent, std::string name, Vec2 position, Vec2 size) {
@@ -205,23 +206,28 @@ TestUI& explanationWindow(GameObject& canvas) {
 
     GameObject& panel = card(w, "ExplainPanel", {0, 20}, {660, 1080});
     ui::label(panel, "Title", ui::kCentre, {0, 460}, {600, 100}, "HOW TO PLAY", 64, kOrange);
+    // Short lines, so every one fits its row at the same size (a longer one would be shrunk).
+    const bool keys = canvas.engine().input().hasKeys();
     const char* lines[] = {
-        "Swipe left or right to change lane.",
+        keys ? "Swipe or \xE2\x86\x90/\xE2\x86\x92 to change lane." : "Swipe to change lane.",
         "Run into a block to break it:",
-        "its number must not beat your ATK.",
-        "A stronger block costs HP and",
-        "knocks you back.",
-        "Red items power up your next hit,",
-        "green ones heal, gold makes you big.",
-        "After the finish, smash one bonus",
-        "wall per combo for extra gold.",
-        "Spend gold on levels before a stage.",
+        "its number must not beat",
+        "your ATK. A stronger block",
+        "costs HP and knocks you back.",
+        "Red items power up your",
+        "next hit, green ones heal,",
+        "gold makes you big.",
+        "After the finish, smash one",
+        "bonus wall per combo for",
+        "extra gold. Spend gold on",
+        "levels before a stage.",
     };
-    float y = 340;
+    float y = 350;
     int n = 0;
     for (const char* line : lines) {
-        ui::label(panel, "Line" + std::to_string(++n), ui::kCentre, {0, y}, {600, 56}, line, 32, kInk);
-        y -= 64;
+        ui::label(panel, "Line" + std::to_string(++n), ui::kCentre, {0, y}, {620, 56}, line, kExplainTextSize,
+                  kInk);
+        y -= 60;
     }
     ls::Button& exit = ui::button(panel, "ExplainExitButton", ui::kCentre, {0, -430}, {420, 112}, "BACK",
                                   kSlate, kButtonRadius, 48);
