@@ -93,7 +93,7 @@ void HitFeedback::update() {
     const ls::Vec3 goal = big ? kBigPullBack : ls::Vec3{};
     bigPull_ = bigPull_ + (goal - bigPull_) * std::min(1.0f, 3.0f * dt);
     if ((goal - bigPull_).sqrLength() < 2.5e-3f) bigPull_ = goal;  // 5 cm: arrive, not creep forever
-    if (lens) lens->viewOffset = shakeOffset() + bigPull_;
+    if (lens) lens->viewOffset = shakeOffset() + bigPull_ + hold;
 }
 
 }  // namespace game

@@ -34,6 +34,8 @@ class HitFeedback : public ls::Behaviour<HitFeedback> {
     ls::Image* edgeFlash = nullptr;
     ls::Transform* damageLabel = nullptr;  // a world-space canvas, moved with the player
     ls::Text* damageText = nullptr;
+    // A further nudge of the view that another part of the presentation holds (the clear panel's).
+    ls::Vec3 hold{};
 
     void start() override;
     void update() override;

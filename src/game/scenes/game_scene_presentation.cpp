@@ -10,12 +10,14 @@
 #include "engine/cinema/cutscene_player.hpp"
 #include "engine/cinema/virtual_camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/particle_effect.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/presentation/camera_move.hpp"
+#include "game/presentation/clear_celebration.hpp"
 #include "game/presentation/clear_ui.hpp"
 #include "game/presentation/hit_feedback.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
@@ -207,32 +209,39 @@ GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
     return panel;
 }
 
+// The card sits low, so the runner shows above it (the celebration lowers the view to match).
 GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& panel = ui::stretched(canvas, "ClearUI");
     auto& clear = panel.addComponent<ClearUI>();
-    GameObject& card = modal(panel, {600, 1000});
-    ui::label(card, "Title", {0.5f, 1}, {0, -85}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
+    GameObject& card = modal(panel, {600, 790}, {0.03f, 0.05f, 0.12f, 0.25f});
+    card.getComponent<ls::RectTransform>()->anchoredPosition = {0, -235};
+    ui::label(card, "Title", {0.5f, 1}, {0, -70}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
               true);
-    clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -190}, {560, 110}, "Not Bad", 88, kInk,
+    clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -160}, {560, 100}, "Not Bad", 80, kInk,
                                 ls::TextAlign::Center, true);
-    clear.score = &ui::label(card, "ScoreText", {0.5f, 1}, {0, -290}, {540, 60}, "Score: 0", 44, kInk);
+    clear.score = &ui::label(card, "ScoreText", {0.5f, 1}, {0, -240}, {540, 56}, "Score: 0", 42, kInk);
     clear.maxComboText =
-        &ui::label(card, "MaxComboText", {0.5f, 1}, {0, -355}, {540, 60}, "Best Combo: x1", 44, kInk);
-    GameObject& coinRow = ui::element(card, "CoinRow", {0.5f, 1}, {0, -445}, {420, 84});
+        &ui::label(card, "MaxComboText", {0.5f, 1}, {0, -297}, {540, 56}, "Best Combo: x1", 42, kInk);
+    GameObject& coinRow = ui::element(card, "CoinRow", {0.5f, 1}, {0, -375}, {420, 84});
     ui::fill(coinRow, {1, 0.96f, 0.82f, 1}, 42, false);
     GameObject& coin = ui::element(coinRow, "CoinIcon", {0, 0.5f}, {52, 0}, {60, 60});
     ui::fill(coin, kGold, 30, true);
     ui::label(coin, "Mark", {0.5f, 0.5f}, {0, 0}, {60, 60}, "G", 36, {0.6f, 0.4f, 0, 1});
     clear.coinText =
         &ui::label(coinRow, "CoinText", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
-    clear.saveNotice = &ui::label(card, "SaveNotice", {0.5f, 1}, {0, -512}, {560, 40}, "", 28, kOrange);
-    const Vec2 size{460, kButtonHeight};
-    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -590}, size,
+    auto& celebration = panel.addComponent<ClearCelebration>();
+    celebration.coinText = clear.coinText;
+    celebration.counter =
+        &ui::label(coinRow, "CoinCounter", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
+    celebration.counter->setEnabled(false);
+    clear.saveNotice = &ui::label(card, "SaveNotice", {0.5f, 1}, {0, -436}, {560, 36}, "", 28, kOrange);
+    const Vec2 size{460, 100};
+    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -515}, size,
                                               "NEXT STAGE", kGreen, mgr, "InGameUImanager.NextStageButton");
-    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -725}, size,
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -625}, size,
                                                 "STAGE SELECT", kBlue, mgr,
                                                 "InGameUImanager.SelectStageButton");
-    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -860}, size, "LOBBY", kGrey,
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -735}, size, "LOBBY", kGrey,
                                           mgr, "InGameUImanager.LobbyButton");
     return panel;
 }
@@ -310,6 +319,19 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager) {
     mgr.pauseUI = &buildPausePanel(canvasObject, mgr);
     mgr.gameoverUI = &buildGameOverPanel(canvasObject, mgr);
     mgr.gameClearUI = &buildClearPanel(canvasObject, mgr);
+    auto& celebration = *mgr.gameClearUI->getComponent<ClearCelebration>();
+    celebration.view = camera.getComponent<HitFeedback>();
+    GameObject& burst = scene.createObject("ClearBurst");
+    auto& sparkles = burst.addComponent<ls::ParticleEffect>();
+    sparkles.color = kGold;
+    sparkles.shape = ls::ParticleEffect::Shape::Rising;
+    sparkles.rate = 90;
+    sparkles.duration = 0.6f;
+    sparkles.lifetime = 1.4f;
+    sparkles.speed = 5;
+    sparkles.size = 0.3f;
+    sparkles.radius = 1.2f;
+    celebration.burst = &sparkles;
     mgr.tutorialUI = &buildTutorialPanel(canvasObject);
     mgr.pauseUI->setActive(false);
     mgr.gameoverUI->setActive(false);
