@@ -6,6 +6,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
+#include "engine/input.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/ui/text.hpp"
 #include "game/course/score.hpp"
@@ -32,7 +33,8 @@ void ClearCelebration::start() {
 
 void ClearCelebration::update() {
     // Real time: the clear panel counts whatever the time scale.
-    const bool press = engine().input().touchCount() > 0;
+    bool press = false;
+    for (const ls::Touch& t : engine().input().touches()) press = press || t.phase == ls::TouchPhase::Began;
     elapsed_ += engine().time().unscaledDeltaTime();
     if (press) elapsed_ = kCountSeconds;  // a press skips the count
     const Score* score = InGameManager::runScore();

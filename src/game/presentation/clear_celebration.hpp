@@ -19,7 +19,7 @@ class ClearCelebration : public ls::Behaviour<ClearCelebration> {
   public:
     static constexpr float kCountSeconds = 1.2f;
     // Down along the camera's own up: the runner shows in the top part of the picture.
-    static constexpr float kViewDrop = 1.5f;
+    static constexpr float kViewDrop = 1.1f;
 
     ls::Text* coinText = nullptr;  // the clear panel's own label (kept, only hidden while counting)
     ls::Text* counter = nullptr;   // drawn over it while counting

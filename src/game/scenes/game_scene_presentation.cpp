@@ -23,6 +23,7 @@
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/presentation/ingame_ui.hpp"
 #include "game/presentation/puase_ui.hpp"
+#include "game/presentation/screen_fade.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/scenes/game_scene_presentation.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -336,6 +337,8 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager) {
     mgr.pauseUI->setActive(false);
     mgr.gameoverUI->setActive(false);
     mgr.gameClearUI->setActive(false);
+
+    ui::screenFade(scene).watched = {mgr.pauseUI, mgr.gameoverUI, mgr.gameClearUI};
 
     manager.camera = &camera;
     manager.ui = &managerObject;

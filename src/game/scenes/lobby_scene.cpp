@@ -29,6 +29,7 @@
 #include "game/lobby/stage_btn_num.hpp"
 #include "game/lobby/stage_scroll_ui.hpp"
 #include "game/lobby/test_ui.hpp"
+#include "game/presentation/screen_fade.hpp"
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -303,6 +304,7 @@ void buildLobbyScene(ls::Scene& scene) {
     LobbyUI& start = startWindow(canvas);
     OptionUI& option = optionWindow(canvas);
     TestUI& explain = explanationWindow(canvas);
+    ui::screenFade(scene).watched = {&start.gameObject(), &option.gameObject(), &explain.gameObject()};
 
     GameObject& lobby = scene.createObject("Lobby");
     lobby.addComponent<Lobby>();
@@ -371,6 +373,8 @@ void buildStageSelectScene(ls::Scene& scene) {
     // Last, so the unfolded list lies over the stat card.
     StageScrollUI& list = stageList(scene, screen);
     fold.onClick.bind<&StageScrollUI::ToggleScrollView>(list, "StageScrollUI.ToggleScrollView");
+
+    ui::screenFade(scene);
 
     GameObject& manager = scene.createObject("SelectManager");
     manager.addComponent<SelectManager>().selectUI = &screen;
