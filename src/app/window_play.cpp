@@ -101,6 +101,7 @@ int windowPlay(const PlayOptions& options) {
             if (!engine.log().openFile(logFile, error))
                 std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
         engine.input().setDpi(window->dpi());
+        engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
         Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error, std::move(fonts))) {

@@ -12,6 +12,10 @@ class Camera : public Behaviour<Camera> {
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 400;
+    // Added to the drawn view only (a shake, a pull-back): the transform stays where the rig put it,
+    // so what follows the camera's placement never sees the nudge.
+    Vec3 viewOffset{0, 0, 0};
+
     // On a screen narrower than this (width / height) the view keeps the width it has at this aspect,
     // widening the vertical field of view, so a phone held upright still sees what a wider screen sees
     // across. 0: the vertical field of view holds on every screen.

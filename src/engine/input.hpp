@@ -79,6 +79,9 @@ class Input {
     // Pixels at the top of the screen that the UI keeps clear (a phone's notch or status bar); the 3D
     // view still fills them. Clamped to 0 .. half the screen's height when read.
     void setSafeAreaTop(float pixels) { safeTop_ = pixels; }
+    // The platform has lane keys (a desktop's arrows), so the screens name them beside the swipe.
+    void setHasKeys(bool on) { hasKeys_ = on; }
+    bool hasKeys() const { return hasKeys_; }
     // Scroll wheel, in lines, at a position; read by scroll views.
     void scroll(Vec2 position, float lines);
     // A key or controller button went down (auto-repeat is not a press).
@@ -142,6 +145,7 @@ class Input {
     bool primaryPressed_ = false;
     Vec2 primaryPressPosition_;
     float dpi_ = kDefaultDpi;
+    bool hasKeys_ = false;
     Vec2 screen_{1280, 720};
     float safeTop_ = 0;
     float scrollLines_ = 0, pendingScroll_ = 0;

@@ -53,6 +53,8 @@ class InputTranslator {
     float mouseX() const { return mouseX_; }
     float mouseY() const { return mouseY_; }
     bool mouseDown() const { return mouseDown_; }
+    // A mouse has moved over the window and not left it since (a touch screen never sets it).
+    bool mouseInside() const { return mouseInside_; }
     int activeTouches() const { return int(fingers_.size()); }
     int openControllers() const { return int(controllers_.size()); }
 
@@ -68,6 +70,7 @@ class InputTranslator {
     int drawableW_ = 1280, drawableH_ = 720;
     float mouseX_ = 0, mouseY_ = 0;
     bool mouseDown_ = false;
+    bool mouseInside_ = false;
     std::map<std::int64_t, int> fingers_;  // SDL finger id -> our id
     std::map<int, std::pair<float, float>> lastTouch_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;

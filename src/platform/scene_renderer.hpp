@@ -67,6 +67,7 @@ class SceneRenderer {
     std::vector<Billboard> billboards_;
     SceneStats stats_;
     Vec3 viewer_{};  // the camera's position this frame
+    Camera camera_;
 };
 
 }  // namespace ls::platform

@@ -94,6 +94,11 @@ struct WindowLoop::Impl {
         engine.ui().layout();
         scene.draw(engine, w, h);
         ui.begin(w, h);
+        // Hover only where a mouse is (not under an ad); the UI's own hit test says what is on top.
+        const GameObject* hovered = nullptr;
+        if (input.mouseInside() && !ads::AdNetwork::instance().showing())
+            hovered = engine.ui().hitTest({input.mouseX() - float(screenX), float(h) - input.mouseY()});
+        canvas.setHovered(hovered);
         canvas.draw(engine, float(screenX), screenW, w, h, engine.input().safeAreaTop());
         if (auto shown = ads::AdNetwork::instance().showing()) ad.draw(ui, *shown, w, h);
         ui.flush();

@@ -72,6 +72,22 @@ TEST_F(InputTranslatorTest, MouseEventsSynthesisedFromTouchesAreDropped) {
     EXPECT_FALSE(in.mouseDown());
 }
 
+TEST_F(InputTranslatorTest, OnlyAMouseOverTheWindowHovers) {
+    EXPECT_FALSE(in.mouseInside());
+    feed(mouseMotion(6, 6, SDL_TOUCH_MOUSEID));
+    EXPECT_FALSE(in.mouseInside()) << "a touch screen's copy of a finger";
+    feed(mouseMotion(10, 10));
+    EXPECT_TRUE(in.mouseInside());
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    feed(leave);
+    EXPECT_FALSE(in.mouseInside());
+    feed(mouseMotion(10, 10));
+    feed(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    EXPECT_FALSE(in.mouseInside()) << "a finger on the screen: nothing hovers";
+}
+
 TEST_F(InputTranslatorTest, TouchesAreFingersFromOneWithLiftedNumbersReused) {
     auto a = feed(finger(SDL_FINGERDOWN, 1001, 0.5f, 0.25f));
     ASSERT_EQ(a.size(), 1u);

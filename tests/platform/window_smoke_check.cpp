@@ -1,7 +1,7 @@
 // Checks a screenshot of the windowed game for the smoke test:
 //   platform_window_smoke_check FILE lobby|run|clear|ad [WxH [NOTCH]]
 // The picture must be WxH (default 1280x720), far from blank, and show the colours of that moment: the
-// lobby's sky and orange start button, the run's light floor and the black blocks, the clear panel's
+// lobby's track, hero and orange start button, the run's light floor and the black blocks, the clear panel's
 // white card, gold title and green button, the first house ad's dimmed screen, navy card and orange
 // button. A portrait picture (taller than wide) is also held to the phone's layout: the lobby's title
 // card whole, inside the screen's sides; the run's lanes across the whole width at the player and the
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     const long total = long(w) * h;
     std::set<int> colours;
     double sum = 0, sum2 = 0;
-    long white = 0, black = 0, sky = 0, orange = 0, gold = 0, green = 0, card = 0, dim = 0, navy = 0;
+    long white = 0, black = 0, sky = 0, orange = 0, gold = 0, green = 0, card = 0, dim = 0, navy = 0,
+         track = 0;
     for (long i = 0; i < total; ++i) {
         const unsigned char* p = px + i * 3;
         colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
         if (p[0] > 200 && p[1] > 70 && p[1] < 150 && p[2] < 60) ++orange;
         if (p[0] > 220 && p[1] > 160 && p[1] < 220 && p[2] < 80) ++gold;
         if (near(p, {46, 189, 97}, 40)) ++green;
+        // The track's cool grey-blue tint, lit (a little lighter under the lobby's view).
+        if (near(p, {185, 200, 232}, 36) && p[2] > p[0] + 25) ++track;
         const long x = i % w;
         if (x > w / 3 && x < 2 * w / 3 && p[0] > 225 && p[1] > 225 && p[2] > 225) ++card;
         if (l < 50) ++dim;
@@ -115,21 +118,24 @@ int main(int argc, char** argv) {
     auto pct = [&](long k) { return 100.0 * double(k) / double(total); };
     std::printf(
         "%s: %dx%d colours %zu luma mean %.1f sd %.1f | white %.1f%% black %.1f%% sky %.1f%% orange %.2f%% "
-        "gold %.2f%% green %.2f%% card %.1f%% dim %.1f%% navy %.1f%%\n",
+        "gold %.2f%% green %.2f%% card %.1f%% dim %.1f%% navy %.1f%% track %.1f%%\n",
         argv[1], w, h, colours.size(), mean, stddev, pct(white), pct(black), pct(sky), pct(orange), pct(gold),
-        pct(green), pct(card), pct(dim), pct(navy));
+        pct(green), pct(card), pct(dim), pct(navy), pct(track));
 
     if (colours.size() < 200) fail("too few distinct colours: blank or flat");
     if (stddev < 12) fail("too little contrast: blank or flat");
     if (kind == "lobby") {
-        if (pct(sky) < 40) fail("no sky-blue menu backdrop");
+        // The windows stand over the 3D set: the hero on its tinted track under a blue sky.
+        if (pct(track) < 20) fail("no track behind the menu");
+        if (pct(sky) < 1) fail("no blue sky or hero");
         if (pct(orange) < 1) fail("no orange start button");
         if (pct(card) < 2) fail("no white title card");
     } else if (kind == "run") {
-        if (pct(white) < 10) fail("no light floor or white blocks");
+        if (pct(white) + pct(track) < 10) fail("no light floor or white blocks");
         if (pct(black) < 0.5) fail("no black blocks");
     } else if (kind == "clear") {
-        if (pct(card) < 8) fail("no white clear card");
+        // The card sits low and leaves the top to the runner: about 8% of the window.
+        if (pct(card) < 5) fail("no white clear card");
         if (pct(gold) < 0.2) fail("no gold title");
         if (pct(green) < 0.5) fail("no green next-stage button");
     } else if (kind == "ad") {

@@ -1,5 +1,7 @@
 #include "game/scenes/ui_kit.hpp"
 
+#include "game/presentation/screen_fade.hpp"
+
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -66,6 +68,17 @@ ls::Button& button(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls
     if (!caption.empty())
         label(o, "Label", kCentre, {0, 0}, size, std::move(caption), fontSize, ls::Color::white());
     return b;
+}
+
+ScreenFade& screenFade(ls::Scene& scene) {
+    ls::GameObject& canvas = screenCanvas(scene, 1000);
+    canvas.setName("FadeCanvas");
+    ls::GameObject& veil = stretched(canvas, "Veil");
+    auto& image = fill(veil, {0.9f, 0.95f, 1, 1}, 0, false);
+    image.raycastTarget = false;
+    auto& fade = canvas.addComponent<ScreenFade>();
+    fade.veil = &image;
+    return fade;
 }
 
 }  // namespace game::ui
