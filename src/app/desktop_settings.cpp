@@ -1,9 +1,11 @@
 #include "app/desktop_settings.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "engine/ads/ad_settings.hpp"
 #include "engine/settings_file.hpp"
@@ -39,6 +41,15 @@ bool parseInt(std::string_view v, int min, int max, std::optional<int>& out) {
     return true;
 }
 
+bool parseSafeArea(std::string_view v, int& out) {
+    int n = 0;
+    const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || p != v.data() + v.size() || n < 0 || n > DesktopSettings::kMaxSafeAreaTop)
+        return false;
+    out = n;
+    return true;
+}
+
 template <bool DesktopSettings::*Field>
 constexpr Setting boolSetting(const char* name, DesktopSettings::Keys group) {
     return {name, "true or false", group,
@@ -60,6 +71,18 @@ constexpr Setting intSetting(const char* name, const char* expected) {
 const Setting kSettings[] = {
     boolSetting<&DesktopSettings::pauseOnFocusLoss>("pauseOnFocusLoss", DesktopSettings::Keys::All),
     boolSetting<&DesktopSettings::muteInBackground>("muteInBackground", DesktopSettings::Keys::All),
+    {"safeAreaTop", "a number of pixels from 0 to 1000", DesktopSettings::Keys::All,
+     [](DesktopSettings& s, std::string_view v) { return parseSafeArea(v, s.safeAreaTop); },
+     [](const DesktopSettings& s) { return std::optional<std::string>(std::to_string(s.safeAreaTop)); }},
+    {"multisampling", "auto, 0, 2, 4 or 8", DesktopSettings::Keys::All,
+     [](DesktopSettings& s, std::string_view v) {
+         return DesktopSettings::parseMultisampling(v, s.multisampling);
+     },
+     [](const DesktopSettings& s) {
+         return std::optional<std::string>(s.multisampling == DesktopSettings::kMultisamplingAuto
+                                               ? std::string("auto")
+                                               : std::to_string(s.multisampling));
+     }},
     intSetting<&DesktopSettings::windowWidth, 160, 16384>("windowWidth", "a whole number from 160 to 16384"),
     intSetting<&DesktopSettings::windowHeight, 160, 16384>("windowHeight",
                                                            "a whole number from 160 to 16384"),
@@ -85,6 +108,19 @@ std::string_view keyOf(std::string_view line, std::string_view* value = nullptr)
 }
 
 }  // namespace
+
+bool DesktopSettings::parseMultisampling(std::string_view text, int& out) {
+    if (text == "auto") {
+        out = kMultisamplingAuto;
+    } else if (text == "off" || text == "0") {
+        out = 0;
+    } else if (text == "2" || text == "4" || text == "8") {
+        out = text[0] - '0';
+    } else {
+        return false;
+    }
+    return true;
+}
 
 std::filesystem::path DesktopSettings::defaultPath() {
     // The same folder as the ad settings, by the same XDG rules.

@@ -13,6 +13,13 @@ namespace app {
 struct DesktopSettings {
     bool pauseOnFocusLoss = true;   // a run pauses when the window loses focus
     bool muteInBackground = false;  // music and effects fall silent while the window has no focus
+    // Pixels at the top of the window the game's buttons and texts keep clear, as a phone's notch or
+    // status bar needs; the 3D view and backdrops still fill them.
+    int safeAreaTop = 0;
+    static constexpr int kMaxSafeAreaTop = 1000;
+    // Multisampled edges: kMultisamplingAuto (none on a software rasteriser, 4x on a GPU), or 0, 2, 4, 8.
+    int multisampling = kMultisamplingAuto;
+    static constexpr int kMultisamplingAuto = -1;
     // The window as the last session left it: its windowed size and position (window coordinates;
     // unset until a session has ended windowed) and whether it was full screen.
     std::optional<int> windowWidth, windowHeight, windowX, windowY;
@@ -24,6 +31,8 @@ struct DesktopSettings {
 
     // Empty when neither XDG_CONFIG_HOME (absolute) nor HOME is set.
     static std::filesystem::path defaultPath();
+    // "auto", "0", "2", "4" or "8" (also "off"); false for anything else.
+    static bool parseMultisampling(std::string_view text, int& out);
     // `warnings` gets one line per bad line; a missing file gives the defaults.
     static DesktopSettings parse(std::string_view text, std::vector<std::string>& warnings,
                                  std::string_view source = "settings.conf");

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/cli.hpp"
+#include "app/desktop_settings.hpp"
 
 namespace app {
 
@@ -59,12 +60,23 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else if (a == "--gl") {
             if (!value(v) || !isGlChoice(v)) return usageError("--gl needs desktop or es3");
             o.gl = v;
+        } else if (a == "--msaa") {
+            int samples = 0;
+            if (!value(v) || !DesktopSettings::parseMultisampling(v, samples))
+                return usageError("--msaa needs auto, 0, 2, 4 or 8");
+            o.multisampling = samples;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
         } else if (a == "--no-pause-on-focus-loss") {
             o.pauseOnFocusLoss = false;
         } else if (a == "--mute-in-background") {
             o.muteInBackground = true;
+        } else if (a == "--safe-area") {
+            int top = 0;
+            if (!value(v) || !parseNumber(v, top) || top < 0 || top > DesktopSettings::kMaxSafeAreaTop)
+                return usageError("--safe-area needs a number of pixels from 0 to " +
+                                  std::to_string(DesktopSettings::kMaxSafeAreaTop));
+            o.safeAreaTop = top;
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return usageError("--trace needs a file or -");
             o.trace = v;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "app/bot.hpp"
 #include "app/desktop_settings.hpp"
@@ -19,6 +21,7 @@
 #include "game/progress/save_system.hpp"
 #include "game/scenes/game_session.hpp"
 #include "game/sound/sound_bank.hpp"
+#include "platform/text_renderer.hpp"
 #include "platform/window.hpp"
 #include "platform/window_loop.hpp"
 
@@ -40,6 +43,8 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
     }
     if (options.pauseOnFocusLoss) settings.pauseOnFocusLoss = *options.pauseOnFocusLoss;
     if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
+    if (options.safeAreaTop) settings.safeAreaTop = *options.safeAreaTop;
+    if (options.multisampling) settings.multisampling = *options.multisampling;
     return settings;
 }
 
@@ -84,14 +89,27 @@ void rememberWindow(const ls::platform::Window& window) {
 }  // namespace
 
 int windowPlay(const PlayOptions& options) {
+    // Synthesis (about 100 ms of CPU) runs while the window and its GL resources are made; the
+    // lobby's boot takes the bank when it is done (waiting if need be). Joined on every way out.
+    std::jthread soundBank([] {
+        try {
+            game::SoundBank::get();
+        } catch (...) {
+            // The boot's own call builds it again and reports what went wrong.
+        }
+    });
+    // So do reading the fonts and baking the common glyphs (no GL needed).
+    std::future<ls::platform::PreparedFonts> fonts =
+        std::async(std::launch::async, ls::platform::PreparedFonts::make);
     TraceOutput traceOutput;
     if (!traceOutput.open(options.trace)) return 1;
     const DesktopSettings settings = desktopSettings(options);
     ls::platform::WindowConfig config = windowConfig(options, settings);
     // Screenshots and measurements run as fast as they can; play waits for the display.
     config.vsync = !options.screenshot && !options.frameStats;
-    // Measuring aid: LANESMASH_MSAA=0 (or 2, 8) sets the multisampling the window asks for.
-    if (const char* msaa = std::getenv("LANESMASH_MSAA")) config.msaaSamples = std::atoi(msaa);
+    config.msaaSamples = settings.multisampling == DesktopSettings::kMultisamplingAuto
+                             ? ls::platform::WindowConfig::kMsaaByRenderer
+                             : settings.multisampling;
     std::string gl = options.gl.value_or("");
     if (const char* env = std::getenv("LANESMASH_GL"); gl.empty() && env && *env) {
         if (!isGlChoice(env)) {
@@ -118,9 +136,10 @@ int windowPlay(const PlayOptions& options) {
                 std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
         engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
+        engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
         Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
-        if (!loop.init(error)) {
+        if (!loop.init(error, std::move(fonts))) {
             std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
             rc = 1;
         } else {
@@ -155,7 +174,10 @@ int windowPlay(const PlayOptions& options) {
             lo.fixedStep = options.screenshot.has_value();
             lo.pauseOnFocusLoss = settings.pauseOnFocusLoss;
             lo.muteInBackground = settings.muteInBackground;
+            lo.safeAreaTop = settings.safeAreaTop;
             ls::platform::LoopHooks hooks;
+            // A phone may end an app in the background without a word: a clear's save is on disk first.
+            hooks.leavingScreen = [] { game::SaveSystem::WaitForWrites(); };
             hooks.beforeFrame = [&bot, &recorder](double dt) {
                 if (bot) bot->beforeFrame(dt);
                 if (recorder) recorder->frame(dt);

@@ -80,10 +80,10 @@ class GameObject {
         collect<T>(out, includeInactive);
         return out;
     }
+    // The first of getComponentsInChildren, found without walking the rest of the subtree.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        auto all = getComponentsInChildren<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        return findFirst<T>(includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -95,6 +95,16 @@ class GameObject {
     friend class Transform;
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
+    template <class T>
+    T* findFirst(bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
+        if (!includeInactive && isTemplate_ && !activeSelf_) return nullptr;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+        for (auto* child : transform_.children())
+            if (T* t = child->gameObject().findFirst<T>(includeInactive)) return t;
+        return nullptr;
+    }
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;

@@ -18,6 +18,9 @@ namespace ls::platform {
 
 namespace {
 
+Color lighten(Color c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
 Color darken(Color c, float k) {
     return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a};
 }
@@ -45,20 +48,29 @@ TextAlign toPlatform(ls::TextAlign a) {
 
 }  // namespace
 
+bool CanvasPainter::hoveredButton(const GameObject& button) const {
+    // The element under the mouse may be the button's caption or icon: any of its descendants.
+    for (const GameObject* o = hovered_; o; o = o->parent()) {
+        if (o == &button) return true;
+        if (o->getComponent<Button>()) return false;  // an inner button of its own
+    }
+    return false;
+}
+
 PxRect CanvasPainter::toPx(float x, float y, float w, float h) const {
     PxRect r{x + offsetX_, float(height_) - (y + h), w, h};
-    // A backdrop over the whole (column) screen covers the whole window.
-    if (std::fabs(r.x - screen_.x) < 1 && std::fabs(r.w - screen_.w) < 1 && std::fabs(r.y) < 1 &&
+    // A backdrop over the whole (column, safe) screen covers the whole window, the notch included.
+    if (std::fabs(r.x - screen_.x) < 1 && std::fabs(r.w - screen_.w) < 1 && std::fabs(r.y - screen_.y) < 1 &&
         std::fabs(r.h - screen_.h) < 1)
         return window_;
     return r;
 }
 
-void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW, int height) {
+void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW, int height, float safeTop) {
     height_ = std::max(1, height);
     offsetX_ = offsetX;
     drawn_ = 0;
-    screen_ = {offsetX, 0, float(screenW), float(height)};
+    screen_ = {offsetX, safeTop, float(screenW), float(height) - safeTop};
     window_ = {0, 0, float(windowW), float(height)};
     const PxRect screen = window_;
     for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {
@@ -98,14 +110,21 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
     face.y += ctx.pressOffset;
     const bool pushed = button && button->pressed();
 
-    if (auto* image = o.getComponent<Image>();
-        image && image->enabled() && (image->color.a > 0.003f || image->gradientTop.a > 0.003f)) {
+    auto* image = o.getComponent<Image>();
+    if (image && image->enabled() && image->edgeGlow > 0) {
+        painter_.edgeGlow(face, image->edgeGlow * ctx.scale, image->color);
+        image = nullptr;
+    }
+    if (image && image->enabled() && (image->color.a > 0.003f || image->gradientTop.a > 0.003f)) {
         const float radius = std::min(image->cornerRadius * ctx.scale, std::min(r.w, r.h) * 0.5f);
         Color bottom = toGrey(image->color, ctx.dim);
         Color top = image->gradientTop.a > 0 ? toGrey(image->gradientTop, ctx.dim) : bottom;
         if (pushed) {
             bottom = darken(bottom, 0.15f);
             top = darken(top, 0.15f);
+        } else if (button && button->interactable && hoveredButton(o)) {
+            bottom = lighten(bottom, 0.16f);
+            top = lighten(top, 0.16f);
         }
         if (image->shadow)
             painter_.shadow(face, radius, (pushed ? 6 : 14) * ctx.scale, painter_.theme.shadow,

@@ -20,7 +20,10 @@ class CanvasPainter {
     // pixels placed `offsetX` from the left of a `windowW` wide window (a portrait column in a
     // landscape window); elements stretched over the whole screen (backdrops, dimmers) fill the
     // window's full width.
-    void draw(Engine& engine, float offsetX, int screenW, int windowW, int height);
+    // `safeTop`: the pixels at the top the screen canvases leave clear (the input's safe area).
+    void draw(Engine& engine, float offsetX, int screenW, int windowW, int height, float safeTop = 0);
+    // The element under the mouse (nullptr: none, or no mouse): its button lights up as hovered.
+    void setHovered(const GameObject* element) { hovered_ = element; }
     // Elements drawn in the last draw() (for tests and stats).
     int elementsDrawn() const { return drawn_; }
 
@@ -34,12 +37,14 @@ class CanvasPainter {
     };
     void drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx);
     PxRect toPx(float x, float y, float w, float h) const;
+    bool hoveredButton(const GameObject& button) const;
 
     UiPainter& painter_;
     int height_ = 1;
     float offsetX_ = 0;
     PxRect screen_{}, window_{};
     int drawn_ = 0;
+    const GameObject* hovered_ = nullptr;
 };
 
 }  // namespace ls::platform

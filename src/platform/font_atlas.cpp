@@ -1,9 +1,15 @@
 #include "platform/font_atlas.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+
+#include <future>
+#include <thread>
 
 #include "engine/resources.hpp"
 #include "platform/utf8.hpp"
@@ -14,27 +20,44 @@
 
 namespace ls::platform {
 
+// A font file mapped read-only: the pages stb_truetype reads (tables, the glyphs used) are all that
+// take memory, not the whole 4-5 MB of the Korean font.
 struct FontAtlas::Font {
-    std::vector<unsigned char> data;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
     stbtt_fontinfo info{};
     float scale = 1;  // base em size to font units
+
+    Font() = default;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font() {
+        if (bytes) munmap(const_cast<unsigned char*>(bytes), size);
+    }
+
+    bool map(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+            ::close(fd);
+            return false;
+        }
+        void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (p == MAP_FAILED) return false;
+        bytes = static_cast<const unsigned char*>(p);
+        size = std::size_t(st.st_size);
+        return true;
+    }
 };
-
-namespace {
-
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-}  // namespace
 
 FontAtlas::FontAtlas() {
     pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
 }
 FontAtlas::~FontAtlas() = default;
+FontAtlas::FontAtlas(FontAtlas&&) noexcept = default;
+FontAtlas& FontAtlas::operator=(FontAtlas&&) noexcept = default;
 
 bool FontAtlas::load(const std::string& mainPath, const std::vector<std::string>& fallbackPaths,
                      std::string& error, std::string& warning) {
@@ -42,13 +65,13 @@ bool FontAtlas::load(const std::string& mainPath, const std::vector<std::string>
     glyphs_.clear();
     auto open = [](const std::string& path, std::string& why) -> std::unique_ptr<Font> {
         auto f = std::make_unique<Font>();
-        if (!readFile(path, f->data)) {
+        if (!f->map(path)) {
             why = "cannot read font " + path;
             return nullptr;
         }
         // stb_truetype trusts its input; check that this is a font at all before handing it over.
-        const int offset = f->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(f->data.data(), 0) : -1;
-        if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
+        const int offset = f->size >= 12 ? stbtt_GetFontOffsetForIndex(f->bytes, 0) : -1;
+        if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes, offset)) {
             why = "not a TrueType font: " + path;
             return nullptr;
         }
@@ -145,36 +168,76 @@ bool FontAtlas::place(int w, int h, int& x, int& y) {
     return true;
 }
 
-const FontAtlas::Glyph& FontAtlas::glyph(char32_t codepoint) {
-    auto it = glyphs_.find(codepoint);
-    if (it != glyphs_.end()) return it->second;
+FontAtlas::Glyph FontAtlas::describe(char32_t codepoint) const {
     Glyph g;
-    if (fonts_.empty()) return glyphs_[codepoint] = g;
     g.font = fontFor(codepoint);
-    Font& f = *fonts_[size_t(g.font)];
+    const Font& f = *fonts_[size_t(g.font)];
     g.index = stbtt_FindGlyphIndex(&f.info, int(codepoint));
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&f.info, g.index, &advance, &lsb);
     g.advance = float(advance) * f.scale;
-    int w = 0, h = 0, xo = 0, yo = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, g.index, kPadding, 128, 128.0f / float(kPadding),
-                                           &w, &h, &xo, &yo);
-    if (sdf) {
+    return g;
+}
+
+FontAtlas::Bitmap FontAtlas::distanceField(const Glyph& g) const {
+    const Font& f = *fonts_[size_t(g.font)];
+    Bitmap b;
+    b.sdf = stbtt_GetGlyphSDF(&f.info, f.scale, g.index, kPadding, 128, 128.0f / float(kPadding), &b.w, &b.h,
+                              &b.xOffset, &b.yOffset);
+    return b;
+}
+
+const FontAtlas::Glyph& FontAtlas::store(char32_t codepoint, Glyph g, const Bitmap& b) {
+    if (b.sdf) {
         int x = 0, y = 0;
-        if (place(w, h, x, y)) {
-            for (int row = 0; row < h; ++row)
-                std::copy_n(sdf + row * w, w, pixels_.begin() + std::ptrdiff_t((y + row) * width_ + x));
+        if (place(b.w, b.h, x, y)) {
+            for (int row = 0; row < b.h; ++row)
+                std::copy_n(b.sdf + row * b.w, b.w, pixels_.begin() + std::ptrdiff_t((y + row) * width_ + x));
             g.inAtlas = true;
-            g.x = x, g.y = y, g.w = w, g.h = h;
-            g.xOffset = float(xo);
-            g.yOffset = float(yo);
+            g.x = x, g.y = y, g.w = b.w, g.h = b.h;
+            g.xOffset = float(b.xOffset);
+            g.yOffset = float(b.yOffset);
             ++revision_;
         } else {
             full_ = true;
         }
-        stbtt_FreeSDF(sdf, nullptr);
+        stbtt_FreeSDF(b.sdf, nullptr);
     }
     return glyphs_[codepoint] = g;
+}
+
+const FontAtlas::Glyph& FontAtlas::glyph(char32_t codepoint) {
+    auto it = glyphs_.find(codepoint);
+    if (it != glyphs_.end()) return it->second;
+    if (fonts_.empty()) return glyphs_[codepoint] = Glyph{};
+    const Glyph g = describe(codepoint);
+    return store(codepoint, g, distanceField(g));
+}
+
+void FontAtlas::bake(std::u32string_view codepoints) {
+    if (fonts_.empty()) return;
+    struct Job {
+        char32_t codepoint;
+        Glyph glyph;
+        Bitmap bitmap;
+    };
+    std::vector<Job> jobs;
+    for (char32_t cp : codepoints)
+        if (!glyphs_.count(cp) &&
+            std::none_of(jobs.begin(), jobs.end(), [cp](const Job& j) { return j.codepoint == cp; }))
+            jobs.push_back({cp, describe(cp), {}});
+    // The distance fields are the slow part and need only the (read-only) fonts: computed side by
+    // side, then placed one by one in the order given, so the atlas is the same as baked in turn.
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                                        std::min<std::size_t>(8, jobs.size()));
+    std::vector<std::future<void>> workers;
+    for (std::size_t t = 0; t < threads; ++t)
+        workers.push_back(std::async(std::launch::async, [&jobs, t, threads, this] {
+            for (std::size_t i = t; i < jobs.size(); i += threads)
+                jobs[i].bitmap = distanceField(jobs[i].glyph);
+        }));
+    for (auto& w : workers) w.get();
+    for (const Job& j : jobs) store(j.codepoint, j.glyph, j.bitmap);
 }
 
 float FontAtlas::lineHeight(float sizePx) const {

@@ -46,6 +46,8 @@ class FontAtlas {
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
+    FontAtlas(FontAtlas&&) noexcept;
+    FontAtlas& operator=(FontAtlas&&) noexcept;
 
     // Loads the main font and any fallbacks; the main font is required, a fallback that cannot
     // be read is reported in `warning` and skipped. False with `error` set when the main font fails.
@@ -65,6 +67,8 @@ class FontAtlas {
     int fontFor(char32_t codepoint) const;
 
     const Glyph& glyph(char32_t codepoint);
+    // Bakes these glyphs now (those not yet in the atlas), on several threads, placed in this order.
+    void bake(std::u32string_view codepoints);
     TextLayout layout(std::string_view utf8, float sizePx, TextAlign align = TextAlign::Left);
     float lineHeight(float sizePx) const;
     float ascent(float sizePx) const;
@@ -78,7 +82,14 @@ class FontAtlas {
 
   private:
     struct Font;
+    struct Bitmap {
+        unsigned char* sdf = nullptr;  // stbtt's, freed by store()
+        int w = 0, h = 0, xOffset = 0, yOffset = 0;
+    };
     bool place(int w, int h, int& x, int& y);
+    Glyph describe(char32_t codepoint) const;        // font, index and advance
+    Bitmap distanceField(const Glyph& glyph) const;  // safe to call from several threads at once
+    const Glyph& store(char32_t codepoint, Glyph glyph, const Bitmap& bitmap);
 
     std::vector<std::unique_ptr<Font>> fonts_;
     std::unordered_map<char32_t, Glyph> glyphs_;

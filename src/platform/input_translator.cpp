@@ -161,6 +161,22 @@ InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vect
                 r.focusLost = true;
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) r.focusGained = true;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            cancelAll(out);  // no finger comes back up on a screen the app has left
+            r.background = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            r.foreground = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            r.lowMemory = true;
+            break;
+        case SDL_APP_TERMINATING:
+            cancelAll(out);
+            r.terminating = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -177,6 +193,7 @@ InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vect
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            mouseInside_ = true;
             mouseX_ = float(e.motion.x) * scaleX_;
             mouseY_ = float(e.motion.y) * scaleY_;
             if (mouseDown_) out.push_back({0, mouseX_, mouseY_, PointerKind::Move});
@@ -190,6 +207,7 @@ InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vect
         case SDL_FINGERUP: {
             const float x = std::clamp(e.tfinger.x, 0.0f, 1.0f) * float(drawableW_);
             const float y = std::clamp(e.tfinger.y, 0.0f, 1.0f) * float(drawableH_);
+            mouseInside_ = false;  // a finger: nothing hovers
             const int id = fingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;  // motion or lift of a finger we never saw go down
             if (e.type == SDL_FINGERDOWN) {

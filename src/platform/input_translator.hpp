@@ -40,6 +40,9 @@ class InputTranslator {
         float wheelLines = 0;    // vertical scroll, lines, positive up
         std::optional<Key> key;  // a key or controller button went down (auto-repeat is no press)
         bool focusLost = false, focusGained = false;
+        // The phone's app life cycle: the app leaves the screen (will or did enter the background),
+        // is back (did enter the foreground), the system runs short of memory, or the app is ending.
+        bool background = false, foreground = false, lowMemory = false, terminating = false;
     };
     // Appends this event's pointer events to `out`. Controllers plugged in are opened here and closed
     // when unplugged.
@@ -50,6 +53,8 @@ class InputTranslator {
     float mouseX() const { return mouseX_; }
     float mouseY() const { return mouseY_; }
     bool mouseDown() const { return mouseDown_; }
+    // A mouse has moved over the window and not left it since (a touch screen never sets it).
+    bool mouseInside() const { return mouseInside_; }
     int activeTouches() const { return int(fingers_.size()); }
     int openControllers() const { return int(controllers_.size()); }
 
@@ -65,6 +70,7 @@ class InputTranslator {
     int drawableW_ = 1280, drawableH_ = 720;
     float mouseX_ = 0, mouseY_ = 0;
     bool mouseDown_ = false;
+    bool mouseInside_ = false;
     std::map<std::int64_t, int> fingers_;  // SDL finger id -> our id
     std::map<int, std::pair<float, float>> lastTouch_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ls::platform {
 namespace {
@@ -83,12 +84,13 @@ uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
 uniform vec2 uTanHalf;
+uniform float uShiftY;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * vNdc.y * uTanHalf.y);
+    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * (vNdc.y + uShiftY) * uTanHalf.y);
     float t = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(t, 0.55));
     float glow = pow(max(dot(dir, uSunDir), 0.0), 48.0);
@@ -368,8 +370,31 @@ void Renderer::flushOpaque() {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Sky: a single triangle over the screen, no depth.
-    glDisable(GL_DEPTH_TEST);
+    // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
+    // space unmirrored, so outward normals by the right-hand rule show as clockwise).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    // Near to far, so the depth test rejects hidden pixels before they are shaded: a software
+    // rasteriser pays for every shaded pixel. One instanced draw per mesh still, the meshes in the
+    // order of their nearest instance.
+    nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
+    for (const Instance& in : opaque_)
+        nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
+    std::sort(opaque_.begin(), opaque_.end(), [this](const Instance& a, const Instance& b) {
+        const float na = nearestOfMesh_[size_t(a.mesh)], nb = nearestOfMesh_[size_t(b.mesh)];
+        if (na != nb) return na < nb;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.depth < b.depth;
+    });
+    drawInstances(opaque_);
+
+    // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
+    // left (depth test on, no writes). Drawn first it was mostly painted over. The blob shadows come
+    // after it: one that reaches past the floor's edge blends over the sky.
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     skyShader_.use();
     const float aspect = float(viewportW_) / float(viewportH_);
@@ -378,23 +403,14 @@ void Renderer::flushOpaque() {
     setVec3(skyShader_, "uUp", camera_.up());
     setVec3(skyShader_, "uForward", camera_.forward());
     glUniform2f(skyShader_.uniform("uTanHalf"), t * aspect, t);
+    glUniform1f(skyShader_.uniform("uShiftY"), camera_.shiftY);
     setColor(skyShader_, "uZenith", env_.skyZenith);
     setColor(skyShader_, "uHorizon", env_.skyHorizon);
     setVec3(skyShader_, "uSunDir", env_.sunDirection.normalized());
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-
-    // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
-    // space unmirrored, so outward normals by the right-hand rule show as clockwise).
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
-    drawInstances(opaque_);
+    glDepthMask(GL_TRUE);
 
     // Blob shadows: blended over the ground, no depth writes.
     if (!shadows_.empty()) {

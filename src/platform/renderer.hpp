@@ -91,6 +91,7 @@ class Renderer {
 
     ShaderProgram meshShader_, skyShader_, shadowShader_, particleShader_;
     std::vector<GpuMesh> meshes_;
+    std::vector<float> nearestOfMesh_;  // per mesh, this frame's nearest opaque instance (squared)
     std::unordered_map<std::string, MeshId> byName_;
     GLuint instanceVbo_ = 0, shadowVbo_ = 0, shadowVao_ = 0, particleVbo_ = 0, particleVao_ = 0,
            emptyVao_ = 0;

@@ -55,7 +55,7 @@ Environment SceneRenderer::environmentOf(const Engine& engine) {
     return env;
 }
 
-bool SceneRenderer::findCamera(Engine& engine, Camera& out) {
+bool SceneRenderer::findCamera(Engine& engine, float aspect, Camera& out) {
     ls::Camera* found = nullptr;
     engine.forEachActive([&](GameObject& o) {
         if (found) return;
@@ -63,9 +63,10 @@ bool SceneRenderer::findCamera(Engine& engine, Camera& out) {
     });
     if (!found) return false;
     const Transform& t = found->transform();
-    out.position = t.position();
+    out.position = t.position() + found->viewOffset;
     out.rotation = t.rotation();
-    out.fovY = std::clamp(found->fieldOfView, 5.0f, 150.0f);
+    out.fovY = std::clamp(found->verticalFieldOfView(aspect), 5.0f, 150.0f);
+    out.shiftY = found->lensShift(aspect);
     out.nearZ = std::max(0.01f, found->nearClip);
     out.farZ = std::max(out.nearZ + 1, found->farClip);
     return true;
@@ -94,8 +95,9 @@ const SceneRenderer::Body* SceneRenderer::bodyOf(const GameObject& object, const
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     stats_ = {};
     Camera camera;
-    stats_.camera = findCamera(engine, camera);
+    stats_.camera = findCamera(engine, height > 0 ? float(width) / float(height) : 1.0f, camera);
     viewer_ = camera.position;
+    camera_ = camera;
     renderer_.beginFrame(camera, width, height, environmentOf(engine));
     bodies_.clear();
     if (!stats_.camera) {
@@ -164,6 +166,23 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
 }
 
 void SceneRenderer::drawDebris(const FractureDebris& debris) {
+    if (const FractureDebris::Label* label = debris.label()) {
+        const Color c = debris.labelColor();
+        if (c.a > 0.003f && !label->text.empty()) {
+            // Faces the viewer as it tumbles, so the number stays legible while it flies.
+            const Quat roll = Quat::angleAxis(debris.labelRoll(), camera_.forward());
+            TextStyle st;
+            st.size = debris.labelHeight();
+            st.color = c;
+            st.align = TextAlign::Center;
+            if (label->outline) {
+                st.outlinePx = 3.0f;
+                st.outlineColor = {0.08f, 0.09f, 0.18f, 0.9f * c.a};
+            }
+            text_.addWorld(label->text, label->position, roll * camera_.right(), roll * camera_.up(), st);
+            ++stats_.labels;
+        }
+    }
     const Color color = debris.shardColor();
     if (debris.pieces().empty() || color.a <= 0.003f) return;
     const MeshId id = meshFor(FractureDebris::kMesh);

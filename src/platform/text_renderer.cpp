@@ -58,8 +58,25 @@ TextRenderer::~TextRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
+PreparedFonts PreparedFonts::make() {
+    PreparedFonts f;
+    f.ok = f.atlas.loadDefault(f.error, f.warning);
+    // Common glyphs up front so the first frames do not stall on baking.
+    if (f.ok) f.atlas.bake(U"0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz:!?.,-+%/X");
+    return f;
+}
+
 bool TextRenderer::init(GlslDialect dialect, std::string& error, std::string& warning) {
-    if (!atlas_.loadDefault(error, warning)) return false;
+    return init(dialect, PreparedFonts::make(), error, warning);
+}
+
+bool TextRenderer::init(GlslDialect dialect, PreparedFonts fonts, std::string& error, std::string& warning) {
+    warning = fonts.warning;
+    if (!fonts.ok) {
+        error = fonts.error;
+        return false;
+    }
+    atlas_ = std::move(fonts.atlas);
     if (!shader_.build(dialect, kTextVs, kTextFs, error)) {
         error = "text: " + error;
         return false;
@@ -78,8 +95,6 @@ bool TextRenderer::init(GlslDialect dialect, std::string& error, std::string& wa
         offset += std::size_t(sizes[a]) * sizeof(float);
     }
     glBindVertexArray(0);
-    // Common glyphs up front so the first frames do not stall on baking.
-    atlas_.layout("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz:!?.,-+%/X", 10);
     return true;
 }
 

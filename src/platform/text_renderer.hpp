@@ -29,6 +29,14 @@ struct TextStyle {
     Color outlineColor = Color::black();
 };
 
+// The fonts loaded and the common glyphs baked: no GL, so it can be made before the window is.
+struct PreparedFonts {
+    FontAtlas atlas;
+    bool ok = false;
+    std::string error, warning;
+    static PreparedFonts make();
+};
+
 class TextRenderer {
   public:
     TextRenderer() = default;
@@ -38,6 +46,9 @@ class TextRenderer {
 
     // Loads the fonts and compiles the shader. `warning` gets non-fatal notes (no Korean font).
     bool init(GlslDialect dialect, std::string& error, std::string& warning);
+    // The same with fonts prepared beforehand (PreparedFonts::make on another thread while the
+    // window opens).
+    bool init(GlslDialect dialect, PreparedFonts fonts, std::string& error, std::string& warning);
     FontAtlas& atlas() { return atlas_; }
 
     // Screen text with the top-left of its box at (x, y) for left alignment, the top-centre for

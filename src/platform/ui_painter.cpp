@@ -48,6 +48,12 @@ void main() {
     float d = roundBox(vLocal, vBox.xy, vBox.z);
     float t = clamp(vLocal.y / max(vBox.y * 2.0, 1.0) + 0.5, 0.0, 1.0);
     vec4 fill = mix(vTop, vBottom, t);
+    if (vBox.w < 0.0) {
+        // Inner glow: full at the edge, gone at the given depth inside.
+        float a = smoothstep(vBox.w, 0.0, d) * step(d, 0.5);
+        fragColor = vec4(fill.rgb, fill.a * a * a);
+        return;
+    }
     if (vBox.w > 0.0) {
         // Shadow: a blurred copy of the shape.
         float a = 1.0 - smoothstep(-vBox.w, vBox.w, d);
@@ -157,6 +163,21 @@ void UiPainter::shadow(const PxRect& r, float radius, float blurPx, Color color,
         shapes_.push_back({cx + lx, cy + ly, lx,      ly,      hw,      hh,      radius,
                            blurPx,  color.r, color.g, color.b, color.a, color.r, color.g,
                            color.b, color.a, 0,       0,       0,       0,       0});
+    };
+    v(-1, -1), v(1, -1), v(1, 1), v(-1, -1), v(1, 1), v(-1, 1);
+    addBatch(false, first, 6);
+}
+
+void UiPainter::edgeGlow(const PxRect& r, float depthPx, Color color) {
+    if (r.w <= 0 || r.h <= 0 || depthPx <= 0 || color.a <= 0.003f) return;
+    const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+    const float cx = r.x + hw, cy = r.y + hh;
+    const std::size_t first = shapes_.size();
+    auto v = [&](float sx, float sy) {
+        const float lx = sx * hw, ly = sy * hh;
+        shapes_.push_back({cx + lx,  cy + ly, lx,      ly,      hw,      hh,      0,
+                           -depthPx, color.r, color.g, color.b, color.a, color.r, color.g,
+                           color.b,  color.a, 0,       0,       0,       0,       0});
     };
     v(-1, -1), v(1, -1), v(1, 1), v(-1, -1), v(1, 1), v(-1, 1);
     addBatch(false, first, 6);

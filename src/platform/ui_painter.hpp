@@ -51,6 +51,8 @@ class UiPainter {
               Color outline = Color::clear());
     void rect(const PxRect& r, float radius, Color fill) { rect(r, radius, fill, fill); }
     void shadow(const PxRect& r, float radius, float blurPx, Color color, float offsetY = 4);
+    // A soft frame inside `r`: `color` at the edge, fading to nothing `depthPx` inward.
+    void edgeGlow(const PxRect& r, float depthPx, Color color);
     void text(std::string_view s, float x, float y, const TextStyle& style);
     Vec2 measureText(std::string_view s, float sizePx) { return text_.measure(s, sizePx); }
 
@@ -73,7 +75,7 @@ class UiPainter {
         float x, y;
         float lx, ly;          // position relative to the rectangle's centre
         float hw, hh, radius;  // half size, corner radius
-        float blur;            // > 0: a shadow of this softness
+        float blur;            // > 0: a shadow of this softness; < 0: an inner glow this deep
         float r0, g0, b0, a0;  // top colour
         float r1, g1, b1, a1;  // bottom colour
         float outline;

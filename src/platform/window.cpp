@@ -2,6 +2,9 @@
 
 #include "platform/gl.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,9 +18,10 @@ namespace ls::platform {
 
 namespace {
 // The title bar and the task switcher show the game's icon (window managers scale it as they like).
-void setIcon(SDL_Window* window) {
-    constexpr int kSize = 128;
-    std::vector<std::uint8_t> pixels = renderIcon(kSize);
+constexpr int kIconSize = 128;
+
+void setIcon(SDL_Window* window, std::vector<std::uint8_t>& pixels) {
+    constexpr int kSize = kIconSize;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
                                                            SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
@@ -35,7 +39,23 @@ std::vector<ScreenRect> usableDisplayBounds() {
 }
 }  // namespace
 
+bool isSoftwareRenderer(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+int msaaSamplesFor(int requested, std::string_view glRenderer) {
+    if (requested != WindowConfig::kMsaaByRenderer) return std::max(0, requested);
+    return isSoftwareRenderer(glRenderer) ? 0 : 4;
+}
+
 std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& error) {
+    // The icon's supersampled drawing (tens of ms) runs while the context is made and the first frames
+    // are drawn; swap() sets it once it is done.
+    auto icon = std::async(std::launch::async, [] { return renderIcon(kIconSize); });
     InputTranslator::configureHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: cannot open a window: ") + SDL_GetError();
@@ -73,31 +93,55 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
 
     const char* api = config.openGlEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     // Try with multisampling first; some drivers only give a context without it.
-    for (int samples : {config.msaaSamples, 0}) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.openGlEs ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            config.openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-        w->window_ = SDL_CreateWindow(config.title.c_str(), x, y, place.width, place.height, flags);
-        if (w->window_) {
-            w->context_ = SDL_GL_CreateContext(w->window_);
-            if (w->context_) break;
-            error = std::string(api) + " is not available: " + SDL_GetError();
-            SDL_DestroyWindow(w->window_);
-            w->window_ = nullptr;
-        } else {
-            error = std::string("cannot create the window: ") + SDL_GetError();
+    auto open = [&](int wanted, Uint32 extraFlags) {
+        for (int samples : {wanted, 0}) {
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.openGlEs ? 0 : 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                                config.openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+            w->window_ =
+                SDL_CreateWindow(config.title.c_str(), x, y, place.width, place.height, flags | extraFlags);
+            if (w->window_) {
+                w->context_ = SDL_GL_CreateContext(w->window_);
+                if (w->context_) return;
+                error = std::string(api) + " is not available: " + SDL_GetError();
+                SDL_DestroyWindow(w->window_);
+                w->window_ = nullptr;
+            } else {
+                error = std::string("cannot create the window: ") + SDL_GetError();
+            }
+            if (samples == 0) return;
         }
-        if (samples == 0) break;
+    };
+    if (config.msaaSamples == WindowConfig::kMsaaByRenderer) {
+        // The renderer is known only once a context exists, and a window's samples are fixed when it is
+        // made: open it hidden without multisampling, and on a GPU open it again with it. Software
+        // rasterisers, where the choice matters for speed, pay for one context only.
+        open(0, SDL_WINDOW_HIDDEN);
+        if (!w->context_) return nullptr;
+        const GLubyte* renderer = glGetString(GL_RENDERER);
+        const int samples = msaaSamplesFor(
+            config.msaaSamples, renderer ? std::string_view(reinterpret_cast<const char*>(renderer)) : "");
+        if (samples > 0) {
+            SDL_GL_DeleteContext(w->context_);
+            SDL_DestroyWindow(w->window_);
+            w->context_ = nullptr;
+            w->window_ = nullptr;
+            open(samples, 0);
+        } else {
+            SDL_ShowWindow(w->window_);
+        }
+    } else {
+        open(config.msaaSamples, 0);
     }
     if (!w->context_) return nullptr;
-    setIcon(w->window_);
+    w->icon_ = std::move(icon);
     // A driver may hand back another API or an older version than asked for; never draw on it.
     const bool desktop = glIsDesktop();
     const int version = glVersion();
@@ -136,6 +180,10 @@ Window::~Window() {
 
 void Window::swap() {
     SDL_GL_SwapWindow(window_);
+    if (icon_.valid() && icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        std::vector<std::uint8_t> pixels = icon_.get();
+        setIcon(window_, pixels);
+    }
 }
 
 bool Window::refreshSize() {

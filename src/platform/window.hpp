@@ -3,9 +3,13 @@
 // have) whose functions come through platform/gl.hpp.
 #include <SDL.h>
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/shader_program.hpp"
 
@@ -21,9 +25,18 @@ struct WindowConfig {
     bool fitToDisplay = true;  // a remembered size shrinks to the display; an asked-for one is kept
     bool fullscreen = false;
     bool vsync = true;
-    int msaaSamples = 4;    // 0 for none; dropped when the driver refuses it
+    // kMsaaByRenderer: none on a software rasteriser (4x costs it a third of every frame), 4x on a
+    // GPU. Else the samples asked for (0 for none); dropped when the driver refuses them.
+    int msaaSamples = kMsaaByRenderer;
+    static constexpr int kMsaaByRenderer = -1;
     bool openGlEs = false;  // OpenGL ES 3.0 in place of desktop OpenGL 3.3 core
 };
+
+// True for renderers that fill pixels on the CPU (Mesa's llvmpipe, softpipe and swrast, SwiftShader),
+// judged by GL_RENDERER.
+bool isSoftwareRenderer(std::string_view glRenderer);
+// The samples a window asks for: `requested` unless it is WindowConfig::kMsaaByRenderer.
+int msaaSamplesFor(int requested, std::string_view glRenderer);
 
 class Window {
   public:
@@ -70,6 +83,7 @@ class Window {
     std::optional<Placement> windowed_;
     int swapInterval_ = 0;
     GlslDialect dialect_ = GlslDialect::Desktop330;
+    std::future<std::vector<std::uint8_t>> icon_;  // RGBA pixels, until set on the window
 };
 
 }  // namespace ls::platform

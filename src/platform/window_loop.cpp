@@ -1,11 +1,14 @@
 #include "platform/window_loop.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 #include "platform/gl.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -26,6 +29,36 @@
 
 namespace ls::platform {
 
+namespace {
+
+// Milliseconds since this process was started (its fork, which the exec from `lanesmash` keeps), to
+// the kernel's clock tick (10 ms); negative where /proc cannot tell.
+double msSinceProcessStart() {
+#ifdef __linux__
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char buf[1024] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    // Field 22, counted after the command name's closing parenthesis (the name may hold spaces).
+    const char* p = std::strrchr(buf, ')');
+    if (!p || n == 0) return -1;
+    unsigned long long start = 0;
+    if (std::sscanf(p + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &start) != 1)
+        return -1;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(start) / double(ticks)) * 1000.0;
+#else
+    return -1;
+#endif
+}
+
+}  // namespace
+
 struct WindowLoop::Impl {
     Window& window;
     Engine& engine;
@@ -39,6 +72,7 @@ struct WindowLoop::Impl {
     AudioBridge audio{mixer};
     InputTranslator input;
     std::set<int> held;  // fingers the engine saw go down and not up
+    bool background = false;
     float dpi = 96;
     // The game's screen: its layouts are portrait (720x1280 matched halfway), so a landscape window
     // gives the core a centred 9:16 column as its screen, and the 3D view fills the window around it.
@@ -53,13 +87,19 @@ struct WindowLoop::Impl {
     Impl(Window& w, Engine& e) : window(w), engine(e) {}
 
     void render() {
+        if (background) return;  // a phone may have taken the surface away
         const int w = window.drawableWidth(), h = window.drawableHeight();
         // The frame's layout ran before update(); lay out again so panels opened and labels placed
         // since then are drawn where they are now (world-space canvases are laid out only here).
         engine.ui().layout();
         scene.draw(engine, w, h);
         ui.begin(w, h);
-        canvas.draw(engine, float(screenX), screenW, w, h);
+        // Hover only where a mouse is (not under an ad); the UI's own hit test says what is on top.
+        const GameObject* hovered = nullptr;
+        if (input.mouseInside() && !ads::AdNetwork::instance().showing())
+            hovered = engine.ui().hitTest({input.mouseX() - float(screenX), float(h) - input.mouseY()});
+        canvas.setHovered(hovered);
+        canvas.draw(engine, float(screenX), screenW, w, h, engine.input().safeAreaTop());
         if (auto shown = ads::AdNetwork::instance().showing()) ad.draw(ui, *shown, w, h);
         ui.flush();
     }
@@ -128,9 +168,14 @@ WindowLoop::~WindowLoop() {
 }
 
 bool WindowLoop::init(std::string& error) {
+    return init(error, std::async(std::launch::deferred, PreparedFonts::make));
+}
+
+bool WindowLoop::init(std::string& error, std::future<PreparedFonts> fonts) {
     Impl& m = *impl_;
     std::string warning;
-    if (!m.renderer.init(m.window.dialect(), error) || !m.text.init(m.window.dialect(), error, warning) ||
+    if (!m.renderer.init(m.window.dialect(), error) ||
+        !m.text.init(m.window.dialect(), fonts.get(), error, warning) ||
         !m.ui.init(m.window.dialect(), error))
         return false;
     if (!warning.empty()) std::fprintf(stderr, "lanesmash: %s\n", warning.c_str());
@@ -154,6 +199,14 @@ FrameTimes WindowLoop::summarize(std::vector<double> ms) {
     return t;
 }
 
+bool WindowLoop::inBackground() const {
+    return impl_->background;
+}
+
+bool WindowLoop::soundPaused() const {
+    return impl_->mixer.paused();
+}
+
 std::string WindowLoop::statsLine(const FrameTimes& t, const std::string& prefix) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "%s: median %.2f p99 %.2f max %.2f", prefix.c_str(), t.median, t.p99,
@@ -171,9 +224,11 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     std::vector<double> frameMs;
     std::map<std::string, std::vector<double>> byScene;
     int frame = 0;
+    double firstFrameMs = -1;
     int finishedAt = -1;
     int rc = 0;
     bool running = true;
+    bool ending = false;  // the system ends the app: one more frame takes the pause, then stop
     while (running) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         pointers.clear();
@@ -191,16 +246,31 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
                 m.mixer.setMasterVolume(o.muteInBackground && !focused ? 0.0f : 1.0f);
             }
             wheel += r.wheelLines;
+            if ((r.background || r.lowMemory || r.terminating) && o.playerInput) m.engine.input().focusLost();
+            if (r.lowMemory) m.engine.log().write("low memory: the run pauses");
+            if (r.background || r.terminating) {
+                if (hooks.leavingScreen) hooks.leavingScreen();
+                m.background = true;
+                m.mixer.setPaused(true);
+            }
+            if (r.foreground) {
+                m.background = false;
+                m.mixer.setPaused(false);
+            }
+            if (r.terminating) ending = true;
         }
         if (!running) break;
         m.resized();
-        // A minimised window draws nothing anyone sees; do not spin.
-        if (!o.fixedStep && (SDL_GetWindowFlags(m.window.sdlWindow()) & SDL_WINDOW_MINIMIZED)) SDL_Delay(16);
+        // A minimised window (or an app in the background) draws nothing anyone sees; do not spin.
+        if (!o.fixedStep &&
+            (m.background || (SDL_GetWindowFlags(m.window.sdlWindow()) & SDL_WINDOW_MINIMIZED)))
+            SDL_Delay(16);
 
         Input& in = m.engine.input();
         m.placeColumn();
         if (o.playerInput) {
             in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+            in.setSafeAreaTop(float(o.safeAreaTop));
             in.setDpi(m.dpi);
             m.route(pointers, wheel, keys, hooks);
         }
@@ -235,10 +305,14 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             }
             running = false;
         }
-        m.window.swap();
+        if (ending) running = false;
+        if (!m.background) m.window.swap();
+        if (frame == 1 && o.frameStats) firstFrameMs = msSinceProcessStart();
     }
 
     if (o.frameStats && !frameMs.empty()) {
+        if (firstFrameMs >= 0)
+            std::printf("startup: first frame shown %.0f ms after the process started\n", firstFrameMs);
         std::printf("%s\n", statsLine(summarize(frameMs)).c_str());
         for (auto& [name, ms] : byScene) {
             const FrameTimes t = summarize(ms);

@@ -16,15 +16,20 @@ using app::DesktopSettings;
 TEST(DesktopSettings, ReadsKnownKeysAndReportsEachBadValueOnceKeepingTheDefault) {
     std::vector<std::string> warnings;
     const DesktopSettings s = DesktopSettings::parse(
-        "# mine\n pauseOnFocusLoss = maybe\nmuteInBackground=on\nvolume = 11\nnonsense\n", warnings,
-        "s.conf");
+        "# mine\n pauseOnFocusLoss = maybe\nmuteInBackground=on\nvolume = 11\nnonsense\nsafeAreaTop = 96\n"
+        "safeAreaTop = 1001\nsafeAreaTop = -5\nsafeAreaTop = 12px\n",
+        warnings, "s.conf");
     EXPECT_TRUE(s.pauseOnFocusLoss);  // the default
     EXPECT_TRUE(s.muteInBackground);
-    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(s.safeAreaTop, 96);  // the bad ones after it keep it
+    ASSERT_EQ(warnings.size(), 6u);
     EXPECT_EQ(warnings[0],
               "s.conf:2: pauseOnFocusLoss: invalid value 'maybe' (expected true or false), ignored");
     EXPECT_EQ(warnings[1], "s.conf:4: unknown key 'volume', ignored");  // kept when written, though
     EXPECT_EQ(warnings[2], "s.conf:5: malformed line (expected key = value), ignored");
+    EXPECT_EQ(
+        warnings[3],
+        "s.conf:7: safeAreaTop: invalid value '1001' (expected a number of pixels from 0 to 1000), ignored");
 }
 
 TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
@@ -39,9 +44,9 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     ASSERT_TRUE(s.write(file, error)) << error;
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
-    EXPECT_EQ(
-        text.str(),
-        "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\nfullscreen = false\n");
+    EXPECT_EQ(text.str(),
+              "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\n"
+              "safeAreaTop = 0\nmultisampling = auto\nfullscreen = false\n");
     std::vector<std::string> warnings;
     EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
     EXPECT_EQ(warnings.size(), 1u);  // theme: not the game's, so reported, and still kept
@@ -103,10 +108,55 @@ TEST(DesktopSettings, TheEndOfASessionRewritesTheWindowsKeysAlone) {
               "windowWidth = 1000\nwindowHeight = 600\nfullscreen = true\n");
 }
 
+TEST(DesktopSettings, MultisamplingIsAutoOrACountOfSamples) {
+    struct Case {
+        const char* line;
+        int samples;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"multisampling = auto", DesktopSettings::kMultisamplingAuto, false},
+        {"multisampling = off", 0, false},
+        {"multisampling = 0", 0, false},
+        {"multisampling = 4", 4, false},
+        {"multisampling = 8", 8, false},
+        {"multisampling = 3", DesktopSettings::kMultisamplingAuto, true},
+        {"multisampling = 16", DesktopSettings::kMultisamplingAuto, true},
+        {"multisampling = 4x", DesktopSettings::kMultisamplingAuto, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const DesktopSettings s = DesktopSettings::parse(c.line, warnings);
+        EXPECT_EQ(s.multisampling, c.samples) << c.line;
+        EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.line;
+        // What is written reads back as the same choice.
+        std::vector<std::string> again;
+        EXPECT_EQ(DesktopSettings::parse(s.merged(""), again).multisampling, s.multisampling) << c.line;
+        EXPECT_TRUE(again.empty());
+    }
+    app::PlayOptions o;
+    ASSERT_EQ(app::parsePlayOptions({"--msaa", "0"}, o), 0);
+    EXPECT_EQ(o.multisampling, 0);
+    ASSERT_EQ(app::parsePlayOptions({"--msaa", "auto"}, o), 0);
+    EXPECT_EQ(o.multisampling, DesktopSettings::kMultisamplingAuto);
+    app::PlayOptions bad;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::parsePlayOptions({"--msaa", "5"}, bad), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--msaa needs auto, 0, 2, 4 or 8"),
+              std::string::npos);
+}
+
 TEST(DesktopSettings, TheCommandLineChoosesOverTheFile) {
     app::PlayOptions o;
-    ASSERT_EQ(app::parsePlayOptions({"--no-pause-on-focus-loss", "--mute-in-background", "--trace", "-"}, o),
-              0);
+    ASSERT_EQ(
+        app::parsePlayOptions(
+            {"--no-pause-on-focus-loss", "--mute-in-background", "--trace", "-", "--safe-area", "120"}, o),
+        0);
+    EXPECT_EQ(o.safeAreaTop, 120);
+    for (const char* bad : {"-1", "1001", "12px", ""}) {
+        app::PlayOptions refused;
+        EXPECT_EQ(app::parsePlayOptions({"--safe-area", bad}, refused), 2) << bad;
+    }
     EXPECT_EQ(o.pauseOnFocusLoss, false);
     EXPECT_EQ(o.muteInBackground, true);
     EXPECT_EQ(o.trace, "-");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "platform/font_atlas.hpp"
 #include "platform/utf8.hpp"
@@ -99,6 +100,26 @@ TEST_F(FontAtlasTest, AtlasGrowsForManyGlyphsWithoutMovingEarlierOnes) {
     EXPECT_EQ(again.x, a.x);
     EXPECT_EQ(again.y, a.y);
     EXPECT_EQ(rectPixels(again), before);
+}
+
+TEST_F(FontAtlasTest, BakingSideBySideGivesTheAtlasOfBakingInTurn) {
+    // Latin, a repeat, a blank and Korean (the second font), as the start-up bake and a later page do.
+    const std::u32string text = U"Stage 7: WALL x2 \uB370\uC774\uD130 Stage";
+    FontAtlas inTurn;
+    std::string error, warning;
+    ASSERT_TRUE(inTurn.loadDefault(error, warning)) << error;
+    inTurn.glyph(U'Q');
+    for (char32_t c : text) inTurn.glyph(c);
+    atlas.glyph(U'Q');  // one glyph already there is kept and not baked again
+    atlas.bake(text + U"Q");
+    EXPECT_EQ(atlas.pixels(), inTurn.pixels());
+    for (char32_t c : text) {
+        const FontAtlas::Glyph &a = atlas.glyph(c), &b = inTurn.glyph(c);
+        EXPECT_EQ(std::tie(a.inAtlas, a.x, a.y, a.w, a.h, a.font),
+                  std::tie(b.inAtlas, b.x, b.y, b.w, b.h, b.font))
+            << std::uint32_t(c);
+        EXPECT_EQ(a.advance, b.advance);
+    }
 }
 
 TEST(FontAtlasLoad, MissingOrBrokenFontsGiveAnErrorNotACrash) {

@@ -72,6 +72,22 @@ TEST_F(InputTranslatorTest, MouseEventsSynthesisedFromTouchesAreDropped) {
     EXPECT_FALSE(in.mouseDown());
 }
 
+TEST_F(InputTranslatorTest, OnlyAMouseOverTheWindowHovers) {
+    EXPECT_FALSE(in.mouseInside());
+    feed(mouseMotion(6, 6, SDL_TOUCH_MOUSEID));
+    EXPECT_FALSE(in.mouseInside()) << "a touch screen's copy of a finger";
+    feed(mouseMotion(10, 10));
+    EXPECT_TRUE(in.mouseInside());
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    feed(leave);
+    EXPECT_FALSE(in.mouseInside());
+    feed(mouseMotion(10, 10));
+    feed(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    EXPECT_FALSE(in.mouseInside()) << "a finger on the screen: nothing hovers";
+}
+
 TEST_F(InputTranslatorTest, TouchesAreFingersFromOneWithLiftedNumbersReused) {
     auto a = feed(finger(SDL_FINGERDOWN, 1001, 0.5f, 0.25f));
     ASSERT_EQ(a.size(), 1u);
@@ -104,6 +120,37 @@ TEST_F(InputTranslatorTest, LosingFocusCancelsEveryPointerThatIsDown) {
     for (const auto& p : out) EXPECT_EQ(p.kind, PointerKind::Cancel);
     EXPECT_FALSE(in.mouseDown());
     EXPECT_EQ(in.activeTouches(), 0);
+}
+
+TEST_F(InputTranslatorTest, TheAppLifeCycleIsNamedAndLeavingTheScreenLetsGoOfEveryFinger) {
+    struct Case {
+        Uint32 type;
+        bool background, foreground, lowMemory, terminating, cancels;
+    };
+    const Case cases[] = {
+        {SDL_APP_WILLENTERBACKGROUND, true, false, false, false, true},
+        {SDL_APP_DIDENTERBACKGROUND, true, false, false, false, true},
+        {SDL_APP_WILLENTERFOREGROUND, false, false, false, false, false},  // not in front yet
+        {SDL_APP_DIDENTERFOREGROUND, false, true, false, false, false},
+        {SDL_APP_LOWMEMORY, false, false, true, false, false},  // still on screen: the finger stays
+        {SDL_APP_TERMINATING, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        InputTranslator t;
+        std::vector<PointerEvent> out;
+        t.translate(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), out);
+        out.clear();
+        SDL_Event e{};
+        e.type = c.type;
+        const auto r = t.translate(e, out);
+        EXPECT_EQ(r.background, c.background);
+        EXPECT_EQ(r.foreground, c.foreground);
+        EXPECT_EQ(r.lowMemory, c.lowMemory);
+        EXPECT_EQ(r.terminating, c.terminating);
+        EXPECT_EQ(out.size(), c.cancels ? 1u : 0u);
+        EXPECT_EQ(t.activeTouches(), c.cancels ? 0 : 1);
+    }
 }
 
 TEST_F(InputTranslatorTest, KeysWindowAndDpi) {

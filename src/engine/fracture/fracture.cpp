@@ -7,6 +7,7 @@
 #include "engine/fracture/fracture_debris.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/reference_map.hpp"
+#include "engine/ui/text.hpp"
 
 namespace ls {
 
@@ -96,6 +97,20 @@ void Fracture::shatter() {
         Vec3 axis{mix.range(-1, 1), mix.range(-1, 1), mix.range(-1, 1)};
         debris.addPiece(pos, velocity, axis, mix.range(180, 540), size * mix.range(0.7f, 1.1f));
     }
+    if (label && label->enabled() && !label->text.empty()) {
+        FractureDebris::Label flying;
+        flying.text = label->text;
+        flying.color = label->color;
+        flying.outline = label->outline;
+        flying.height = label->fontSize * std::fabs(label->transform().lossyScale().y);
+        flying.position = label->transform().position();
+        // Up, a little to one side and on ahead of the runner, turning as it goes.
+        const float side = mix.range(-1.5f, 1.5f);
+        flying.velocity = Vec3{side * 2, 6.5f, 9.0f} * (burstSpeed / 6.0f);
+        flying.spinSpeed = side * 60.0f;
+        debris.setLabel(std::move(flying));
+        label->setEnabled(false);
+    }
 }
 
 FractureDebris* Fracture::debris() const {
@@ -105,6 +120,7 @@ FractureDebris* Fracture::debris() const {
 
 void Fracture::remapReferences(ReferenceMap& map) {
     map.remap(source);
+    map.remap(label);
 }
 
 }  // namespace ls

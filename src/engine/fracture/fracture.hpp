@@ -15,6 +15,7 @@ namespace ls {
 
 class FractureDebris;
 class MeshRenderer;
+class Text;
 
 class Fracture : public Behaviour<Fracture> {
   public:
@@ -22,6 +23,8 @@ class Fracture : public Behaviour<Fracture> {
 
     // The mesh that shatters: hidden at the break, its colour given to the shards.
     MeshRenderer* source = nullptr;
+    // The number shown on it (optional): hidden at the break and thrown with the shards.
+    Text* label = nullptr;
     // The volume the shards come from, in this object's local space.
     Vec3 center{0, 0, 0};
     Vec3 extent{1, 1, 1};

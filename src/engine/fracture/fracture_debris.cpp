@@ -36,6 +36,17 @@ Color FractureDebris::shardColor() const {
     return c;
 }
 
+Color FractureDebris::labelColor() const {
+    if (!label_) return Color::clear();
+    Color c = label_->color;
+    c.a *= opacity();
+    return c;
+}
+
+float FractureDebris::labelHeight() const {
+    return label_ ? label_->height * (0.5f + 0.5f * opacity()) : 0;
+}
+
 void FractureDebris::update() {
     const float dt = engine().time().deltaTime();
     if (dt <= 0) return;
@@ -52,6 +63,12 @@ void FractureDebris::update() {
             p.velocity = Vec3{p.velocity.x * 0.6f, -p.velocity.y * 0.3f, p.velocity.z * 0.6f};
         }
         p.position = pos;
+    }
+    if (label_) {
+        // Lighter than a shard: the number sails off rather than dropping at once.
+        label_->velocity.y -= gravity * 0.5f * dt;
+        label_->position = label_->position + label_->velocity * dt;
+        if (label_->position.y < floorY) label_->position.y = floorY;
     }
 }
 

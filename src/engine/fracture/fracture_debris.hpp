@@ -3,6 +3,8 @@
 // frame in scaled time (so a pause freezes them), then the whole object removes itself. The pieces are
 // no scene objects of their own: the backend draws each as an instance of the "shard" mesh.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -22,6 +24,18 @@ class FractureDebris : public Behaviour<FractureDebris> {
         float size = 0.5f;    // its scale when thrown
     };
 
+    // A block's number thrown with its shards: it flies up and away and fades with them, so it never
+    // hangs in the air where the block stood.
+    struct Label {
+        std::string text;
+        Color color = Color::black();
+        float height = 1;  // world units
+        bool outline = false;
+        Vec3 position;
+        Vec3 velocity;
+        float spinSpeed = 0;  // degrees per second, about the view axis
+    };
+
     float lifetime = 1.2f;
     float gravity = 20;
     float floorY = 0.05f;
@@ -30,6 +44,13 @@ class FractureDebris : public Behaviour<FractureDebris> {
     // Adds one shard at `position` (world) with its motion.
     void addPiece(Vec3 position, Vec3 velocity, Vec3 spinAxis, float spinSpeed, float size);
     const std::vector<Piece>& pieces() const { return pieces_; }
+    void setLabel(Label label) { label_ = std::move(label); }
+    const Label* label() const { return label_ ? &*label_ : nullptr; }
+    // The label's colour now (faded like the shards), its height (shrinking to half as it flies) and
+    // its roll in degrees.
+    Color labelColor() const;
+    float labelHeight() const;
+    float labelRoll() const { return label_ ? label_->spinSpeed * age_ : 0; }
     float age() const { return age_; }
     // 1 when thrown, 0 when faded.
     float opacity() const;
@@ -46,6 +67,7 @@ class FractureDebris : public Behaviour<FractureDebris> {
 
   private:
     std::vector<Piece> pieces_;
+    std::optional<Label> label_;
     float age_ = 0;
 };
 

@@ -16,6 +16,9 @@ class Image : public Behaviour<Image> {
     bool raycastTarget = true;
     // Optional second colour for a vertical gradient (top); alpha 0 means a flat fill.
     Color gradientTop = Color::clear();
+    // Above 0: drawn as a soft frame this many canvas units deep inside its rectangle, strongest at
+    // the edge, instead of a fill (a flash of the screen's edges).
+    float edgeGlow = 0;
 };
 
 }  // namespace ls

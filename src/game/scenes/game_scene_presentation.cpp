@@ -10,20 +10,25 @@
 #include "engine/cinema/cutscene_player.hpp"
 #include "engine/cinema/virtual_camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/particle_effect.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/presentation/camera_move.hpp"
+#include "game/presentation/clear_celebration.hpp"
 #include "game/presentation/clear_ui.hpp"
+#include "game/presentation/hit_feedback.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/presentation/ingame_ui.hpp"
 #include "game/presentation/puase_ui.hpp"
+#include "game/presentation/screen_fade.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/scenes/game_scene_presentation.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/scenes/ui_kit.hpp"
+#include "game/scenes/world_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace game {
@@ -92,6 +97,10 @@ ls::VirtualCamera* virtualCameraOn(GameObject* o, int priority) {
     return cam;
 }
 
+// A phone held upright sees the track as wide as a square screen would: the three lanes span the
+// width at the player instead of running off both sides.
+constexpr float kFitWidthAspect = 1.0f;
+
 // The main camera: the rig, the blend controller (switched off by the rig until a cut-scene) and the
 // scene's ears.
 GameObject& buildCamera(ls::Scene& scene) {
@@ -101,6 +110,7 @@ GameObject& buildCamera(ls::Scene& scene) {
     cam.transform().setRotation(ls::Quat::euler(30, 0, 0));
     auto& lens = cam.addComponent<ls::Camera>();
     lens.fieldOfView = 60;
+    lens.fitWidthAspect = kFitWidthAspect;
     cam.addComponent<CameraMove>();
     cam.addComponent<ls::CinemaBrain>().defaultBlend = 0.8f;
     cam.addComponent<ls::AudioListener>();
@@ -149,23 +159,25 @@ GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
                                               "START", kGreen, mgr, "InGameUImanager.StartButton", 64);
     start.setActive(false);
 
-    // Child 1: the score pill, top centre.
-    GameObject& scoreBox = ui::element(panel, "ScoreBox", {0.5f, 1}, {0, -90}, {250, 104});
-    ui::fill(scoreBox, {1, 1, 1, 0.9f}, 52, true);
-    hud.scoreText = &ui::label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {250, 104}, "0", 60, kInk);
+    // Child 1: the score pill, top left: the middle of the top edge is where the track vanishes and
+    // the walls ahead first show.
+    GameObject& scoreBox = ui::element(panel, "ScoreBox", {0, 1}, {150, -82}, {236, 96});
+    ui::fill(scoreBox, {1, 1, 1, 0.9f}, 48, true);
+    hud.scoreText = &ui::label(scoreBox, "ScoreText", {0.5f, 0.5f}, {0, 0}, {236, 96}, "0", 56, kInk);
 
-    // Top-left, clear of the score pill even at "STAGE: 300".
-    hud.stageText = &ui::label(panel, "StageText", {0, 1}, {124, -90}, {208, 80}, "STAGE: 1", 34,
+    // Under the score pill, clear of it even at "STAGE: 300".
+    hud.stageText = &ui::label(panel, "StageText", {0, 1}, {134, -170}, {208, 60}, "STAGE: 1", 32,
                                Color::white(), ls::TextAlign::Left, true);
 
     button<&InGameUImanager::PauseButton>(panel, "PauseButton", {1, 1}, {-86, -90}, {112, 112}, "II", kOrange,
                                           mgr, "InGameUImanager.PauseButton", 52);
 
-    // Under the score, over the far end of the track, so the next wall's numbers stay readable.
-    hud.comboText = &ui::label(panel, "ComboText", {0.5f, 0.86f}, {0, 0}, {420, 70}, "COMBO", 48,
-                               kComboYellow, ls::TextAlign::Center, true);
-    hud.comboCountText = &ui::label(panel, "ComboCountText", {0.5f, 0.8f}, {0, 0}, {420, 110}, "X0", 96,
-                                    kComboYellow, ls::TextAlign::Center, true);
+    // One line under the runner's feet: the walls ahead come down the middle of the screen towards
+    // the runner, and nothing there is below it.
+    hud.comboText = &ui::label(panel, "ComboText", {0.5f, 0.055f}, {-136, 0}, {240, 80}, "COMBO", 48,
+                               kComboYellow, ls::TextAlign::Right, true);
+    hud.comboCountText = &ui::label(panel, "ComboCountText", {0.5f, 0.055f}, {136, 0}, {240, 110}, "X0", 84,
+                                    kComboYellow, ls::TextAlign::Left, true);
     return panel;
 }
 
@@ -204,38 +216,46 @@ GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
     return panel;
 }
 
+// The card sits low, so the runner shows above it (the celebration lowers the view to match).
 GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& panel = ui::stretched(canvas, "ClearUI");
     auto& clear = panel.addComponent<ClearUI>();
-    GameObject& card = modal(panel, {600, 1000});
-    ui::label(card, "Title", {0.5f, 1}, {0, -85}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
+    GameObject& card = modal(panel, {600, 790}, {0.03f, 0.05f, 0.12f, 0.25f});
+    card.getComponent<ls::RectTransform>()->anchoredPosition = {0, -235};
+    ui::label(card, "Title", {0.5f, 1}, {0, -70}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
               true);
-    clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -190}, {560, 110}, "Not Bad", 88, kInk,
+    clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -160}, {560, 100}, "Not Bad", 80, kInk,
                                 ls::TextAlign::Center, true);
-    clear.score = &ui::label(card, "ScoreText", {0.5f, 1}, {0, -290}, {540, 60}, "Score: 0", 44, kInk);
+    clear.score = &ui::label(card, "ScoreText", {0.5f, 1}, {0, -240}, {540, 56}, "Score: 0", 42, kInk);
     clear.maxComboText =
-        &ui::label(card, "MaxComboText", {0.5f, 1}, {0, -355}, {540, 60}, "Best Combo: x1", 44, kInk);
-    GameObject& coinRow = ui::element(card, "CoinRow", {0.5f, 1}, {0, -445}, {420, 84});
+        &ui::label(card, "MaxComboText", {0.5f, 1}, {0, -297}, {540, 56}, "Best Combo: x1", 42, kInk);
+    GameObject& coinRow = ui::element(card, "CoinRow", {0.5f, 1}, {0, -375}, {420, 84});
     ui::fill(coinRow, {1, 0.96f, 0.82f, 1}, 42, false);
     GameObject& coin = ui::element(coinRow, "CoinIcon", {0, 0.5f}, {52, 0}, {60, 60});
     ui::fill(coin, kGold, 30, true);
     ui::label(coin, "Mark", {0.5f, 0.5f}, {0, 0}, {60, 60}, "G", 36, {0.6f, 0.4f, 0, 1});
     clear.coinText =
         &ui::label(coinRow, "CoinText", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
-    clear.saveNotice = &ui::label(card, "SaveNotice", {0.5f, 1}, {0, -512}, {560, 40}, "", 28, kOrange);
-    const Vec2 size{460, kButtonHeight};
-    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -590}, size,
+    auto& celebration = panel.addComponent<ClearCelebration>();
+    celebration.coinText = clear.coinText;
+    celebration.counter =
+        &ui::label(coinRow, "CoinCounter", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
+    celebration.counter->setEnabled(false);
+    clear.saveNotice = &ui::label(card, "SaveNotice", {0.5f, 1}, {0, -436}, {560, 36}, "", 28, kOrange);
+    const Vec2 size{460, 100};
+    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -515}, size,
                                               "NEXT STAGE", kGreen, mgr, "InGameUImanager.NextStageButton");
-    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -725}, size,
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -625}, size,
                                                 "STAGE SELECT", kBlue, mgr,
                                                 "InGameUImanager.SelectStageButton");
-    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -860}, size, "LOBBY", kGrey,
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -735}, size, "LOBBY", kGrey,
                                           mgr, "InGameUImanager.LobbyButton");
     return panel;
 }
 
 // Three steps, then a tap hint that stays up for all of them (the panel's extra child).
 GameObject& buildTutorialPanel(GameObject& canvas) {
+    const bool keys = canvas.engine().input().hasKeys();
     GameObject& panel = ui::stretched(canvas, "TutorialUI");
     ui::fill(panel, kDim, 0, false);
     struct Step {
@@ -245,7 +265,8 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
         Color accent;
     };
     const Step steps[3] = {
-        {"SWIPE", "Swipe left or right", "to change lane.", kBlue},
+        {"SWIPE", keys ? "Swipe or \xE2\x86\x90/\xE2\x86\x92" : "Swipe left or right", "to change lane.",
+         kBlue},
         {"SMASH", "Break blocks whose number", "is at most your ATK.", kOrange},
         {"GRAB", "Grab items: red powers up,", "green heals, gold makes you BIG!", kGreen},
     };
@@ -267,6 +288,23 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
     return panel;
 }
 
+// The red edge flash sits over the display and under the result panels (a run's last hit flashes
+// too); the damage label is a world-space canvas of its own that follows the player.
+void buildHitFeedback(ls::Scene& scene, GameObject& camera, GameObject& canvas) {
+    auto& feedback = camera.addComponent<HitFeedback>();
+    GameObject& flash = ui::stretched(canvas, "EdgeFlash");
+    auto& glow = ui::fill(flash, {0.95f, 0.08f, 0.06f, 0}, 0, false);
+    glow.edgeGlow = 150;
+    glow.raycastTarget = false;
+    feedback.edgeFlash = &glow;
+
+    GameObject& holder = scene.createObject("DamageLabel");
+    ls::Text& text = world::label(holder, {}, {360, 160}, "", 110, {1, 0.27f, 0.22f, 1});
+    text.outline = true;
+    feedback.damageText = &text;
+    feedback.damageLabel = &holder.transform();
+}
+
 }  // namespace
 
 void buildPresentation(ls::Scene& scene, InGameManager& manager) {
@@ -284,13 +322,29 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager) {
 
     // Back to front: the display under the result panels, the tutorial on top of everything.
     mgr.ingameUI = &buildDisplayPanel(canvasObject, mgr);
+    buildHitFeedback(scene, camera, canvasObject);
     mgr.pauseUI = &buildPausePanel(canvasObject, mgr);
     mgr.gameoverUI = &buildGameOverPanel(canvasObject, mgr);
     mgr.gameClearUI = &buildClearPanel(canvasObject, mgr);
+    auto& celebration = *mgr.gameClearUI->getComponent<ClearCelebration>();
+    celebration.view = camera.getComponent<HitFeedback>();
+    GameObject& burst = scene.createObject("ClearBurst");
+    auto& sparkles = burst.addComponent<ls::ParticleEffect>();
+    sparkles.color = kGold;
+    sparkles.shape = ls::ParticleEffect::Shape::Rising;
+    sparkles.rate = 90;
+    sparkles.duration = 0.6f;
+    sparkles.lifetime = 1.4f;
+    sparkles.speed = 5;
+    sparkles.size = 0.3f;
+    sparkles.radius = 1.2f;
+    celebration.burst = &sparkles;
     mgr.tutorialUI = &buildTutorialPanel(canvasObject);
     mgr.pauseUI->setActive(false);
     mgr.gameoverUI->setActive(false);
     mgr.gameClearUI->setActive(false);
+
+    ui::screenFade(scene).watched = {mgr.pauseUI, mgr.gameoverUI, mgr.gameClearUI};
 
     manager.camera = &camera;
     manager.ui = &managerObject;

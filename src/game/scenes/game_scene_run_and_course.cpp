@@ -96,13 +96,7 @@ GameObject& buildPlayer(ls::Scene& scene) {
         fx->speed = 7;
     }
 
-    const Color skin{1, 0.86f, 0.72f}, outfit{0.15f, 0.55f, 1}, trousers{0.25f, 0.25f, 0.32f};
-    world::mesh(player, "Head", "head", {0, 1.3f, 0}, Vec3::one(), skin);
-    world::mesh(player, "Torso", "torso", {0, 0.7f, 0}, Vec3::one(), outfit);
-    world::mesh(player, "ArmL", "arm", {-0.42f, 1.25f, 0}, Vec3::one(), outfit);
-    world::mesh(player, "ArmR", "arm", {0.42f, 1.25f, 0}, Vec3::one(), outfit);
-    world::mesh(player, "LegL", "leg", {-0.15f, 0.66f, 0}, Vec3::one(), trousers);
-    world::mesh(player, "LegR", "leg", {0.15f, 0.66f, 0}, Vec3::one(), trousers);
+    world::figure(player);
 
     const SoundBank& bank = SoundBank::get();
     collision.crushSound = bank.clip("crush");
@@ -167,6 +161,7 @@ GameObject& buildWallTemplate(ls::Scene& scene) {
     const float lanes[3] = {3, 0, -3};  // right, centre, left
     const char* blockNames[3] = {"Block R", "Block C", "Block L"};
     GameObject* blocks[3];
+    ls::Text* numbers[3];
     for (int i = 0; i < 3; ++i) {
         GameObject& block = world::child(wall, blockNames[i], {lanes[i], 0, 0});
         block.addComponent<WallStats>();
@@ -174,7 +169,7 @@ GameObject& buildWallTemplate(ls::Scene& scene) {
         auto& box = world::trigger<ls::BoxCollider>(block);
         box.setSize({2.9f, 3, 1});
         box.setCenter({0, 1.5f, 0});
-        world::label(block, {0, 1.55f, -0.52f}, {280, 240}, "10", 150, Color::white());
+        numbers[i] = &world::label(block, {0, 1.55f, -0.52f}, {280, 240}, "10", 150, Color::white());
         blocks[i] = &block;
     }
     for (int i = 0; i < 3; ++i) {
@@ -182,6 +177,7 @@ GameObject& buildWallTemplate(ls::Scene& scene) {
                                      Color::black());
         auto& fracture = blocks[i]->addComponent<ls::Fracture>();
         fracture.source = &renderer;
+        fracture.label = numbers[i];
         fracture.center = {0, 1.5f, 0};
         fracture.extent = {2.9f, 3, 1};
         fracture.pieceCount = 8;
@@ -201,7 +197,11 @@ GameObject& buildTutorialWall(ls::Scene& scene) {
         world::mesh(wall, "Block", "block", {lanes[i], 1.5f, 0}, {2.9f, 3, 1},
                     weak ? Color::white() : Color::black());
     }
-    world::label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE", 70, Color::black());
+    if (scene.engine().input().hasKeys())
+        world::label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE\nor \xE2\x86\x90/\xE2\x86\x92", 56,
+                     Color::black());
+    else
+        world::label(wall, {0, 1.55f, -0.52f}, {280, 240}, "SWIPE", 70, Color::black());
     return wall;
 }
 
@@ -257,9 +257,10 @@ GameObject& buildFloor(ls::Scene& scene) {
     GameObject& floor = scene.createTemplate("Floor");
     floor.transform().setPosition({0, 0, kFloorStartZ});
     floor.transform().setLocalScale({1, 1, kFloorScaleZ});
-    world::mesh(floor, "Ground", "floor", {0, 0, 5}, {12, 1, 10}, {0.93f, 0.93f, 0.90f});
+    // A cool grey-blue tint with light lane lines: the white blocks and their shards stand out on it.
+    world::mesh(floor, "Ground", "floor", {0, 0, 5}, {12, 1, 10}, {0.66f, 0.71f, 0.8f});
     for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
-        world::mesh(floor, "LaneLine", "laneLine", {x, 0.001f, 5}, {0.12f, 1, 10}, {0.78f, 0.78f, 0.80f});
+        world::mesh(floor, "LaneLine", "laneLine", {x, 0.001f, 5}, {0.12f, 1, 10}, {0.9f, 0.92f, 0.96f});
     return floor;
 }
 
@@ -289,8 +290,8 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset) {
         auto& box = world::trigger<ls::BoxCollider>(wall);
         box.setSize({9, 3, 0.6f});
         box.setCenter({0, 1.5f, 0});
-        world::label(wall, {0, 1.5f, -0.36f}, {400, 200}, "X0", 140, Color::white()).outline =
-            true;                      // child 0
+        ls::Text& mark = world::label(wall, {0, 1.5f, -0.36f}, {400, 200}, "X0", 140, Color::white());  // 0
+        mark.outline = true;
         world::child(wall, "Pieces");  // child 1
         world::mesh(wall, "PostL", "cube", {-4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f},
                     {0.95f, 0.95f, 0.95f});                                                               // 2
@@ -298,6 +299,7 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset) {
         auto& panel = world::mesh(wall, "Panel", "bonusWall", {0, 1.5f, 0}, {9, 3, 2}, Color::white());   // 4
         auto& fracture = wall.addComponent<ls::Fracture>();
         fracture.source = &panel;
+        fracture.label = &mark;
         fracture.center = {0, 1.5f, 0};
         fracture.extent = {9, 3, 0.6f};
         fracture.pieceCount = 10;

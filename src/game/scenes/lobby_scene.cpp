@@ -3,10 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/animator.hpp"
 #include "engine/audio_listener.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "engine/scene.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -16,19 +18,23 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "game/lobby/level_up_look.hpp"
 #include "game/lobby/lobby.hpp"
 #include "game/lobby/lobby_ui.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/lobby/option_ui.hpp"
 #include "game/lobby/select_manager.hpp"
 #include "game/lobby/select_stage_ui.hpp"
+#include "game/lobby/stage_btn_look.hpp"
 #include "game/lobby/stage_btn_num.hpp"
 #include "game/lobby/stage_scroll_ui.hpp"
 #include "game/lobby/test_ui.hpp"
+#include "game/presentation/screen_fade.hpp"
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/scenes/ui_kit.hpp"
+#include "game/scenes/world_kit.hpp"
 #include "game/sound/sound_bank.hpp"
 #include "game/sound/sound_manager.hpp"
 
@@ -55,6 +61,7 @@ constexpr Color kSlate{0.36f, 0.42f, 0.56f};
 constexpr Color kTrack{0.86f, 0.89f, 0.95f};
 
 constexpr float kButtonRadius = 28;
+constexpr float kExplainTextSize = 32;
 constexpr float kCardRadius = 36;
 
 GameObject& card(GameObject& parent, std::string name, Vec2 position, Vec2 size) {
@@ -63,9 +70,10 @@ GameObject& card(GameObject& parent, std::string name, Vec2 position, Vec2 size)
     return o;
 }
 
-// The menu canvas, on a sky gradient that takes no presses.
-GameObject& screenCanvas(ls::Scene& scene) {
+// The menu canvas, on a sky gradient that takes no presses (none over a 3D set).
+GameObject& screenCanvas(ls::Scene& scene, bool backdrop = true) {
     GameObject& o = ui::screenCanvas(scene);
+    if (!backdrop) return o;
     GameObject& sky = ui::stretched(o, "Background");
     auto& image = ui::fill(sky, kSkyBottom, 0, false);
     image.gradientTop = kSkyTop;
@@ -73,12 +81,46 @@ GameObject& screenCanvas(ls::Scene& scene) {
     return o;
 }
 
-void camera(ls::Scene& scene) {
+void camera(ls::Scene& scene, bool facingHero = false) {
     GameObject& o = scene.createObject("Main Camera");
     o.setTag(tags::kMainCamera);
     o.transform().setLocalPosition({0, 1, -10});
+    if (facingHero) {
+        o.transform().setLocalPosition({0, 1.6f, -6});
+        o.transform().setRotation(ls::Quat::euler(10.4f, 0, 0));
+    }
     o.addComponent<ls::Camera>();
     o.addComponent<ls::AudioListener>();
+}
+
+// Behind the lobby's windows: the hero idling on its track in front of the town, seen from ahead,
+// so it stands between the title card and the buttons. Looks only: nothing here takes part in a rule.
+void showcase(ls::Scene& scene) {
+    ls::Environment& air = scene.environment;
+    air.skyAmbient = {0.84f, 0.87f, 0.93f};
+    air.groundAmbient = {0.62f, 0.6f, 0.6f};
+    air.sunColor = {0.4f, 0.38f, 0.34f};
+    air.fogStart = 25;
+    air.fogDensity = 0.02f;
+
+    GameObject& set = scene.createObject("Showcase");
+    world::mesh(set, "Ground", "floor", {0, 0, 40}, {12, 1, 100}, {0.66f, 0.71f, 0.8f});
+    for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
+        world::mesh(set, "LaneLine", "laneLine", {x, 0.001f, 40}, {0.12f, 1, 100}, {0.9f, 0.92f, 0.96f});
+    const Color tones[4] = {
+        {0.80f, 0.87f, 0.95f}, {0.95f, 0.85f, 0.80f}, {0.85f, 0.93f, 0.83f}, {0.93f, 0.88f, 0.95f}};
+    const char* kinds[3] = {"buildingTower", "buildingStep", "buildingHouse"};
+    for (int k = 0; k < 8; ++k) {
+        const float side = k % 2 ? 1.0f : -1.0f;
+        world::mesh(set, "Building", kinds[k % 3], {side * (11.5f + float(k % 3)), 0, 6.0f + 9.0f * float(k)},
+                    {6, 8.0f + float((k * 5) % 9), 8}, tones[k % 4]);
+    }
+    GameObject& hero = world::child(set, "Hero");
+    hero.transform().setRotation(ls::Quat::euler(0, 160, 0));  // toward the viewer, a little turned
+    auto& animator = hero.addComponent<ls::Animator>();
+    animator.cycleParameter = kSpeedParameter;
+    animator.setFloat(kSpeedParameter, 1.4f);  // a slow sway, not a run
+    world::figure(hero);
 }
 
 ls::AudioClipPtr clip(const char* name) {
@@ -93,19 +135,20 @@ LobbyUI& startWindow(GameObject& canvas) {
     auto& ui = w.addComponent<LobbyUI>();
     ui.clip = clip("uiClick");
 
-    GameObject& banner = card(w, "TitleCard", {0, 330}, {640, 300});
+    // The hero stands in the gap between the title and the buttons.
+    GameObject& banner = card(w, "TitleCard", {0, 440}, {640, 300});
     ui::label(banner, "Title", ui::kCentre, {0, 40}, {600, 130}, "LANE SMASH", 96, kOrange);
     ui::label(banner, "Subtitle", ui::kCentre, {0, -70}, {600, 60}, "Smash the walls. Grab the gold.", 34,
               kSoftInk);
 
     ls::Button& start =
-        ui::button(w, "StartButton", ui::kCentre, {0, -60}, {460, 136}, "START", kOrange, kButtonRadius, 60);
+        ui::button(w, "StartButton", ui::kCentre, {0, -200}, {460, 136}, "START", kOrange, kButtonRadius, 60);
     start.onClick.bind<&LobbyUI::GameStart>(ui, "LobbyUI.GameStart");
-    ls::Button& option = ui::button(w, "OptionButton", ui::kCentre, {0, -230}, {460, 112}, "OPTIONS", kBlue,
+    ls::Button& option = ui::button(w, "OptionButton", ui::kCentre, {0, -360}, {460, 112}, "OPTIONS", kBlue,
                                     kButtonRadius, 48);
     option.onClick.bind<&LobbyUI::Option>(ui, "LobbyUI.Option");
     // No handler of the window leads to the explanation; this button asks the window manager directly.
-    ls::Button& howTo = ui::button(w, "HowToPlayButton", ui::kCentre, {0, -374}, {460, 112}, "HOW TO PLAY",
+    ls::Button& howTo = ui::button(w, "HowToPlayButton", ui::kCentre, {0, -496}, {460, 112}, "HOW TO PLAY",
                                    kPurple, kButtonRadius, 48);
     howTo.onClick.bind([] { LobbyUImanager::Instance()->Open(Windows::Explain); },
                        "LobbyUImanager.Open(Explain)");
@@ -164,23 +207,28 @@ TestUI& explanationWindow(GameObject& canvas) {
 
     GameObject& panel = card(w, "ExplainPanel", {0, 20}, {660, 1080});
     ui::label(panel, "Title", ui::kCentre, {0, 460}, {600, 100}, "HOW TO PLAY", 64, kOrange);
+    // Short lines, so every one fits its row at the same size (a longer one would be shrunk).
+    const bool keys = canvas.engine().input().hasKeys();
     const char* lines[] = {
-        "Swipe left or right to change lane.",
+        keys ? "Swipe or \xE2\x86\x90/\xE2\x86\x92 to change lane." : "Swipe to change lane.",
         "Run into a block to break it:",
-        "its number must not beat your ATK.",
-        "A stronger block costs HP and",
-        "knocks you back.",
-        "Red items power up your next hit,",
-        "green ones heal, gold makes you big.",
-        "After the finish, smash one bonus",
-        "wall per combo for extra gold.",
-        "Spend gold on levels before a stage.",
+        "its number must not beat",
+        "your ATK. A stronger block",
+        "costs HP and knocks you back.",
+        "Red items power up your",
+        "next hit, green ones heal,",
+        "gold makes you big.",
+        "After the finish, smash one",
+        "bonus wall per combo for",
+        "extra gold. Spend gold on",
+        "levels before a stage.",
     };
-    float y = 340;
+    float y = 350;
     int n = 0;
     for (const char* line : lines) {
-        ui::label(panel, "Line" + std::to_string(++n), ui::kCentre, {0, y}, {600, 56}, line, 32, kInk);
-        y -= 64;
+        ui::label(panel, "Line" + std::to_string(++n), ui::kCentre, {0, y}, {620, 56}, line, kExplainTextSize,
+                  kInk);
+        y -= 60;
     }
     ls::Button& exit = ui::button(panel, "ExplainExitButton", ui::kCentre, {0, -430}, {420, 112}, "BACK",
                                   kSlate, kButtonRadius, 48);
@@ -209,13 +257,24 @@ GameObject& stageButtonTemplate(ls::Scene& scene) {
     caption.text = "STAGE 001";
     caption.fontSize = 48;
     caption.color = kInk;
+    // After the caption: the list writes the first label it finds below the button.
+    GameObject& tick = scene.engine().createObject("ClearMark", &t);
+    auto& tickRect = tick.addComponent<ls::RectTransform>();
+    tickRect.setAnchors({1, 0.5f}, {1, 0.5f});
+    tickRect.sizeDelta = {80, 80};
+    tickRect.anchoredPosition = {-56, 0};
+    auto& mark = tick.addComponent<ls::Text>();
+    mark.text = "\xE2\x9C\x94";  // U+2714, a heavy tick
+    mark.fontSize = 52;
+    mark.color = {0.1f, 0.45f, 0.2f, 1};
+    t.addComponent<StageBtnLook>().mark = &mark;
     return t;
 }
 
 StageScrollUI& stageList(ls::Scene& scene, GameObject& screen) {
     // Folded at start: the list grows upward from just above the bottom row and shrinks back to it.
     GameObject& list = ui::element(screen, "StageList", ui::kCentre, {0, -460}, {660, 0}, {0.5f, 0});
-    ui::fill(list, Color{0.97f, 0.98f, 1.0f, 0.98f}, kCardRadius, true);
+    ui::fill(list, Color{0.97f, 0.98f, 1.0f, 1}, kCardRadius, true);  // opaque over the stat card
     auto& scroll = list.addComponent<ls::ScrollView>();
     GameObject& content = ui::element(list, "Content", ui::kCentre, {0, -20}, {0, 0}, {0.5f, 1});
     content.getComponent<ls::RectTransform>()->setAnchors({0, 1}, {1, 1});
@@ -233,17 +292,19 @@ void buildLobbyScene(ls::Scene& scene) {
     createGameManagerObject(scene);
     createSoundManagerObject(scene);
     createAdServiceObject(scene);
-    camera(scene);
+    camera(scene, true);
+    showcase(scene);
 
     GameObject& music = scene.createObject("LobbySound");
     // Silent follower: the sound manager already plays the menu music; this one only tracks the volume.
     music.addComponent<ls::AudioSource>().loop = true;
     music.addComponent<LobbySound>();
 
-    GameObject& canvas = screenCanvas(scene);
+    GameObject& canvas = screenCanvas(scene, false);
     LobbyUI& start = startWindow(canvas);
     OptionUI& option = optionWindow(canvas);
     TestUI& explain = explanationWindow(canvas);
+    ui::screenFade(scene).watched = {&start.gameObject(), &option.gameObject(), &explain.gameObject()};
 
     GameObject& lobby = scene.createObject("Lobby");
     lobby.addComponent<Lobby>();
@@ -276,22 +337,25 @@ void buildStageSelectScene(ls::Scene& scene) {
 
     ls::Button& levelUp = ui::button(screen, "LevelUpButton", ui::kCentre, {0, -110}, {560, 140}, "", kGreen,
                                      kButtonRadius, 48);
+    // The look first: it sees the gold before the level-up spends it.
+    auto& levelUpLook = levelUp.gameObject().addComponent<LevelUpLook>();
+    levelUp.onClick.bind<&LevelUpLook::Pressed>(levelUpLook, "LevelUpLook.Pressed");
     levelUp.onClick.bind<&SelectStageUI::ExpUpButton>(ui, "SelectStageUI.ExpUpButton");
     ui::label(levelUp.gameObject(), "Label", ui::kCentre, {0, 24}, {520, 64}, "LEVEL UP", 52, Color::white());
     ui::label(levelUp.gameObject(), "CostCaption", ui::kCentre, {-120, -34}, {200, 50}, "Cost", 34,
               Color::white(), ls::TextAlign::Right);
 
     // Bottom row: back, the stage list's fold toggle, start (which shows the stage it plays).
-    ls::Button& start = ui::button(screen, "StageStartButton", ui::kCentre, {205, -540}, {250, 128}, "",
+    ls::Button& start = ui::button(screen, "StageStartButton", ui::kCentre, {203, -540}, {250, 128}, "",
                                    kOrange, kButtonRadius, 48);
     start.onClick.bind<&SelectStageUI::StartStage>(ui, "SelectStageUI.StartStage");
     ui::label(start.gameObject(), "Label", ui::kCentre, {0, 26}, {230, 60}, "START", 48, Color::white());
     ui::label(start.gameObject(), "StageCaption", ui::kCentre, {-55, -28}, {110, 44}, "STAGE", 30,
               Color::white(), ls::TextAlign::Right);
-    ls::Button& back = ui::button(screen, "BackButton", ui::kCentre, {-245, -540}, {170, 128}, "BACK", kSlate,
+    ls::Button& back = ui::button(screen, "BackButton", ui::kCentre, {-258, -540}, {140, 128}, "BACK", kSlate,
                                   kButtonRadius, 44);
     back.onClick.bind<&SelectStageUI::BackButton>(ui, "SelectStageUI.BackButton");
-    ls::Button& fold = ui::button(screen, "FoldToggle", ui::kCentre, {-55, -540}, {200, 128}, "STAGES", kBlue,
+    ls::Button& fold = ui::button(screen, "FoldToggle", ui::kCentre, {-60, -540}, {196, 128}, "STAGES", kBlue,
                                   kButtonRadius, 44);
 
     GameObject& values = ui::stretched(screen, "StatValues");
@@ -309,6 +373,8 @@ void buildStageSelectScene(ls::Scene& scene) {
     // Last, so the unfolded list lies over the stat card.
     StageScrollUI& list = stageList(scene, screen);
     fold.onClick.bind<&StageScrollUI::ToggleScrollView>(list, "StageScrollUI.ToggleScrollView");
+
+    ui::screenFade(scene);
 
     GameObject& manager = scene.createObject("SelectManager");
     manager.addComponent<SelectManager>().selectUI = &screen;

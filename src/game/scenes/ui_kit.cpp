@@ -1,5 +1,7 @@
 #include "game/scenes/ui_kit.hpp"
 
+#include "game/presentation/screen_fade.hpp"
+
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -14,6 +16,8 @@ ls::GameObject& screenCanvas(ls::Scene& scene, int sortingOrder) {
     auto& canvas = o.addComponent<ls::Canvas>();
     canvas.renderMode = ls::Canvas::RenderMode::ScreenSpace;
     canvas.referenceResolution = kReferenceResolution;
+    // A phone taller than the reference (19.5:9) gets its extra height between the anchors.
+    canvas.screenMatch = ls::Canvas::ScreenMatch::Expand;
     canvas.sortingOrder = sortingOrder;
     return o;
 }
@@ -64,6 +68,17 @@ ls::Button& button(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls
     if (!caption.empty())
         label(o, "Label", kCentre, {0, 0}, size, std::move(caption), fontSize, ls::Color::white());
     return b;
+}
+
+ScreenFade& screenFade(ls::Scene& scene) {
+    ls::GameObject& canvas = screenCanvas(scene, 1000);
+    canvas.setName("FadeCanvas");
+    ls::GameObject& veil = stretched(canvas, "Veil");
+    auto& image = fill(veil, {0.9f, 0.95f, 1, 1}, 0, false);
+    image.raycastTarget = false;
+    auto& fade = canvas.addComponent<ScreenFade>();
+    fade.veil = &image;
+    return fade;
 }
 
 }  // namespace game::ui

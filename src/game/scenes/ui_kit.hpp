@@ -14,6 +14,10 @@ class Image;
 class Scene;
 }  // namespace ls
 
+namespace game {
+class ScreenFade;
+}
+
 namespace game::ui {
 
 // Every screen canvas of the game lays out a 720x1280 portrait screen.
@@ -37,5 +41,9 @@ ls::Text& label(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls::V
 // caller binds its click.
 ls::Button& button(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls::Vec2 position,
                    ls::Vec2 size, std::string caption, ls::Color color, float cornerRadius, float fontSize);
+
+// A veil over everything (never taking a press) that fades the scene in and dips when one of
+// the windows the caller hands to the result's `watched` opens or closes.
+ScreenFade& screenFade(ls::Scene& scene);
 
 }  // namespace game::ui

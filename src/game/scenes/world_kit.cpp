@@ -37,6 +37,17 @@ ls::Text& label(ls::GameObject& parent, ls::Vec3 local, ls::Vec2 size, const std
     return t;
 }
 
+void figure(ls::GameObject& parent) {
+    const ls::Color skin{1, 0.86f, 0.72f}, outfit{0.15f, 0.55f, 1}, trousers{0.25f, 0.25f, 0.32f};
+    const ls::Vec3 one = ls::Vec3::one();
+    mesh(parent, "Head", "head", {0, 1.3f, 0}, one, skin);
+    mesh(parent, "Torso", "torso", {0, 0.7f, 0}, one, outfit);
+    mesh(parent, "ArmL", "arm", {-0.42f, 1.25f, 0}, one, outfit);
+    mesh(parent, "ArmR", "arm", {0.42f, 1.25f, 0}, one, outfit);
+    mesh(parent, "LegL", "leg", {-0.15f, 0.66f, 0}, one, trousers);
+    mesh(parent, "LegR", "leg", {0.15f, 0.66f, 0}, one, trousers);
+}
+
 ls::ParticleEffect& effect(ls::GameObject& parent, std::string name, ls::Color color,
                            ls::ParticleEffect::Shape shape, bool looping, ls::Vec3 local) {
     auto& fx = child(parent, std::move(name), local).addComponent<ls::ParticleEffect>();

@@ -22,6 +22,9 @@ ls::MeshRenderer& mesh(ls::GameObject& parent, std::string name, const char* mes
 // A world-space label: a canvas of `size` canvas units at 1/100 of a world unit each.
 ls::Text& label(ls::GameObject& parent, ls::Vec3 local, ls::Vec2 size, const std::string& text,
                 float fontSize, ls::Color color);
+// The runner's blocky figure (head, torso, arms, legs) as children of `parent`, feet at its origin;
+// an Animator on `parent` poses it.
+void figure(ls::GameObject& parent);
 ls::ParticleEffect& effect(ls::GameObject& parent, std::string name, ls::Color color,
                            ls::ParticleEffect::Shape shape, bool looping, ls::Vec3 local = {0, 1, 0});
 

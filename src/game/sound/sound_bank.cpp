@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -684,9 +686,22 @@ SoundBank SoundBank::buildSilent() {
 }
 
 SoundBank SoundBank::build() {
+    // The recipes share nothing (each seeds its own noise), so a few threads render them side by
+    // side: the bank is wanted at start. Few, not one a recipe: every recipe's scratch alive at once
+    // would raise the game's peak memory.
+    constexpr std::size_t kThreads = 3;
     SoundBank bank;
-    bank.clips_.reserve(std::size(kRecipes));
-    for (const Recipe& r : kRecipes) bank.clips_.push_back(makeClip(r.name, r.make(), r.loop, r.trimDb));
+    bank.clips_.resize(std::size(kRecipes));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < std::size(kRecipes);)
+            bank.clips_[i] =
+                makeClip(kRecipes[i].name, kRecipes[i].make(), kRecipes[i].loop, kRecipes[i].trimDb);
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t t = 1; t < kThreads; ++t) helpers.push_back(std::async(std::launch::async, work));
+    work();
+    for (auto& h : helpers) h.get();
     return bank;
 }
 

@@ -11,7 +11,10 @@ namespace game {
 
 class SoundBank {
   public:
-    // The bank of the application, built on first use; later and concurrent callers share it.
+    // The bank of the application, built on first use; later and concurrent callers share it (a
+    // caller that comes while another thread builds it waits for that build). The window calls it
+    // on a thread of its own at start, so the synthesis runs while the window and its GL resources
+    // are made.
     static const SoundBank& get();
     // A fresh bank, synthesised from scratch (the benchmark and the tests build their own).
     static SoundBank build();

@@ -5,6 +5,7 @@
 #include "engine/engine.hpp"
 #include "engine/fracture/fracture_debris.hpp"
 #include "engine/mesh_renderer.hpp"
+#include "engine/ui/text.hpp"
 
 namespace {
 
@@ -75,6 +76,41 @@ TEST(Fracture, ABigHitThrowsFadingShardsThatOutliveTheBlock) {
     const std::uint64_t id = debris->gameObject().id();
     for (int i = 0; i < 60; ++i) e.runFrame(1.0 / 60);
     EXPECT_EQ(ls::FractureDebris::findLive(e, id), nullptr);
+}
+
+TEST(Fracture, ItsNumberFliesOffWithTheShardsAndFadesWithThem) {
+    ls::Engine e;
+    Block b(e);
+    ls::GameObject& labelObject = e.createObject("Label", b.object);
+    labelObject.transform().setLocalPosition({0, 1.5f, -0.5f});
+    labelObject.transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    auto& number = labelObject.addComponent<ls::Text>();
+    number.text = "105";
+    number.fontSize = 150;
+    number.color = ls::Color::white();
+    b.fracture->label = &number;
+    e.runFrame(1.0 / 60);
+
+    b.object->sendMessage("Damage", 1000);
+    EXPECT_FALSE(number.enabled()) << "the number leaves the spot where the block stood";
+    const ls::FractureDebris::Label* flying = b.fracture->debris()->label();
+    ASSERT_NE(flying, nullptr);
+    EXPECT_EQ(flying->text, "105");
+    EXPECT_NEAR(flying->height, 1.5f, 1e-4f);
+    const ls::Vec3 from = flying->position;
+    EXPECT_EQ(from, (ls::Vec3{3, 1.5f, 19.5f}));
+
+    for (int i = 0; i < 20; ++i) e.runFrame(1.0 / 60);
+    flying = b.fracture->debris()->label();
+    EXPECT_GT(flying->position.y, from.y + 1) << "up and away";
+    EXPECT_GT(flying->position.z, from.z + 1);
+    EXPECT_FLOAT_EQ(b.fracture->debris()->labelColor().a, b.fracture->debris()->opacity());
+    EXPECT_LT(b.fracture->debris()->labelHeight(), 1.5f);
+
+    // A block without a label, or with its number already hidden, throws none.
+    Block plain(e);
+    plain.object->sendMessage("Damage", 1000);
+    EXPECT_EQ(plain.fracture->debris()->label(), nullptr);
 }
 
 TEST(Fracture, ShardsRepeatExactlyAndFreezeWhilePaused) {

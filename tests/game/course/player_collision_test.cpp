@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/animator.hpp"
 #include "engine/box_collider.hpp"
 #include "engine/fracture/fracture.hpp"
+#include "engine/fracture/fracture_debris.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/ui/text.hpp"
 #include "game/course/course_fixture.hpp"
@@ -46,6 +49,8 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
     f.score().curCombo = c.combo;
     f.score().scorePoint = 1000;
     ls::Fracture* centre = wall->child(1)->getComponent<ls::Fracture>();
+    std::string shown[3];
+    for (int i = 0; i < 3; ++i) shown[i] = wall->child(i)->getComponentInChildren<ls::Text>()->text;
 
     ASSERT_TRUE(
         f.h.stepUntil([&] { return centre->hitCount() > 0 || f.stats().CurrentHp() != c.playerHp; }, 240));
@@ -66,6 +71,12 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
         ls::GameObject* block = wall->child(i);
         EXPECT_EQ(block->getComponent<ls::Fracture>()->broken(), !ended) << i;
         EXPECT_EQ(block->getComponent<ls::Fracture>()->debris() != nullptr, !ended) << i;
+        if (!ended) {
+            // The number shown is not gone but thrown with the shards.
+            const auto* flying = block->getComponent<ls::Fracture>()->debris()->label();
+            ASSERT_NE(flying, nullptr) << i;
+            EXPECT_EQ(flying->text, shown[i]) << i;
+        }
         EXPECT_EQ(block->getComponentInChildren<ls::Text>()->enabled(), ended) << i;
     }
     EXPECT_EQ(centre->hitCount(), ended ? 0 : 1);

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "engine/game_object.hpp"  // before scroll_view.hpp, which needs the complete type
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
+#include "game/lobby/level_up_look.hpp"
 #include "game/lobby/select_manager.hpp"
 #include "game/lobby/select_stage_ui.hpp"
+#include "game/lobby/stage_btn_look.hpp"
 #include "game/lobby/stage_btn_num.hpp"
 #include "game/lobby/stage_scroll_ui.hpp"
 #include "lobby_fixture.hpp"
@@ -242,6 +245,50 @@ TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReache
     press("FoldToggle");
     step(125);
     EXPECT_EQ(listRect().size(), ls::Vec2(width, 1050));
+}
+
+TEST_F(StageSelect, LevelUpLooksDisabledWithoutGoldAndShakesWhenPressedThen) {
+    enter();
+    auto& look = component<game::LevelUpLook>("LevelUpButton");
+    auto& face = component<ls::Image>("LevelUpButton");
+    auto& rect = component<ls::RectTransform>("LevelUpButton");
+    const ls::Color normal = face.color;
+    const ls::Vec2 rest = rect.anchoredPosition;
+    const int cost = player().LvUpCost();
+
+    player().SetGold(cost - 1);
+    step();
+    EXPECT_EQ(face.color, look.greyed);
+    press("LevelUpButton");
+    EXPECT_EQ(player().CurLevel(), 1) << "the press still reaches the level-up, which refuses";
+    EXPECT_TRUE(look.shaking());
+    step(3);
+    EXPECT_NE(rect.anchoredPosition, rest);
+    step(30);
+    EXPECT_FALSE(look.shaking());
+    EXPECT_EQ(rect.anchoredPosition, rest);
+
+    player().SetGold(cost);
+    step();
+    EXPECT_EQ(face.color, normal);
+    press("LevelUpButton");
+    EXPECT_EQ(player().CurLevel(), 2);
+    EXPECT_FALSE(look.shaking()) << "a level-up that happens does not shake";
+    step();
+    EXPECT_EQ(face.color, look.greyed) << "the gold is spent";
+}
+
+TEST_F(StageSelect, ClearedStagesAreTickedInTheList) {
+    enter(3, 1);  // stages 1 and 2 cleared, 3 unlocked
+    for (int stage = 1; stage <= 3; ++stage) {
+        const std::string name = "StageButton00" + std::to_string(stage);
+        auto& look = component<game::StageBtnLook>(name);
+        EXPECT_EQ(look.cleared(), stage < 3) << stage;
+        ASSERT_NE(look.mark, nullptr);
+        EXPECT_EQ(look.mark->enabled(), stage < 3) << stage;
+        EXPECT_EQ(object(name).getComponentInChildren<ls::Text>()->text,
+                  game::StageScrollUI::StageLabel(stage));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/particle_effect.hpp"
+#include "game/presentation/clear_celebration.hpp"
 #include "game/presentation/clear_ui.hpp"
+#include "game/presentation/hit_feedback.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -91,6 +94,50 @@ TEST(ClearUI, RankBandsByBestCombo) {
         EXPECT_EQ(clear.score->text, "Score: 900");
         EXPECT_EQ(clear.coinText->text, "40");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClearCelebration, TheCoinsCountUpOverTheLabelThatKeepsThePaidAmountAndAPressSkips) {
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "pressed" : "watched");
+        GameHarness s;
+        s.step();
+        s.score().coin = 250;
+        s.ui().gameClearUI->setActive(true);
+        auto& clear = *s.ui().gameClearUI->getComponent<game::ClearUI>();
+        auto& party = *s.ui().gameClearUI->getComponent<game::ClearCelebration>();
+        s.step(20);
+        EXPECT_EQ(clear.coinText->text, "250") << "the panel's own label holds the amount from the start";
+        EXPECT_EQ(clear.coinText->color.a, 0);
+        ASSERT_TRUE(party.counter->enabled());
+        const int midway = std::stoi(party.counter->text);
+        EXPECT_GT(midway, 0);
+        EXPECT_LT(midway, 250);
+        EXPECT_TRUE(party.burst->isPlaying());
+        EXPECT_GT(party.view->hold.sqrLength(), 1) << "the view lowers under the runner";
+        if (skip)
+            s.tapScreen();
+        else
+            s.step(60);
+        EXPECT_FALSE(party.counting());
+        EXPECT_FALSE(party.counter->enabled());
+        EXPECT_EQ(clear.coinText->color.a, 1);
+    }
+}
+
+TEST(ClearCelebration, TheCountRisesToTheTotalAndStops) {
+    int last = -1;
+    for (float t = 0; t <= 1.5f; t += 0.05f) {
+        const int shown = game::ClearCelebration::shownAfter(250, t);
+        EXPECT_GE(shown, last) << t;
+        last = shown;
+    }
+    EXPECT_EQ(game::ClearCelebration::shownAfter(250, 0), 0);
+    EXPECT_EQ(game::ClearCelebration::shownAfter(250, game::ClearCelebration::kCountSeconds), 250);
+    EXPECT_EQ(game::ClearCelebration::shownAfter(0, 0.5f), 0);
 }
 
 }  // namespace
