@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -87,10 +88,14 @@ int main(int argc, char** argv) {
     int floorLeft = w, floorRight = -1;
     if (portrait) {
         const int side = std::max(1, w * 3 / 100);
-        for (int y = 0; y < h; ++y)
+        auto isCard = [](const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; };
+        for (int y = 0; y < h; ++y) {
+            // A row through the title card (white across its middle): the card must not reach the sides.
+            // Other rows show the 3D set, whose lane lines and windows may be white anywhere.
+            const bool cardRow = isCard(at(w / 4, y)) && isCard(at(w / 2, y)) && isCard(at(3 * w / 4, y));
             for (int x = 0; x < w; ++x) {
                 const unsigned char* p = at(x, y);
-                if ((x < side || x >= w - side) && isWhite(p)) ++sideWhite;
+                if (cardRow && (x < side || x >= w - side) && isWhite(p)) ++sideWhite;
                 if (x > w * 3 / 4 && isOrange(p)) {
                     if (y < notch)
                         ++notchOrange;
@@ -99,16 +104,23 @@ int main(int argc, char** argv) {
                 }
                 if (y < h / 3 && p[2] > 200 && p[0] < 190 && p[2] > p[0] + 30) ++skyTop;
             }
-        // The floor's white across the row 3/4 down: where the player runs.
-        const int row = h * 3 / 4;
+        }
+        // The road (its grey-blue tint and white lines) across the row 7/8 down, just behind the player
+        // (the Big state's camera stands further back, so the buildings reach lower on the screen).
+        auto isRoad = [](const unsigned char* p) {
+            return (p[0] > 215 && p[1] > 215 && p[2] > 205) ||
+                   (std::abs(p[0] - 185) <= 36 && std::abs(p[1] - 200) <= 36 && std::abs(p[2] - 232) <= 36 &&
+                    p[2] > p[0] + 25);
+        };
+        const int row = h * 7 / 8;
         for (int x = 0; x < w; ++x)
-            if (isWhite(at(x, row))) {
+            if (isRoad(at(x, row))) {
                 floorLeft = std::min(floorLeft, x);
                 floorRight = std::max(floorRight, x);
             }
         std::printf(
             "%s: portrait | white in the outer columns %ld, orange in the notch %ld, below it %ld, "
-            "sky in the top third %.1f%%, floor at 3/4 from x %d to %d\n",
+            "sky in the top third %.1f%%, road at 7/8 from x %d to %d\n",
             argv[1], sideWhite, notchOrange, belowNotchOrange, 100.0 * double(skyTop) / (double(w) * h / 3),
             floorLeft, floorRight);
     }
