@@ -28,8 +28,8 @@ constexpr const char* kUsage = R"(usage: lanesmash [play] [options]      open th
                                  highestScore=N maxCombo=N isTutorial=true|false
 
 play options:
-  --windowed | --fullscreen   window mode (F11 or Alt+Enter toggles)
-  --size WxH                  window size (default 1280x720)
+  --windowed | --fullscreen   window mode (F11 or Alt+Enter toggles; default: as last time)
+  --size WxH                  window size (default: as last time; at first, two thirds of the screen)
   --data-dir DIR              where the save file lives
   --seed S                    random seed
   --autoplay                  the bot plays from the lobby on
@@ -47,7 +47,8 @@ play options:
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
   --record FILE               write a replay of the session (lanesmash replay FILE plays it)
   Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground,
-                              safeAreaTop, multisampling)
+            safeAreaTop, multisampling; the window's windowWidth, windowHeight, windowX,
+            windowY and fullscreen, kept at exit)
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 

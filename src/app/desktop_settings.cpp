@@ -14,6 +14,83 @@ namespace app {
 
 namespace {
 
+// One key of the file: how its value is read and written (unset: the line is left as it is).
+struct Setting {
+    const char* name;
+    const char* expected;
+    DesktopSettings::Keys group;
+    bool (*parse)(DesktopSettings&, std::string_view);
+    std::optional<std::string> (*format)(const DesktopSettings&);
+};
+
+bool parseBool(std::string_view v, bool& out) {
+    if (v == "true" || v == "on" || v == "yes" || v == "1") {
+        out = true;
+    } else if (v == "false" || v == "off" || v == "no" || v == "0") {
+        out = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseInt(std::string_view v, int min, int max, std::optional<int>& out) {
+    double d = 0;
+    if (!ls::SettingsFile::number(v, min, max, d) || d != double(int(d))) return false;
+    out = int(d);
+    return true;
+}
+
+bool parseSafeArea(std::string_view v, int& out) {
+    int n = 0;
+    const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || p != v.data() + v.size() || n < 0 || n > DesktopSettings::kMaxSafeAreaTop)
+        return false;
+    out = n;
+    return true;
+}
+
+template <bool DesktopSettings::*Field>
+constexpr Setting boolSetting(const char* name, DesktopSettings::Keys group) {
+    return {name, "true or false", group,
+            [](DesktopSettings& s, std::string_view v) { return parseBool(v, s.*Field); },
+            [](const DesktopSettings& s) { return std::optional<std::string>(s.*Field ? "true" : "false"); }};
+}
+
+// The size's bounds are the command line's (--size); a position may lie left of or above the first
+// display, where another one is.
+template <std::optional<int> DesktopSettings::*Field, int Min, int Max>
+constexpr Setting intSetting(const char* name, const char* expected) {
+    return {name, expected, DesktopSettings::Keys::Window,
+            [](DesktopSettings& s, std::string_view v) { return parseInt(v, Min, Max, s.*Field); },
+            [](const DesktopSettings& s) {
+                return s.*Field ? std::optional<std::string>(std::to_string(*(s.*Field))) : std::nullopt;
+            }};
+}
+
+const Setting kSettings[] = {
+    boolSetting<&DesktopSettings::pauseOnFocusLoss>("pauseOnFocusLoss", DesktopSettings::Keys::All),
+    boolSetting<&DesktopSettings::muteInBackground>("muteInBackground", DesktopSettings::Keys::All),
+    {"safeAreaTop", "a number of pixels from 0 to 1000", DesktopSettings::Keys::All,
+     [](DesktopSettings& s, std::string_view v) { return parseSafeArea(v, s.safeAreaTop); },
+     [](const DesktopSettings& s) { return std::optional<std::string>(std::to_string(s.safeAreaTop)); }},
+    {"multisampling", "auto, 0, 2, 4 or 8", DesktopSettings::Keys::All,
+     [](DesktopSettings& s, std::string_view v) {
+         return DesktopSettings::parseMultisampling(v, s.multisampling);
+     },
+     [](const DesktopSettings& s) {
+         return std::optional<std::string>(s.multisampling == DesktopSettings::kMultisamplingAuto
+                                               ? std::string("auto")
+                                               : std::to_string(s.multisampling));
+     }},
+    intSetting<&DesktopSettings::windowWidth, 160, 16384>("windowWidth", "a whole number from 160 to 16384"),
+    intSetting<&DesktopSettings::windowHeight, 160, 16384>("windowHeight",
+                                                           "a whole number from 160 to 16384"),
+    intSetting<&DesktopSettings::windowX, -65536, 65536>("windowX", "a whole number from -65536 to 65536"),
+    intSetting<&DesktopSettings::windowY, -65536, 65536>("windowY", "a whole number from -65536 to 65536"),
+    boolSetting<&DesktopSettings::fullscreen>("fullscreen", DesktopSettings::Keys::Window),
+};
+
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -29,56 +106,6 @@ std::string_view keyOf(std::string_view line, std::string_view* value = nullptr)
     if (value) *value = trim(line.substr(eq + 1));
     return trim(line.substr(0, eq));
 }
-
-bool parseBool(std::string_view v, bool& out) {
-    if (v == "true" || v == "on" || v == "yes" || v == "1") {
-        out = true;
-    } else if (v == "false" || v == "off" || v == "no" || v == "0") {
-        out = false;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool parseSafeArea(std::string_view v, int& out) {
-    int n = 0;
-    const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec != std::errc() || p != v.data() + v.size() || n < 0 || n > DesktopSettings::kMaxSafeAreaTop)
-        return false;
-    out = n;
-    return true;
-}
-
-// Each key: its name, what a valid value looks like, how it is read and how it is written.
-struct Setting {
-    const char* name;
-    const char* expected;
-    bool (*parse)(std::string_view, DesktopSettings&);
-    std::string (*format)(const DesktopSettings&);
-};
-std::string boolText(bool v) {
-    return v ? "true" : "false";
-}
-const Setting kSettings[] = {
-    {"pauseOnFocusLoss", "true or false",
-     [](std::string_view v, DesktopSettings& s) { return parseBool(v, s.pauseOnFocusLoss); },
-     [](const DesktopSettings& s) { return boolText(s.pauseOnFocusLoss); }},
-    {"muteInBackground", "true or false",
-     [](std::string_view v, DesktopSettings& s) { return parseBool(v, s.muteInBackground); },
-     [](const DesktopSettings& s) { return boolText(s.muteInBackground); }},
-    {"safeAreaTop", "a number of pixels from 0 to 1000",
-     [](std::string_view v, DesktopSettings& s) { return parseSafeArea(v, s.safeAreaTop); },
-     [](const DesktopSettings& s) { return std::to_string(s.safeAreaTop); }},
-    {"multisampling", "auto, 0, 2, 4 or 8",
-     [](std::string_view v, DesktopSettings& s) {
-         return DesktopSettings::parseMultisampling(v, s.multisampling);
-     },
-     [](const DesktopSettings& s) {
-         return s.multisampling == DesktopSettings::kMultisamplingAuto ? std::string("auto")
-                                                                       : std::to_string(s.multisampling);
-     }},
-};
 
 }  // namespace
 
@@ -107,8 +134,12 @@ DesktopSettings DesktopSettings::parse(std::string_view text, std::vector<std::s
     std::vector<ls::SettingsFile::Key> keys;
     for (const Setting& setting : kSettings)
         keys.push_back({setting.name, setting.expected,
-                        [&s, &setting](std::string_view v) { return setting.parse(v, s); }});
+                        [&s, &setting](std::string_view v) { return setting.parse(s, v); }});
     ls::SettingsFile::parse(text, keys, source, warnings);
+    // A size needs both halves and a position both coordinates; half of one is not used.
+    if (s.windowWidth.has_value() != s.windowHeight.has_value())
+        s.windowWidth = s.windowHeight = std::nullopt;
+    if (s.windowX.has_value() != s.windowY.has_value()) s.windowX = s.windowY = std::nullopt;
     return s;
 }
 
@@ -117,28 +148,33 @@ DesktopSettings DesktopSettings::load(const std::filesystem::path& file, std::ve
     return parse(ls::SettingsFile::read(file, warnings), warnings, file.string());
 }
 
-std::string DesktopSettings::merged(std::string_view existing) const {
+std::string DesktopSettings::merged(std::string_view existing, Keys keys) const {
     std::istringstream lines{std::string(existing)};
     std::string out, line;
     bool written[std::size(kSettings)] = {};
-    auto entry = [this](const Setting& s) { return std::string(s.name) + " = " + s.format(*this); };
+    std::optional<std::string> values[std::size(kSettings)];
+    for (std::size_t i = 0; i < std::size(kSettings); ++i)
+        if (keys == Keys::All || kSettings[i].group == keys) values[i] = kSettings[i].format(*this);
+    auto entry = [&values](std::size_t i) {
+        return std::string(kSettings[i].name) + " = " + *values[i] + "\n";
+    };
     while (std::getline(lines, line)) {
         const std::string_view key = keyOf(line);
-        bool known = false;
+        bool replaced = false;
         for (std::size_t i = 0; i < std::size(kSettings); ++i)
-            if (key == kSettings[i].name) {
-                known = true;
-                if (!written[i]) out += entry(kSettings[i]) + "\n";  // a repeated key once
+            if (key == kSettings[i].name && values[i]) {
+                replaced = true;
+                if (!written[i]) out += entry(i);  // a repeated key once
                 written[i] = true;
             }
-        if (!known) out += line + "\n";
+        if (!replaced) out += line + "\n";
     }
     for (std::size_t i = 0; i < std::size(kSettings); ++i)
-        if (!written[i]) out += entry(kSettings[i]) + "\n";
+        if (values[i] && !written[i]) out += entry(i);
     return out;
 }
 
-bool DesktopSettings::write(const std::filesystem::path& file, std::string& error) const {
+bool DesktopSettings::write(const std::filesystem::path& file, std::string& error, Keys keys) const {
     std::vector<std::string> problems;
     const std::string existing = ls::SettingsFile::read(file, problems);
     if (!problems.empty()) {  // a file that cannot be read is not overwritten
@@ -150,7 +186,7 @@ bool DesktopSettings::write(const std::filesystem::path& file, std::string& erro
     const std::filesystem::path temp = file.string() + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << merged(existing);
+        out << merged(existing, keys);
         if (!out.flush()) {
             error = "cannot write " + temp.string();
             std::filesystem::remove(temp, ec);

@@ -3,6 +3,7 @@
 // $HOME/.config/lanesmash/settings.conf), `key = value` lines with # comments. A bad value is
 // reported once and the default kept; lines the game does not know are kept when the file is written.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@ struct DesktopSettings {
     // Multisampled edges: kMultisamplingAuto (none on a software rasteriser, 4x on a GPU), or 0, 2, 4, 8.
     int multisampling = kMultisamplingAuto;
     static constexpr int kMultisamplingAuto = -1;
+    // The window as the last session left it: its windowed size and position (window coordinates;
+    // unset until a session has ended windowed) and whether it was full screen.
+    std::optional<int> windowWidth, windowHeight, windowX, windowY;
+    bool fullscreen = false;
+
+    // Which keys write() rewrites: every one, or the window's alone (the end of a session, which must
+    // not turn a command line's choice into the file's).
+    enum class Keys { All, Window };
 
     // Empty when neither XDG_CONFIG_HOME (absolute) nor HOME is set.
     static std::filesystem::path defaultPath();
@@ -30,10 +39,11 @@ struct DesktopSettings {
     static DesktopSettings load(const std::filesystem::path& file, std::vector<std::string>& warnings);
     // The file's text with these values: known keys rewritten in place (or added), every other line
     // kept as it was.
-    std::string merged(std::string_view existing) const;
-    // Writes merged() of the file's current text through a temporary file; false (with `error`) when
-    // it cannot.
-    bool write(const std::filesystem::path& file, std::string& error) const;
+    // An unset value leaves its line as it was.
+    std::string merged(std::string_view existing, Keys keys = Keys::All) const;
+    // Writes merged() of the file's current text through a temporary file renamed over it, so a crash
+    // leaves the old file or the new one; false (with `error`) when it cannot.
+    bool write(const std::filesystem::path& file, std::string& error, Keys keys = Keys::All) const;
 };
 
 }  // namespace app

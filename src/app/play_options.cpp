@@ -39,6 +39,7 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
                 !parseNumber(v.substr(x + 1), o.height) || o.width < 160 || o.height < 160 ||
                 o.width > 16384 || o.height > 16384)
                 return usageError("--size needs WxH between 160 and 16384, got '" + v + "'");
+            o.sizeGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return usageError("--data-dir needs a folder");
             o.dataDir = v;

@@ -9,9 +9,12 @@
 namespace app {
 
 struct PlayOptions {
-    bool fullscreen = false;
+    // --fullscreen or --windowed; unset: as the last session left the window.
+    std::optional<bool> fullscreen;
+    // --size; without it the last session's size, and on the first launch one made for the display.
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;
     std::optional<std::string> dataDir;
     std::uint64_t seed = 0;
     bool seedGiven = false;

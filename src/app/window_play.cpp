@@ -48,6 +48,44 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
     return settings;
 }
 
+// The window as the player left it last time, the command line over it.
+ls::platform::WindowConfig windowConfig(const PlayOptions& options, const DesktopSettings& settings) {
+    ls::platform::WindowConfig config;
+    if (options.sizeGiven) {
+        config.width = options.width;
+        config.height = options.height;
+        config.fitToDisplay = false;
+    } else if (settings.windowWidth && settings.windowHeight) {
+        config.width = *settings.windowWidth;
+        config.height = *settings.windowHeight;
+    } else {
+        config.width = config.height = 0;  // the first launch: sized for the display
+    }
+    config.x = settings.windowX;
+    config.y = settings.windowY;
+    config.fullscreen = options.fullscreen.value_or(settings.fullscreen);
+    return config;
+}
+
+// Keeps the window's size, position and full screen for the next launch. Only the window's keys are
+// written, over the file as it is now (the player may have edited it while playing).
+void rememberWindow(const ls::platform::Window& window) {
+    const std::filesystem::path file = DesktopSettings::defaultPath();
+    if (file.empty()) return;
+    std::vector<std::string> ignored;  // reported at the launch already
+    DesktopSettings settings = DesktopSettings::load(file, ignored);
+    settings.fullscreen = window.fullscreen();
+    if (const auto placed = window.windowedPlacement()) {
+        settings.windowWidth = placed->width;
+        settings.windowHeight = placed->height;
+        settings.windowX = placed->x;
+        settings.windowY = placed->y;
+    }
+    std::string error;
+    if (!settings.write(file, error, DesktopSettings::Keys::Window))
+        std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+}
+
 }  // namespace
 
 int windowPlay(const PlayOptions& options) {
@@ -66,10 +104,7 @@ int windowPlay(const PlayOptions& options) {
     TraceOutput traceOutput;
     if (!traceOutput.open(options.trace)) return 1;
     const DesktopSettings settings = desktopSettings(options);
-    ls::platform::WindowConfig config;
-    config.width = options.width;
-    config.height = options.height;
-    config.fullscreen = options.fullscreen;
+    ls::platform::WindowConfig config = windowConfig(options, settings);
     // Screenshots and measurements run as fast as they can; play waits for the display.
     config.vsync = !options.screenshot && !options.frameStats;
     config.msaaSamples = settings.multisampling == DesktopSettings::kMultisamplingAuto
@@ -90,7 +125,6 @@ int windowPlay(const PlayOptions& options) {
         std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "lanesmash: GL: %s\n", window->glDescription().c_str());
 
     if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::filesystem::path(*options.dataDir));
     int rc = 0;
@@ -100,6 +134,7 @@ int windowPlay(const PlayOptions& options) {
         if (const auto logFile = ls::Log::defaultFilePath(); !logFile.empty())
             if (!engine.log().openFile(logFile, error))
                 std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+        engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
         engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
         Trace trace(engine, traceOutput.stream(), true);
@@ -154,6 +189,8 @@ int windowPlay(const PlayOptions& options) {
                 std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
                 rc = 1;
             }
+            // Runs that take pictures or measure are the tools' own, not the player's window.
+            if (!options.screenshot && options.frames == 0 && !options.frameStats) rememberWindow(*window);
         }
     }
     if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);

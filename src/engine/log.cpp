@@ -23,6 +23,12 @@ void Log::write(std::string_view line) {
     keep(std::move(text));
 }
 
+void Log::writeNote(std::string_view line) {
+    const std::string text = cleanText(line);
+    if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
+    if (file_) writeToFile(text);
+}
+
 void Log::keep(std::string line) {
     if (echo_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
     if (file_) writeToFile(line);

@@ -19,6 +19,9 @@ class Log {
     // equal to the one before it is counted rather than kept again; the count is written out as
     // "(repeated N times)" once another line comes.
     void write(std::string_view line);
+    // A line about the machine rather than the game (the window's size, the GL context): to the file
+    // and the --verbose echo only, so traces and replays see the same log with or without a window.
+    void writeNote(std::string_view line);
     const std::deque<std::string>& lines() const { return lines_; }
     void clear() {
         lines_.clear();

@@ -19,7 +19,8 @@ void AudioBridge::sync(Engine& engine, double realSeconds) {
             if (!src->enabled() || !src->isPlaying() || !src->clip) continue;
             auto [it, fresh] = voices_.try_emplace(src->creationId());
             Voice& v = it->second;
-            const float volume = volumeToGain(std::clamp(src->volume, 0.0f, 1.0f));
+            const float volume =
+                volumeToGain(std::clamp(src->volume, 0.0f, 1.0f)) * (src->loop ? 1.0f : kEffectsBusGain);
             if (fresh || v.playCount != src->playCount()) {
                 if (fresh) v.handle = nextHandle_++;
                 v.playCount = src->playCount();

@@ -29,6 +29,10 @@ struct MixVoice {
 // down and its effects at 0.07 5.8 dB down, where a linear gain would bury them 20 dB down; the
 // curve still reaches silence at 0.
 float volumeToGain(float volume);
+// The effects bus (every one-shot voice) sits 1.5 dB over the music bus: the game's effect volume is
+// below its music volume, yet a hit must stand out of the music. Sums above full scale are the
+// limiter's to hold.
+inline constexpr float kEffectsBusGain = 1.189f;
 
 // The master bus's peak limiter: no sample leaves above kCeiling, whatever the voices and sliders add
 // up to. It reacts within the sample (no overshoot) and recovers over kReleaseSeconds; the channels

@@ -12,6 +12,7 @@
 #include "platform/icon.hpp"
 #include "platform/input_translator.hpp"
 #include "platform/png_writer.hpp"
+#include "platform/window_placement.hpp"
 
 namespace ls::platform {
 
@@ -26,6 +27,15 @@ void setIcon(SDL_Window* window, std::vector<std::uint8_t>& pixels) {
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
+}
+
+std::vector<ScreenRect> usableDisplayBounds() {
+    std::vector<ScreenRect> out;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
 }
 }  // namespace
 
@@ -68,6 +78,19 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
+    const std::vector<ScreenRect> displays = usableDisplayBounds();
+    WindowPlacementRequest request{config.x, config.y, config.width, config.height, config.fitToDisplay};
+    if (config.width <= 0 || config.height <= 0) {
+        // A driver that names no display gets the size of a 1920x1080 one: 1280x720.
+        const ScreenRect first =
+            firstWindowSize(displays.empty() ? ScreenRect{0, 0, 1920, 1080} : displays.front());
+        request.width = first.w;
+        request.height = first.h;
+    }
+    const WindowPlacementResult place = placeWindow(request, displays);
+    const int x = place.x ? *place.x : int(SDL_WINDOWPOS_CENTERED);
+    const int y = place.y ? *place.y : int(SDL_WINDOWPOS_CENTERED);
+
     const char* api = config.openGlEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     // Try with multisampling first; some drivers only give a context without it.
     auto open = [&](int wanted, Uint32 extraFlags) {
@@ -83,8 +106,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
             w->window_ =
-                SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 config.width, config.height, flags | extraFlags);
+                SDL_CreateWindow(config.title.c_str(), x, y, place.width, place.height, flags | extraFlags);
             if (w->window_) {
                 w->context_ = SDL_GL_CreateContext(w->window_);
                 if (w->context_) return;
@@ -141,6 +163,12 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         SDL_GL_SetSwapInterval(0);
     }
     w->refreshSize();
+    if (config.fullscreen) {  // what F11 goes back to
+        const ScreenRect d =
+            displays.empty() ? ScreenRect{0, 0, place.width, place.height} : displays.front();
+        w->windowed_ = Placement{place.x.value_or(d.x + (d.w - place.width) / 2),
+                                 place.y.value_or(d.y + (d.h - place.height) / 2), place.width, place.height};
+    }
     return w;
 }
 
@@ -158,16 +186,31 @@ void Window::swap() {
     }
 }
 
-void Window::refreshSize() {
+bool Window::refreshSize() {
+    const int oldW = windowW_, oldH = windowH_, oldDW = drawableW_, oldDH = drawableH_;
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
     glViewport(0, 0, drawableW_, drawableH_);
+    if (!fullscreen_ && !(SDL_GetWindowFlags(window_) &
+                          (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+        Placement p;
+        SDL_GetWindowPosition(window_, &p.x, &p.y);
+        p.width = windowW_;
+        p.height = windowH_;
+        windowed_ = p;
+    }
+    return windowW_ != oldW || windowH_ != oldH || drawableW_ != oldDW || drawableH_ != oldDH;
 }
 
 void Window::toggleFullscreen() {
+    refreshSize();  // the windowed placement as it is now, before it is left
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    refreshSize();
+    // A window manager puts the window back as it was; with none the window keeps the screen's size.
+    if (!fullscreen_ && windowed_) {
+        SDL_SetWindowSize(window_, windowed_->width, windowed_->height);
+        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+    }
 }
 
 float Window::dpi() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,12 @@ namespace ls::platform {
 
 struct WindowConfig {
     std::string title = "Lane Smash";
+    // The windowed size in window coordinates; 0 sizes the window for its display (firstWindowSize).
+    // A size or position that does not fit the displays of this session is brought onto one.
     int width = 1280;
     int height = 720;
+    std::optional<int> x, y;   // unset: centred on the first display
+    bool fitToDisplay = true;  // a remembered size shrinks to the display; an asked-for one is kept
     bool fullscreen = false;
     bool vsync = true;
     // kMsaaByRenderer: none on a software rasteriser (4x costs it a third of every frame), 4x on a
@@ -43,14 +48,22 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     void swap();
-    // Re-reads the sizes (after a resize or fullscreen change) and sets the GL viewport.
-    void refreshSize();
+    // Re-reads the sizes and sets the GL viewport; true when the window or drawable size changed. The
+    // frame loop calls it every frame: without a window manager a full-screen switch arrives with no
+    // resize event.
+    bool refreshSize();
     int width() const { return windowW_; }  // SDL window coordinates
     int height() const { return windowH_; }
     int drawableWidth() const { return drawableW_; }  // pixels
     int drawableHeight() const { return drawableH_; }
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
+    // The last size and position seen while windowed (what F11 and the next launch restore); for a
+    // window opened full screen, the one it was asked to have.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::optional<Placement> windowedPlacement() const { return windowed_; }
     int swapInterval() const { return swapInterval_; }
     float dpi() const;
     GlslDialect dialect() const { return dialect_; }
@@ -67,6 +80,7 @@ class Window {
     SDL_GLContext context_ = nullptr;
     int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
     bool fullscreen_ = false;
+    std::optional<Placement> windowed_;
     int swapInterval_ = 0;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     std::future<std::vector<std::uint8_t>> icon_;  // RGBA pixels, until set on the window

@@ -104,10 +104,18 @@ struct WindowLoop::Impl {
         ui.flush();
     }
 
-    void resized() {
-        window.refreshSize();
+    // Follows the window's size, every frame: a resize event may never come (a full-screen switch with
+    // no window manager), and the drawable may be larger than the window (a HiDPI screen), so the layout
+    // and the text are made for the drawable's pixels and the pointer is scaled to them.
+    void resized(bool first = false) {
+        if (!window.refreshSize() && !first) return;
         input.setSizes(window.width(), window.height(), window.drawableWidth(), window.drawableHeight());
         dpi = window.dpi();
+        char line[160];
+        std::snprintf(line, sizeof line, "window: %dx%d, drawable %dx%d, %s, %.0f dpi", window.width(),
+                      window.height(), window.drawableWidth(), window.drawableHeight(),
+                      window.fullscreen() ? "full screen" : "windowed", double(dpi));
+        engine.log().writeNote(line);
     }
 
     // This frame's pointer events and keys to the engine, or to the ad while one covers the game.
@@ -172,7 +180,7 @@ bool WindowLoop::init(std::string& error, std::future<PreparedFonts> fonts) {
         return false;
     if (!warning.empty()) std::fprintf(stderr, "lanesmash: %s\n", warning.c_str());
     if (std::string why = m.mixer.open(); !why.empty()) std::fprintf(stderr, "lanesmash: %s\n", why.c_str());
-    m.resized();
+    m.resized(true);
     m.placeColumn();
     m.engine.input().setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
     m.engine.setRenderCallback([&m] { m.render(); });
@@ -231,7 +239,6 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             const auto r = m.input.translate(e, pointers);
             if (r.quit) running = false;
             if (r.toggleFullscreen) m.window.toggleFullscreen();
-            if (r.resized || r.toggleFullscreen) m.resized();
             if (r.key) keys.push_back(*r.key);
             if (r.focusLost && o.pauseOnFocusLoss && o.playerInput) m.engine.input().focusLost();
             if (r.focusLost || r.focusGained) {
@@ -253,6 +260,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             if (r.terminating) ending = true;
         }
         if (!running) break;
+        m.resized();
         // A minimised window (or an app in the background) draws nothing anyone sees; do not spin.
         if (!o.fixedStep &&
             (m.background || (SDL_GetWindowFlags(m.window.sdlWindow()) & SDL_WINDOW_MINIMIZED)))

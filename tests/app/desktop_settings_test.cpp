@@ -46,11 +46,66 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str(),
               "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\n"
-              "safeAreaTop = 0\nmultisampling = auto\n");
+              "safeAreaTop = 0\nmultisampling = auto\nfullscreen = false\n");
     std::vector<std::string> warnings;
     EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
     EXPECT_EQ(warnings.size(), 1u);  // theme: not the game's, so reported, and still kept
     std::filesystem::remove_all(tmpl);
+}
+
+TEST(DesktopSettings, TheWindowsPlaceIsReadWithEachBadValueReportedAndIgnored) {
+    std::vector<std::string> warnings;
+    DesktopSettings s = DesktopSettings::parse(
+        "windowWidth = 1600\nwindowHeight = 900\nwindowX = -1200\nwindowY = 40\nfullscreen = yes\n",
+        warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(s.windowWidth, 1600);
+    EXPECT_EQ(s.windowHeight, 900);
+    EXPECT_EQ(s.windowX, -1200);  // a display left of the first one
+    EXPECT_EQ(s.windowY, 40);
+    EXPECT_TRUE(s.fullscreen);
+
+    struct Case {
+        const char* text;
+        const char* warning;
+    } bad[] = {
+        {"windowWidth = 99999\nwindowHeight = 900\n", "windowWidth: invalid value '99999'"},
+        {"windowWidth = 1600\nwindowHeight = 9.5\n", "windowHeight: invalid value '9.5'"},
+        {"windowWidth = 100\nwindowHeight = 900\n", "windowWidth: invalid value '100'"},
+        {"windowWidth = wide\nwindowHeight = 900\n", "windowWidth: invalid value 'wide'"},
+    };
+    for (const Case& c : bad) {
+        warnings.clear();
+        s = DesktopSettings::parse(c.text, warnings);
+        ASSERT_EQ(warnings.size(), 1u) << c.text;
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        // Half a size is no size: the window is made for the display instead.
+        EXPECT_FALSE(s.windowWidth || s.windowHeight) << c.text;
+    }
+    warnings.clear();
+    s = DesktopSettings::parse("windowX = 10\nwindowY = far\n", warnings);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_FALSE(s.windowX || s.windowY);
+}
+
+TEST(DesktopSettings, TheEndOfASessionRewritesTheWindowsKeysAlone) {
+    DesktopSettings s;
+    s.pauseOnFocusLoss = false;  // a command line's choice this session: not for the file
+    s.windowWidth = 1000;
+    s.windowHeight = 600;
+    s.windowX = 30;
+    s.windowY = 20;
+    s.fullscreen = true;
+    const std::string before =
+        "# mine\npauseOnFocusLoss = true\nwindowWidth = huge\ntheme = dark\nfullscreen = false\n";
+    EXPECT_EQ(s.merged(before, DesktopSettings::Keys::Window),
+              "# mine\npauseOnFocusLoss = true\nwindowWidth = 1000\ntheme = dark\nfullscreen = true\n"
+              "windowHeight = 600\nwindowX = 30\nwindowY = 20\n");
+    // A session that never was windowed knows no size: the remembered one stays.
+    DesktopSettings full;
+    full.fullscreen = true;
+    EXPECT_EQ(full.merged("windowWidth = 1000\nwindowHeight = 600\n", DesktopSettings::Keys::Window),
+              "windowWidth = 1000\nwindowHeight = 600\nfullscreen = true\n");
 }
 
 TEST(DesktopSettings, MultisamplingIsAutoOrACountOfSamples) {
@@ -108,6 +163,12 @@ TEST(DesktopSettings, TheCommandLineChoosesOverTheFile) {
     app::PlayOptions none;
     ASSERT_EQ(app::parsePlayOptions({}, none), 0);
     EXPECT_FALSE(none.pauseOnFocusLoss.has_value());
+    EXPECT_FALSE(none.fullscreen.has_value());  // the window as the last session left it
+    EXPECT_FALSE(none.sizeGiven);
+    app::PlayOptions sized;
+    ASSERT_EQ(app::parsePlayOptions({"--size", "800x600", "--windowed"}, sized), 0);
+    EXPECT_TRUE(sized.sizeGiven);
+    EXPECT_EQ(sized.fullscreen, false);
 }
 
 }  // namespace

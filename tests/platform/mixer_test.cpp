@@ -52,32 +52,30 @@ TEST(VolumeCurve, DecibelsFromOneDownToSilence) {
 
 // The game's real clips through the mixer at every slider setting: the bus never passes the
 // limiter's ceiling, and at the game's volumes (music 0.1, effects 0.07) the music sits near
-// -20 dBFS RMS with a hit 6-10 dB above it.
+// -20 dBFS RMS with every effect 6-10 dB above it: the pairs a wall plays and the single sounds.
 TEST(PeakLimiter, HoldsThePeakAtEverySliderAndTheDefaultMixLandsInItsWindow) {
     const auto& bank = game::SoundBank::get();
     constexpr int kRate = 44100, kBuffer = 1024;
     struct Level {
         double peak = 0, musicRms = 0, hitRms = 0;
     };
-    auto run = [&](float music, float effects) {
-        std::vector<MixVoice> voices = {voice(bank.clip("inGameBgm"), volumeToGain(music), true)};
+    using Hit = std::vector<const char*>;
+    // After two seconds of music alone, a hit every half second, the given hits in turn.
+    auto run = [&](float music, float effects, const std::vector<Hit>& hits, const char* tune = "inGameBgm") {
+        std::vector<MixVoice> voices = {voice(bank.clip(tune), volumeToGain(music), true)};
         PeakLimiter limiter;
         std::vector<float> out(2 * kBuffer);
         Level level;
         // The hits' level: the loudest stretch of four buffers (93 ms) while they play.
         double musicEnergy = 0, loudestHit = 0;
         std::array<double, 4> recent{};
-        std::size_t musicFrames = 0;
+        std::size_t musicFrames = 0, next = 0;
         for (int b = 0; b < 8 * kRate / kBuffer; ++b) {
-            // After two seconds of music alone, a hit every half second, in pairs as the game plays
-            // them: a break (crush and attack) and a knock-back (dontCrush and knockBack) in turn.
             const double t = double(b * kBuffer) / kRate;
             const bool hitting = t >= 2;
-            if (hitting && b % (kRate / 2 / kBuffer) == 0) {
-                const bool knock = b % (kRate / kBuffer) == 0;
-                for (const char* name : {knock ? "dontCrush" : "crush", knock ? "knockBack" : "attack"})
-                    voices.push_back(voice(bank.clip(name), volumeToGain(effects)));
-            }
+            if (hitting && b % (kRate / 2 / kBuffer) == 0)
+                for (const char* name : hits[next++ % hits.size()])
+                    voices.push_back(voice(bank.clip(name), volumeToGain(effects) * kEffectsBusGain));
             mixVoices(voices, out.data(), kBuffer, 2, kRate, 1.0f, limiter);
             std::erase_if(voices, [](const MixVoice& v) { return v.finished; });
             for (float s : out) level.peak = std::max(level.peak, double(std::fabs(s)));
@@ -100,15 +98,26 @@ TEST(PeakLimiter, HoldsThePeakAtEverySliderAndTheDefaultMixLandsInItsWindow) {
         level.hitRms = dbfs(std::sqrt(loudestHit));
         return level;
     };
+    // A break (crush and attack) and a knock-back (dontCrush and knockBack) in turn, as the game plays them.
+    const std::vector<Hit> walls = {{"crush", "attack"}, {"dontCrush", "knockBack"}};
     for (float music : {0.0f, 0.1f, 0.5f, 1.0f})
         for (float effects : {0.0f, 0.07f, 0.5f, 1.0f}) {
-            const Level l = run(music, effects);
+            const Level l = run(music, effects, walls);
             EXPECT_LE(l.peak, PeakLimiter::kCeiling + 1e-6) << music << " " << effects;
         }
-    const Level defaults = run(0.1f, 0.07f);
+    const Level defaults = run(0.1f, 0.07f, walls);
     EXPECT_NEAR(defaults.musicRms, -20, 2.5);
-    EXPECT_GE(defaults.hitRms - defaults.musicRms, 6) << defaults.hitRms << " " << defaults.musicRms;
-    EXPECT_LE(defaults.hitRms - defaults.musicRms, 10) << defaults.hitRms << " " << defaults.musicRms;
+    struct Case {
+        Hit hit;
+        const char* tune;
+    } cases[] = {{{"crush", "attack"}, "inGameBgm"}, {{"dontCrush", "knockBack"}, "inGameBgm"},
+                 {{"powerUp"}, "inGameBgm"},         {{"heal"}, "inGameBgm"},
+                 {{"finishCrush"}, "finishBgm"},     {{"uiStart"}, "inGameBgm"}};
+    for (const Case& c : cases) {
+        const Level l = run(0.1f, 0.07f, {c.hit}, c.tune);
+        EXPECT_GE(l.hitRms - l.musicRms, 6) << c.hit[0] << ": " << l.hitRms << " over " << l.musicRms;
+        EXPECT_LE(l.hitRms - l.musicRms, 10) << c.hit[0] << ": " << l.hitRms << " over " << l.musicRms;
+    }
 }
 
 TEST(PeakLimiter, QuietMixPassesUntouchedLoudOneIsHeldThenRecovers) {

@@ -26,9 +26,11 @@ shoot() {  # NAME FRAMES [VAR=VALUE...]: one run; its verdict goes to NAME.resul
         { echo "$name: lanesmash failed:"; cat "$log"; } >"$work/$name.result"
         return 1
     fi
-    echo "$name: $frames frames at most, $((SECONDS - t0)) s, $(grep -m1 '^lanesmash: GL: ' "$log")" \
+    # The context made is named in the debug log, never on the terminal.
+    local debug="$work/state-$name/lanesmash/lanesmash.log"
+    echo "$name: $frames frames at most, $((SECONDS - t0)) s, $(grep -m1 '^GL: ' "$debug")" \
         >"$work/$name.result"
-    if [[ $gl == es3 ]] && ! grep -q '^lanesmash: GL: OpenGL ES 3' "$log"; then
+    if [[ $gl == es3 ]] && ! grep -q '^GL: OpenGL ES 3' "$debug"; then
         echo "$name: the log names no OpenGL ES 3 context" >>"$work/$name.result"
         return 1
     fi

@@ -152,9 +152,10 @@ GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& panel = ui::stretched(canvas, "IngameUI");
     auto& hud = panel.addComponent<IngameUI>();
 
-    // Child 0: the start button, shown when the tutorial ends.
+    // Child 0: the start button, shown when the tutorial ends: over the empty track between the hero's
+    // stat labels and the first wall, so neither the hero nor the wall's numbers are hidden.
     GameObject& start =
-        button<&InGameUImanager::StartButton>(panel, "StartButton", {0.5f, 0.22f}, {0, 0}, {440, 140},
+        button<&InGameUImanager::StartButton>(panel, "StartButton", {0.5f, 0.56f}, {0, 0}, {440, 140},
                                               "START", kGreen, mgr, "InGameUImanager.StartButton", 64);
     start.setActive(false);
 

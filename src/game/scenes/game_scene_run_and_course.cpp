@@ -333,7 +333,8 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
 
     GameObject& tuto = scene.createObject("TutoObject");
     tuto.setTag(tags::kTutoObject);
-    world::mesh(tuto, "Marker", "disc", {0, 0.02f, kPlayerStartZ + 3}, {2.4f, 1, 2.4f}, {1, 0.85f, 0.2f})
+    // The start spot, under the hero's feet: ahead of them it showed behind the hero's head.
+    world::mesh(tuto, "Marker", "disc", {0, 0.02f, kPlayerStartZ}, {1.7f, 1, 1.7f}, {1, 0.85f, 0.2f})
         .material(0)
         .emission = 1;
 

@@ -18,13 +18,41 @@ namespace {
 
 using namespace synth;
 
-// Peak levels of the clips. With the mixer's volume curve these put a hit 6-10 dB over the music at the
-// game's volumes (tests/platform/mixer_test.cpp measures it); the mixer's limiter keeps sums from clipping.
+// The music is levelled by its peak. Effects are levelled by loudness, their loudest 150 ms at one RMS
+// level (a chime and a crash then sound equally loud; levelled by peak, a tonal chime sat 6 dB under a
+// crash), as far as their peak allows. With the mixer's volume curve and effects bus this puts each
+// effect 6-10 dB over the music at the game's volumes (tests/platform/mixer_test.cpp measures it, and
+// tools/mix_check.py in a real run); the mixer's limiter keeps sums from clipping.
 constexpr float kMusicPeak = 0.7f;
-constexpr float kEffectPeak = 0.75f;
+constexpr float kEffectLoudness = 0.237f;  // -12.5 dBFS RMS
+constexpr float kEffectPeakLimit = 0.98f;
+constexpr double kLoudnessWindow = 0.15;
 
-ls::AudioClipPtr makeClip(std::string name, std::vector<float> samples, bool loop) {
-    finish(samples, loop ? kMusicPeak : kEffectPeak, loop);
+// The RMS of the loudest window of the clip (of the whole clip when it is shorter).
+float loudestRms(const std::vector<float>& samples) {
+    const std::size_t window = std::min(samples.size(), std::size_t(kLoudnessWindow * kSampleRate));
+    if (window == 0) return 0;
+    double energy = 0, loudest = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        energy += double(samples[i]) * samples[i];
+        if (i >= window) energy -= double(samples[i - window]) * samples[i - window];
+        if (i + 1 >= window) loudest = std::max(loudest, energy);
+    }
+    return float(std::sqrt(std::max(loudest, 0.0) / double(window)));
+}
+
+void levelByLoudness(std::vector<float>& samples, float loudness) {
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+    const float loud = loudestRms(samples);
+    if (peak <= 0 || loud <= 0) return;
+    // Through finish() again, so the clip keeps no offset and its silent ends at the new level.
+    finish(samples, std::min(peak * loudness / loud, kEffectPeakLimit), false);
+}
+
+ls::AudioClipPtr makeClip(std::string name, std::vector<float> samples, bool loop, float trimDb) {
+    finish(samples, kMusicPeak, loop);
+    if (!loop) levelByLoudness(samples, kEffectLoudness * std::pow(10.0f, trimDb / 20));
     auto clip = std::make_shared<ls::AudioClip>();
     clip->name = std::move(name);
     clip->sampleRate = kSampleRate;
@@ -600,17 +628,28 @@ struct Recipe {
     const char* name;
     std::vector<float> (*make)();
     bool loop;
+    // An effect's level against the others, in dB: a wall's contact plays two clips at once, and the
+    // second of each pair sits under the first so the pair is not twice as loud as a single effect.
+    float trimDb = 0;
 };
 
 constexpr Recipe kRecipes[] = {
-    {"mainBgm", mainBgm, true},      {"inGameBgm", inGameBgm, true},
-    {"finishBgm", finishBgm, true},  {"uiClick", uiClick, false},
-    {"uiStart", uiStart, false},     {"uiToggle", uiToggle, false},
-    {"uiPause", uiPause, false},     {"clearFanfare", clearFanfare, false},
-    {"crush", crush, false},         {"attack", attack, false},
-    {"dontCrush", dontCrush, false}, {"knockBack", knockBack, false},
-    {"powerUp", powerUp, false},     {"heal", heal, false},
-    {"gameOver", gameOver, false},   {"finishCrush", finishCrush, false},
+    {"mainBgm", mainBgm, true},
+    {"inGameBgm", inGameBgm, true},
+    {"finishBgm", finishBgm, true},
+    {"uiClick", uiClick, false},
+    {"uiStart", uiStart, false},
+    {"uiToggle", uiToggle, false},
+    {"uiPause", uiPause, false},
+    {"clearFanfare", clearFanfare, false},
+    {"crush", crush, false},
+    {"attack", attack, false, -4},
+    {"dontCrush", dontCrush, false, -4},
+    {"knockBack", knockBack, false},
+    {"powerUp", powerUp, false},
+    {"heal", heal, false},
+    {"gameOver", gameOver, false},
+    {"finishCrush", finishCrush, false},
 };
 
 // Sample counts of the synthesised clips (a test keeps them equal to the recipes' output).
@@ -656,7 +695,8 @@ SoundBank SoundBank::build() {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next++) < std::size(kRecipes);)
-            bank.clips_[i] = makeClip(kRecipes[i].name, kRecipes[i].make(), kRecipes[i].loop);
+            bank.clips_[i] =
+                makeClip(kRecipes[i].name, kRecipes[i].make(), kRecipes[i].loop, kRecipes[i].trimDb);
     };
     std::vector<std::future<void>> helpers;
     for (std::size_t t = 1; t < kThreads; ++t) helpers.push_back(std::async(std::launch::async, work));
