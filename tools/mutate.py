@@ -9,6 +9,7 @@ test is a survivor; the survivors are listed as file:line with the change at the
 
     tools/mutate.py src/game/course/score.cpp                  # every mutation of one file
     tools/mutate.py --max 40 --seed 7 src/game/run/*.cpp       # a sample of 40
+    tools/mutate.py --sample 5 src/game/lobby/*.cpp            # at most 5 of each file
     tools/mutate.py --lines 20-60 src/game/course/wall.cpp     # only lines 20 to 60
     tools/mutate.py --list src/game/course/score.cpp           # show the mutations, run nothing
 
@@ -190,6 +191,8 @@ def main():
     parser.add_argument("files", nargs="+", type=Path)
     parser.add_argument("--build-dir", default="build", help="an existing, configured build (default: build)")
     parser.add_argument("--max", type=int, help="run at most N mutations, sampled at random")
+    parser.add_argument("--sample", type=int, metavar="N",
+                        help="at most N mutations of each file, drawn at random (with --seed)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the sample (default 1)")
     parser.add_argument("--lines", help="only these lines: 10-40,55 (with one file)")
     parser.add_argument("--timeout", type=int, default=60, help="seconds per test (default 60)")
@@ -204,10 +207,16 @@ def main():
     for f in args.files:
         if not f.is_file():
             parser.error(f"{f}: no such file")
-    mutations = [m for f in args.files for m in mutations_of(f, wanted)]
+    rng = random.Random(args.seed)
+    mutations = []
+    for f in args.files:
+        of_file = mutations_of(f, wanted)
+        if args.sample is not None and args.sample < len(of_file):
+            of_file = sorted(rng.sample(of_file, args.sample), key=lambda m: m.line)
+        mutations += of_file
     if args.max is not None and args.max < len(mutations):
         # In random order, so a run cut short has still sampled every file.
-        mutations = random.Random(args.seed).sample(mutations, args.max)
+        mutations = rng.sample(mutations, args.max)
     if args.list:
         for m in mutations:
             print(f"{m.path}:{m.line}: {m.describe()}")

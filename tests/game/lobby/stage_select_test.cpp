@@ -167,9 +167,15 @@ TEST_F(StageSelect, LabelWithoutAnUnlockedStageKeepsTheCurrentStage) {
         engine().loadScene(0);
         step();
     }
-    enter(12, 4);
-    playFromLabel(" 12 ");
-    EXPECT_EQ(stages().StageLv(), 12);
+    // The first and the last unlocked stage are played.
+    for (const auto& [text, stage] : {std::pair{" 12 ", 12}, std::pair{"1", 1}}) {
+        SCOPED_TRACE(text);
+        enter(12, 4);
+        playFromLabel(text);
+        EXPECT_EQ(stages().StageLv(), stage);
+        engine().loadScene(0);
+        step();
+    }
 }
 
 TEST_F(StageSelect, LevelUpNeedsTheWholeCost) {

@@ -6,6 +6,7 @@
 #include "engine/audio_source.hpp"
 #include "engine/cinema/cinema_brain.hpp"
 #include "engine/cinema/cutscene_player.hpp"
+#include "support/camera_view.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -114,6 +115,25 @@ TEST(CameraMove, TheFirstCutsceneReleasesTheFinishRunTheEndingSetsClear) {
     EXPECT_FALSE(rig.timeLine2->activeSelf());
     EXPECT_TRUE(s.brain().enabled());
     EXPECT_TRUE(s.ui().gameClearUI->activeSelf());  // no ad loaded: booked at once
+}
+
+// The finish cut-scene happens to end facing the way the finish placement turns to, so the whole
+// finish run shows only that the view is kept. From the running view, with no cut-scene in between,
+// the placement alone must bring the player into view within a second and keep them there.
+TEST(CameraMove, TheFinishPlacementTurnsFromTheRunningViewToThePlayer) {
+    Running s;
+    auto& rig = s.rig();
+    auto body = [&] { return s.playerAt() + ls::Vec3(0, 1, 0); };
+    ASSERT_TRUE(test::inView(*s.manager().camera, body()));
+    rig.timeLine = nullptr;
+    rig.SetCameraState(CameraMove::State::FinishLoad);
+    s.step(60);
+    int outOfView = 0;
+    for (int i = 0; i < 120; ++i) {
+        s.step();
+        outOfView += !test::inView(*s.manager().camera, body());
+    }
+    EXPECT_EQ(outOfView, 0);
 }
 
 }  // namespace

@@ -3,14 +3,12 @@
 // asked of the sound manager at each event.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/ads/ad_network.hpp"
 #include "engine/audio_source.hpp"
-#include "engine/camera.hpp"
 #include "engine/cinema/cutscene_player.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/ui/text.hpp"
@@ -26,6 +24,7 @@
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/sound/sound_manager.hpp"
+#include "support/camera_view.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -119,17 +118,6 @@ struct SoundLog {
     }
 };
 
-// Whether `point` lies inside the camera's view (portrait 720 x 1280).
-bool inView(const ls::GameObject& cameraObject, ls::Vec3 point) {
-    const auto& camera = *cameraObject.getComponent<ls::Camera>();
-    const ls::Transform& t = cameraObject.transform();
-    const ls::Vec3 local = t.rotation().conjugate() * (point - t.position());
-    if (local.z <= camera.nearClip) return false;
-    const float halfHeight = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180) * local.z;
-    const float halfWidth = halfHeight * (720.0f / 1280);
-    return std::fabs(local.x) <= halfWidth && std::fabs(local.y) <= halfHeight;
-}
-
 TEST(Finish, TheAuraWalksWithThePlayerToTheBonusAndTheFinishCameraKeepsThePlayerInView) {
     FinishRun r;
     auto& control = *r.manager().player->getComponent<game::PlayerControl>();
@@ -148,7 +136,7 @@ TEST(Finish, TheAuraWalksWithThePlayerToTheBonusAndTheFinishCameraKeepsThePlayer
     while (!r.endingPlaying()) {
         r.h.step();
         const ls::Vec3 body = r.manager().player->transform().position() + ls::Vec3{0, 1, 0};
-        outOfView += !inView(*r.manager().camera, body);
+        outOfView += !test::inView(*r.manager().camera, body);
         ASSERT_LT(++frames, 60 * 60);
     }
     EXPECT_GT(frames, 60);

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "engine/resources.hpp"
 #include "game/progress/csv_reader.hpp"
+#include "game/progress/design_resources.hpp"
+#include "support/temp_dir.hpp"
 
 namespace game {
 namespace {
@@ -83,6 +87,20 @@ TEST(ValidateTables, AcceptGoodTables) {
     };
     EXPECT_NO_THROW(validateStageTable(CSVReader::Parse(stageText(fullRow)), "StageLvDesign"));
     EXPECT_NO_THROW(validatePlayerTable(CSVReader::Parse(playerText()), "PlayerLvDesign"));
+}
+
+// The game's own load of a table file checks it: a broken row stops the start with its reason instead
+// of a course built from it.
+TEST(ValidateTables, TheGameChecksATableFileWhenItLoadsIt) {
+    test::TempDir data;
+    std::ofstream(data / "StageLvDesign.csv") << stageText([](int row, std::string& text) {
+        if (row == 3) text = "3,12,20,5,1,2,1,2,10";
+    });
+    ls::Resources::setDirectoryOverride(data.path());
+    const std::string error = errorOf([] { validatedDesignResource(kStageTable, validateStageTable); });
+    ls::Resources::setDirectoryOverride(std::nullopt);
+    EXPECT_THAT(error,
+                AllOf(HasSubstr("StageLvDesign"), HasSubstr("Totalwalls"), HasSubstr("10, 15, 20 or 25")));
 }
 
 TEST(ValidateTables, NameFileRowAndColumnOfTheFault) {

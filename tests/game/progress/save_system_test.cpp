@@ -53,6 +53,15 @@ TEST_F(SaveWriter, TheNewestRequestIsWhatLandsAndOlderPendingOnesAreSkipped) {
     EXPECT_EQ(writes, 2) << "the first write was in hand; 20 was replaced by 30 before it started";
 }
 
+TEST_F(SaveWriter, TheFirstSaveMakesTheGamesFolder) {
+    release.set_value();
+    ls::PersistentData::setDirectoryOverride(dir / "fresh" / "install");
+    EXPECT_TRUE(game::SaveSystem::Write(record(10))) << game::SaveSystem::LastError();
+    auto saved = game::SaveSystem::LoadData();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->gold, 10);
+}
+
 TEST_F(SaveWriter, AFailedBackgroundWriteReachesLastError) {
     release.set_value();
     ls::PersistentData::failWritesAfterBytesForTesting(0);

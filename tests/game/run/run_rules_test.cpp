@@ -83,6 +83,7 @@ TEST(RunRules, TheBestComboIsTheLongerStreakAndAKnockBackSpendsThePowerBoost) {
     f.placeItem(0, {0, 1, knockZ - 13}).getComponent<game::ItemAbility>()->itemPower = 4;
     const int power = f.stats().Power();
     ASSERT_EQ(power, 10);
+    EXPECT_EQ(f.score().MaxCombo(), 1) << "a clear without a streak pays the stage's gold once";
 
     int boosted = 0;
     ASSERT_TRUE(f.h.stepUntil(
