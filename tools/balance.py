@@ -255,6 +255,13 @@ def targets(results, rates):
         end = f"dead end at stage {c['deadEnd']}" if c["deadEnd"] else f"reached stage {c['stages'][-1]['stage']}"
         out.append((f"casual campaign (seed {c['seed']}): 1.3-2.5 runs per stage, no dead end",
                     f"{mean:.2f} runs per stage, {end}", 1.3 <= mean <= 2.5 and not c["deadEnd"]))
+        # The saw-tooth: every tenth stage is a harder one, so it takes more runs than the stages between.
+        tenth = [s["runs"] for s in c["stages"] if s["stage"] % 10 == 0]
+        between = [s["runs"] for s in c["stages"] if s["stage"] % 10 and s["stage"] > 5]
+        if tenth and between:
+            t, b = sum(tenth) / len(tenth), sum(between) / len(between)
+            out.append((f"casual campaign (seed {c['seed']}): every tenth stage harder (more runs)",
+                        f"{t:.2f} runs on tenth stages, {b:.2f} on the others", t > b))
     return out
 
 
