@@ -25,7 +25,10 @@ void checkAccepted(const app::Command& c) {
         fuzz::check(!s.gold || *s.gold >= 0, "sim gold below 0");
         fuzz::check(s.levelUps >= 0, "sim level-ups below 0");
         fuzz::check(s.fromLobby || (s.levelUps == 0 && !s.next), "lobby options without --from-lobby");
+        fuzz::check(!s.record || (s.runs == 1 && !s.record->empty()), "a recording of several runs");
     }
+    if (c.kind == Kind::Replay)
+        fuzz::check(!c.replay.file.empty() && c.replay.file[0] != '-', "a replay without its file");
     if (c.kind == Kind::Play) {
         const app::PlayOptions& p = c.play;
         fuzz::check(p.width >= 160 && p.width <= 16384 && p.height >= 160 && p.height <= 16384,

@@ -39,7 +39,7 @@ def random_run(rng):
         # From launch through the real buttons; only stage 1 is open in a fresh save.
         return ["--from-lobby", "--stage", "1", "--next", "--seed", str(rng.getrandbits(63))]
     args = ["--stage", str(rng.randint(1, STAGES)), "--seed", str(rng.getrandbits(63))]
-    args += ["--bot", "idle" if rng.random() < 0.15 else "greedy"]
+    args += ["--bot", rng.choice(["idle", "greedy", "random", "casual"])]
     if rng.random() < 0.7:
         args += ["--level", str(rng.randint(1, STAGES))]
     roll = rng.random()

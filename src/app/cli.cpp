@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: lanesmash [play] [options]      open the game in a window
        lanesmash sim [options]              play headless with a bot, print one JSON line per run
+       lanesmash replay FILE [--trace FILE|-] [--window]
+                                            play a recorded session again (headless, or in a window)
        lanesmash table show FILE            print a design table as JSON
        lanesmash save show FILE             print a save file's record as JSON
        lanesmash save write FILE level=N gold=N stageLevel=N stageLimitLevel=N clearStage=N
@@ -40,6 +42,7 @@ play options:
   --no-pause-on-focus-loss    keep a run going when the window loses focus
   --mute-in-background        silence the game while the window has no focus
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
+  --record FILE               write a replay of the session (lanesmash replay FILE plays it)
   Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
@@ -55,6 +58,12 @@ sim options:
                                           removed at exit; the player's own save is never touched)
   --from-lobby [--levelups K] [--next]    start at launch and press the real buttons
   --level L  --gold G                     (tests) applied after the save is loaded
+  --record FILE                           write a replay of the run (one run only)
+
+replay options:
+  --trace FILE|-   the trace of the recorded session, line for line
+  --window         show the replay in a window instead of headless
+  A replay recorded with other design tables or another format version is refused.
 
   -h, --help  show this help and exit
   --version   show the version and exit
@@ -191,6 +200,12 @@ std::optional<Command> parseCommandLine(const std::vector<std::string>& args) {
             return std::nullopt;
         return c;
     }
+    if (!args.empty() && args[0] == "replay") {
+        c.kind = Kind::Replay;
+        if (parseReplayOptions(std::vector<std::string>(args.begin() + 1, args.end()), c.replay))
+            return std::nullopt;
+        return c;
+    }
     std::vector<std::string> rest = args;
     if (!rest.empty() && rest[0] == "play") rest.erase(rest.begin());
     if (parsePlayOptions(rest, c.play)) return std::nullopt;
@@ -218,6 +233,8 @@ int run(const std::vector<std::string>& args) {
             return runSim(command->sim);
         case Command::Kind::Play:
             return play(command->play);
+        case Command::Kind::Replay:
+            return command->replay.window ? replayInWindow(command->replay) : runReplay(command->replay);
     }
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/play_options.hpp"
+#include "app/replay.hpp"
 #include "app/sim.hpp"
 #include "game/progress/player_stage_data.hpp"
 
@@ -12,12 +13,13 @@ namespace app {
 
 // One command line, checked but not yet acted on.
 struct Command {
-    enum class Kind { Help, Version, TableShow, SaveShow, SaveWrite, Sim, Play };
+    enum class Kind { Help, Version, TableShow, SaveShow, SaveWrite, Sim, Play, Replay };
     Kind kind = Kind::Play;
     std::string file;              // table show, save show, save write
     game::PlayerStageData record;  // save write
     SimOptions sim;
     PlayOptions play;
+    ReplayOptions replay;
 };
 
 // Reads the command line without touching a file, a window or the game; nullopt when it is a usage

@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
         const std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef LANESMASH_WINDOW_EXECUTABLE
         app::setPlayHandler(app::windowPlay);
+        app::setReplayWindowHandler(app::windowReplay);
 #else
         app::setPlayHandler([&args](const app::PlayOptions&) { return app::execWindowExecutable(args); });
+        app::setReplayWindowHandler(
+            [&args](const app::ReplayOptions&) { return app::execWindowExecutable(args); });
 #endif
         return app::run(args);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@ namespace app {
 
 namespace {
 PlayHandler g_play;
+ReplayWindowHandler g_replayWindow;
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -66,6 +67,9 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return usageError("--trace needs a file or -");
             o.trace = v;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return usageError("--record needs a file");
+            o.record = v;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else {
@@ -90,6 +94,22 @@ int play(const PlayOptions& options) {
         return 1;
     }
     return g_play(options);
+}
+
+}  // namespace app
+
+namespace app {
+
+void setReplayWindowHandler(ReplayWindowHandler handler) {
+    g_replayWindow = std::move(handler);
+}
+
+int replayInWindow(const ReplayOptions& options) {
+    if (!g_replayWindow) {
+        std::cerr << "lanesmash: this build has no window backend; replay without --window\n";
+        return 1;
+    }
+    return g_replayWindow(options);
 }
 
 }  // namespace app

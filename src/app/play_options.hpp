@@ -23,8 +23,9 @@ struct PlayOptions {
     std::optional<std::string> gl;  // "desktop" or "es3" from --gl; else LANESMASH_GL, else desktop
     // Command-line choices over settings.conf (unset: the file decides).
     std::optional<bool> pauseOnFocusLoss, muteInBackground;
-    std::optional<std::string> trace;  // JSON lines of what the game did, as `sim --trace` writes
-    bool verbose = false;              // the debug log on stderr too
+    std::optional<std::string> trace;   // JSON lines of what the game did, as `sim --trace` writes
+    bool verbose = false;               // the debug log on stderr too
+    std::optional<std::string> record;  // the replay file of the session
 };
 
 // The graphics APIs the window can ask for: OpenGL 3.3 core ("desktop") or OpenGL ES 3.0 ("es3").
@@ -37,5 +38,11 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options)
 using PlayHandler = std::function<int(const PlayOptions&)>;
 void setPlayHandler(PlayHandler handler);
 int play(const PlayOptions& options);
+
+// `lanesmash replay FILE --window`: the same, for the window's replay handler.
+struct ReplayOptions;
+using ReplayWindowHandler = std::function<int(const ReplayOptions&)>;
+void setReplayWindowHandler(ReplayWindowHandler handler);
+int replayInWindow(const ReplayOptions& options);
 
 }  // namespace app

@@ -12,6 +12,8 @@
 
 #include "app/bot.hpp"
 #include "app/cli.hpp"
+#include "app/replay.hpp"
+#include "app/stage_report.hpp"
 #include "app/trace.hpp"
 #include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
@@ -85,32 +87,22 @@ int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
             o.next = true;
         } else if (a == "--fresh") {
             o.fresh = true;
+        } else if (a == "--record") {
+            if (!value() || v.empty()) return usageError("--record needs a file");
+            o.record = v;
         } else {
             return usageError("unknown sim option '" + a + "'");
         }
     }
     if ((o.levelUps > 0 || o.next) && !o.fromLobby)
         return usageError("--levelups and --next need --from-lobby");
+    if (o.record && o.runs != 1) return usageError("--record keeps one run: no --runs");
     if (o.fresh && o.dataDir)
         return usageError("--fresh plays every run in a new temporary folder: no --data-dir");
     return 0;
 }
 
 namespace {
-
-// The one JSON line of a finished stage.
-std::string summary(int stage, int level, const char* result, const game::Score* score, ls::Engine& engine,
-                    std::uint64_t frames) {
-    auto* gm = game::GameManager::Instance();
-    std::ostringstream s;
-    s << "{\"stage\":" << stage << ",\"level\":" << level << ",\"result\":\"" << result << "\""
-      << ",\"score\":" << (score ? score->ScorePoint() : 0)
-      << ",\"maxCombo\":" << (score ? score->MaxCombo() : 0) << ",\"coin\":" << (score ? score->Coin() : 0)
-      << ",\"gold\":" << (gm ? gm->playerStatInfo->Gold() : 0)
-      << ",\"limit\":" << (gm ? gm->mapStageInfo->LimitStageLv() : 0) << ",\"frames\":" << frames
-      << ",\"gameSeconds\":" << jsonNumber(engine.time().time()) << "}";
-    return s.str();
-}
 
 // What the save rules out before the bot presses a button: a locked stage, level-ups it cannot pay for.
 // Empty when the plan can be played.
@@ -134,37 +126,30 @@ std::string planProblem(const SimOptions& o) {
     return {};
 }
 
-// The sim's save folder for as long as it runs: the one given, else a fresh temporary one that goes
-// when the sim ends. The player's own save is never read nor written by a tool.
-class SimDataDir {
-  public:
-    bool open(const std::optional<std::string>& given, std::string& error) {
-        if (given) {
-            ls::PersistentData::setDirectoryOverride(std::filesystem::path(*given));
-            return true;
-        }
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "lanesmash-sim-XXXXXX").string();
-        if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-            error = "cannot make a temporary folder for the save in " + pattern;
-            return false;
-        }
-        temporary_ = pattern;
-        ls::PersistentData::setDirectoryOverride(temporary_);
+}  // namespace
+
+bool SimDataDir::open(const std::optional<std::string>& given, std::string& error) {
+    if (given) {
+        ls::PersistentData::setDirectoryOverride(std::filesystem::path(*given));
         return true;
     }
-    ~SimDataDir() {
-        game::SaveSystem::WaitForWrites();  // a late save must not bring the folder back
-        ls::PersistentData::setDirectoryOverride(std::nullopt);
-        std::error_code ec;
-        if (!temporary_.empty()) std::filesystem::remove_all(temporary_, ec);
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "lanesmash-sim-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot make a temporary folder for the save in " + pattern;
+        return false;
     }
+    temporary_ = pattern;
+    ls::PersistentData::setDirectoryOverride(temporary_);
+    return true;
+}
 
-  private:
-    std::filesystem::path temporary_;
-};
-
-}  // namespace
+SimDataDir::~SimDataDir() {
+    game::SaveSystem::WaitForWrites();  // a late save must not bring the folder back
+    ls::PersistentData::setDirectoryOverride(std::nullopt);
+    std::error_code ec;
+    if (!temporary_.empty()) std::filesystem::remove_all(temporary_, ec);
+}
 
 int runSim(const SimOptions& o) {
     // One save folder for all runs, so that each run goes on from the last one's save; with --fresh,
@@ -185,7 +170,6 @@ int runSim(const SimOptions& o) {
     std::ostream* traceOut = traceOutput.stream();
 
     constexpr double kFrame = 1.0 / 60;
-    constexpr std::uint64_t kMaxFrames = 60ull * 60 * 15;  // a stage never takes a quarter of an hour
     int failures = 0;
     std::string saveError;  // the first failed save: the sim's results would not be the player's
     for (int run = 0; run < o.runs; ++run) {
@@ -203,44 +187,39 @@ int runSim(const SimOptions& o) {
         plan.nextStages = o.next ? 1 : 0;
         plan.seed = seed;
         Bot bot(engine, o.bot, plan);
+        std::optional<ReplayRecorder> recorder;
+        std::optional<ls::ads::AdSettingsLoad> ads;
+        if (o.record) {
+            ReplayHeader header;
+            header.seed = seed;
+            header.fromLobby = o.fromLobby;
+            header.stage = o.stage;
+            if (!o.fromLobby) header.level = o.level, header.gold = o.gold;
+            std::string error;
+            if (!recorder.emplace().open(*o.record, header, engine, error)) {
+                std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
+                return 1;
+            }
+            ads = recorder->adSettings();
+        }
         if (o.fromLobby) {
-            game::bootIntoLobby(engine, seed);
+            game::bootIntoLobby(engine, seed, ads);
         } else {
             game::SessionOptions s;
             s.stage = o.stage;
             s.level = o.level;
             s.gold = o.gold;
             s.seed = seed;
+            if (ads) s.ads = ads->settings, s.adWarnings = ads->warnings;
             game::bootIntoGameScene(engine, s);
         }
 
-        // Every booked clear and every game over is one stage played (a run may play several with
-        // the next-stage button).
-        std::uint64_t frames = 0;
+        StageReport report(engine, trace, o.stage);
         bool planChecked = !o.fromLobby;
-        bool reported = false;
-        int reportedClears = 0;
-        bool gameOverReported = false;
-        int sceneObserver = engine.addSceneLoadedObserver([&](ls::Scene&) { gameOverReported = false; });
-        auto reportIfEnded = [&]() {
-            auto* m = game::InGameManager::instance;
-            if (!m) return;
-            bool clear = trace.clearsBooked() > reportedClears;
-            bool over = !gameOverReported && m->GameState() == game::InGameState::GameOver;
-            if (!clear && !over) return;
-            if (clear) reportedClears = trace.clearsBooked();
-            if (over) gameOverReported = true;
-            auto* gm = game::GameManager::Instance();
-            int stage = gm ? gm->mapStageInfo->StageLv() : o.stage;
-            int level = gm ? gm->playerStatInfo->CurLevel() : 0;
-            std::cout << summary(stage, level, over ? "gameover" : "clear", m->scoreComponent, engine, frames)
-                      << "\n";
-            reported = true;
-        };
-        while (frames < kMaxFrames) {
+        while (report.frames() < kSimMaxFrames) {
             bot.beforeFrame(kFrame);
+            if (recorder) recorder->frame(kFrame);
             engine.runFrame(kFrame);
-            ++frames;
             if (!planChecked && game::GameManager::Instance()) {
                 planChecked = true;
                 if (std::string problem = planProblem(o); !problem.empty()) {
@@ -249,15 +228,21 @@ int runSim(const SimOptions& o) {
                 }
             }
             if (saveError.empty()) saveError = game::SaveSystem::LastError();
-            reportIfEnded();
+            report.frameDone();
             if (bot.finished()) break;
         }
-        engine.removeSceneLoadedObserver(sceneObserver);
         game::SaveSystem::WaitForWrites();  // a failure of the run's last save counts too
         if (saveError.empty()) saveError = game::SaveSystem::LastError();
-        if (!reported || frames >= kMaxFrames) {
-            std::cout << summary(o.stage, 0, "timeout", nullptr, engine, frames) << "\n";
+        if (!report.reported() || report.frames() >= kSimMaxFrames) {
+            report.printTimeout();
             ++failures;
+        }
+        if (recorder) {
+            std::string error;
+            if (!recorder->finish(error)) {
+                std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
+                return 1;
+            }
         }
         std::cout.flush();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // `lanesmash sim`: the real game, headless, played by a bot through injected touches.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "app/bot.hpp"
 
 namespace app {
+
+// A sim run never takes a quarter of an hour; one that does is a timeout.
+inline constexpr std::uint64_t kSimMaxFrames = 60ull * 60 * 15;
 
 struct SimOptions {
     int stage = 1;
@@ -21,7 +25,22 @@ struct SimOptions {
     bool fromLobby = false;
     int levelUps = 0;
     bool next = false;
-    bool fresh = false;  // every run from a new game instead of the previous run's save
+    bool fresh = false;                 // every run from a new game instead of the previous run's save
+    std::optional<std::string> record;  // the replay file of the (one) run
+};
+
+// The sim's save folder for as long as it runs: the one given, else a fresh temporary one that goes
+// when the sim ends. The player's own save is never read nor written by a tool.
+class SimDataDir {
+  public:
+    SimDataDir() = default;
+    SimDataDir(const SimDataDir&) = delete;
+    SimDataDir& operator=(const SimDataDir&) = delete;
+    bool open(const std::optional<std::string>& given, std::string& error);
+    ~SimDataDir();
+
+  private:
+    std::filesystem::path temporary_;
 };
 
 // Returns 0 or the usage-error exit code (2), having printed the message.

@@ -1,5 +1,6 @@
 #include "app/window_play.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,10 +9,16 @@
 
 #include "app/bot.hpp"
 #include "app/desktop_settings.hpp"
+#include "app/replay.hpp"
+#include "app/sim.hpp"
+#include "app/stage_report.hpp"
 #include "app/trace.hpp"
+#include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
+#include "game/progress/save_system.hpp"
 #include "game/scenes/game_session.hpp"
+#include "game/sound/sound_bank.hpp"
 #include "platform/window.hpp"
 #include "platform/window_loop.hpp"
 
@@ -90,7 +97,21 @@ int windowPlay(const PlayOptions& options) {
                 plan.stage = options.autoplayStage;
                 bot = std::make_unique<Bot>(engine, BotKind::Greedy, plan);
             }
-            game::bootIntoLobby(engine, seed);
+            std::optional<ReplayRecorder> recorder;
+            std::optional<ls::ads::AdSettingsLoad> ads;
+            if (options.record) {
+                ReplayHeader header;
+                header.fromWindow = true;
+                header.seed = seed;
+                header.fromLobby = true;
+                header.stage = options.autoplayStage;
+                if (!recorder.emplace().open(*options.record, header, engine, error)) {
+                    std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+                    return 1;
+                }
+                ads = recorder->adSettings();
+            }
+            game::bootIntoLobby(engine, seed, ads);
 
             ls::platform::LoopOptions lo;
             lo.screenshot = options.screenshot;
@@ -100,14 +121,82 @@ int windowPlay(const PlayOptions& options) {
             lo.pauseOnFocusLoss = settings.pauseOnFocusLoss;
             lo.muteInBackground = settings.muteInBackground;
             ls::platform::LoopHooks hooks;
-            if (bot) {
-                hooks.beforeFrame = [&bot](double dt) { bot->beforeFrame(dt); };
-                hooks.finished = [&bot] { return bot->finished(); };
-            }
+            hooks.beforeFrame = [&bot, &recorder](double dt) {
+                if (bot) bot->beforeFrame(dt);
+                if (recorder) recorder->frame(dt);
+            };
+            if (bot) hooks.finished = [&bot] { return bot->finished(); };
+            if (recorder) hooks.adCloseRequested = [&recorder] { recorder->adCloseRequested(); };
             rc = loop.run(lo, hooks);
+            if (recorder && !recorder->finish(error)) {
+                std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+                rc = 1;
+            }
         }
     }
     if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);
+    return rc;
+}
+
+int windowReplay(const ReplayOptions& options) {
+    std::string text;
+    ReplayHeader header;
+    std::uint64_t frames = 0;
+    if (int rc = loadReplay(options.file, text, header, frames)) return rc;
+    if (frames == 0) return 0;
+    TraceOutput traceOutput;
+    if (!traceOutput.open(options.trace)) return 1;
+    SimDataDir dataDir;  // the recorded save in a temporary folder; the player's is never touched
+    std::string error;
+    if (!dataDir.open(std::nullopt, error) || !placeReplaySave(header, error)) {
+        std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+        return 1;
+    }
+    // A landscape window as tall as the recorded screen (at most 720 pixels): the game's column fits.
+    ls::platform::WindowConfig config;
+    config.height = std::clamp(int(header.screen.y), 160, 720);
+    config.width = config.height * 16 / 9;
+    auto window = ls::platform::Window::create(config, error);
+    if (!window) {
+        std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+        return 1;
+    }
+    int rc = 0;
+    std::string saveError;
+    {
+        ls::Engine engine;
+        engine.log().setEchoToStderr(false);
+        Trace trace(engine, traceOutput.stream(), true);
+        StageReport report(engine, trace, header.stage);
+        ls::platform::WindowLoop loop(*window, engine);
+        if (!loop.init(error)) {
+            std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+            return 1;
+        }
+        bootReplay(engine, header);
+        ReplayReader reader;
+        reader.open(text, error);
+        ReplayFrame frame;
+        ls::platform::LoopOptions lo;
+        lo.frames = int(std::min<std::uint64_t>(frames, std::uint64_t(INT32_MAX)));
+        lo.playerInput = false;
+        ls::platform::LoopHooks hooks;
+        // The recorded step, whatever the window's clock says; the recorded events before it.
+        hooks.step = [&](double) { return reader.next(frame, error) ? frame.dt : 0.0; };
+        hooks.beforeFrame = [&](double) { applyReplayFrame(engine, frame); };
+        hooks.afterFrame = [&] {
+            if (saveError.empty()) saveError = game::SaveSystem::LastError();
+            report.frameDone();
+            frame.events.clear();
+        };
+        rc = loop.run(lo, hooks);
+        game::SaveSystem::WaitForWrites();
+        if (saveError.empty()) saveError = game::SaveSystem::LastError();
+    }
+    if (!saveError.empty()) {
+        std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(saveError).c_str());
+        return 1;
+    }
     return rc;
 }
 

@@ -5,20 +5,77 @@
 namespace ls {
 
 void Input::touchDown(int fingerId, Vec2 position) {
+    observe({InputEvent::Kind::Down, fingerId, position, 0, Key::Left});
     events_.push_back({fingerId, position, Kind::Down});
 }
 void Input::touchMove(int fingerId, Vec2 position) {
+    observe({InputEvent::Kind::Move, fingerId, position, 0, Key::Left});
     events_.push_back({fingerId, position, Kind::Move});
 }
 void Input::touchUp(int fingerId, Vec2 position) {
+    observe({InputEvent::Kind::Up, fingerId, position, 0, Key::Left});
     events_.push_back({fingerId, position, Kind::Up});
 }
 void Input::touchCancel(int fingerId) {
+    observe({InputEvent::Kind::Cancel, fingerId, {}, 0, Key::Left});
     events_.push_back({fingerId, {}, Kind::Cancel});
 }
 void Input::scroll(Vec2 position, float lines) {
+    observe({InputEvent::Kind::Scroll, 0, position, lines, Key::Left});
     pendingScroll_ += lines;
     scrollPosition_ = position;
+}
+void Input::setDpi(float dpi) {
+    const float value = dpi > 0 ? dpi : kDefaultDpi;
+    if (value == dpi_) return;
+    observe({InputEvent::Kind::Dpi, 0, {}, value, Key::Left});
+    dpi_ = value;
+}
+void Input::setScreenSize(Vec2 pixels) {
+    if (pixels == screen_) return;
+    observe({InputEvent::Kind::ScreenSize, 0, pixels, 0, Key::Left});
+    screen_ = pixels;
+}
+void Input::keyDown(Key key) {
+    observe({InputEvent::Kind::Key, 0, {}, 0, key});
+    pendingKeys_.push_back(key);
+}
+void Input::focusLost() {
+    observe({InputEvent::Kind::FocusLost, 0, {}, 0, Key::Left});
+    pendingFocusLost_ = true;
+}
+
+void Input::apply(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::Down:
+            touchDown(e.fingerId, e.position);
+            break;
+        case K::Move:
+            touchMove(e.fingerId, e.position);
+            break;
+        case K::Up:
+            touchUp(e.fingerId, e.position);
+            break;
+        case K::Cancel:
+            touchCancel(e.fingerId);
+            break;
+        case K::Key:
+            keyDown(e.key);
+            break;
+        case K::FocusLost:
+            focusLost();
+            break;
+        case K::Scroll:
+            scroll(e.position, e.value);
+            break;
+        case K::ScreenSize:
+            setScreenSize(e.position);
+            break;
+        case K::Dpi:
+            setDpi(e.value);
+            break;
+    }
 }
 
 void Input::beginPhysicsStep() {

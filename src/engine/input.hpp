@@ -5,6 +5,7 @@
 // Physics steps run in some frames only, so the phases are also latched between steps: a physics step
 // sees every phase the frames delivered since the previous step, in order (stepTouches()).
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -54,6 +55,17 @@ struct SteppedTouch {
     }
 };
 
+// One thing handed to the input from outside, in the order it came: what a recording keeps and a
+// replay hands back through Input::apply.
+struct InputEvent {
+    enum class Kind { Down, Move, Up, Cancel, Key, FocusLost, Scroll, ScreenSize, Dpi };
+    Kind kind = Kind::Down;
+    int fingerId = 0;     // Down, Move, Up, Cancel
+    Vec2 position;        // Down, Move, Up, Scroll; the pixels of ScreenSize
+    float value = 0;      // Scroll lines; Dpi
+    Key key = Key::Left;  // Key
+};
+
 class Input {
   public:
     // Injection (platform, tests, bot).
@@ -61,14 +73,20 @@ class Input {
     void touchMove(int fingerId, Vec2 position);
     void touchUp(int fingerId, Vec2 position);
     void touchCancel(int fingerId);
-    void setDpi(float dpi) { dpi_ = dpi > 0 ? dpi : kDefaultDpi; }
-    void setScreenSize(Vec2 pixels) { screen_ = pixels; }
+    void setDpi(float dpi);
+    void setScreenSize(Vec2 pixels);
     // Scroll wheel, in lines, at a position; read by scroll views.
     void scroll(Vec2 position, float lines);
     // A key or controller button went down (auto-repeat is not a press).
-    void keyDown(Key key) { pendingKeys_.push_back(key); }
+    void keyDown(Key key);
     // The window lost the player's attention (another window took the focus).
-    void focusLost() { pendingFocusLost_ = true; }
+    void focusLost();
+    // Any of the above, as an observer saw it.
+    void apply(const InputEvent& event);
+    // Sees every injected event in order (a DPI or screen size only when it changes); empty: none.
+    void setEventObserver(std::function<void(const InputEvent&)> observer) {
+        observer_ = std::move(observer);
+    }
 
     // This frame.
     const std::vector<Touch>& touches() const { return touches_; }
@@ -100,6 +118,9 @@ class Input {
 
   private:
     void latchPhases();
+    void observe(const InputEvent& event) {
+        if (observer_) observer_(event);
+    }
     static bool contains(const std::vector<Key>& keys, Key key);
 
     enum class Kind { Down, Move, Up, Cancel };
@@ -119,6 +140,7 @@ class Input {
     Vec2 screen_{1280, 720};
     float scrollLines_ = 0, pendingScroll_ = 0;
     Vec2 scrollPosition_;
+    std::function<void(const InputEvent&)> observer_;
 };
 
 }  // namespace ls

@@ -71,7 +71,8 @@ struct WindowLoop::Impl {
     }
 
     // This frame's pointer events and keys to the engine, or to the ad while one covers the game.
-    void route(const std::vector<PointerEvent>& pointers, float wheelLines, const std::vector<Key>& keys) {
+    void route(const std::vector<PointerEvent>& pointers, float wheelLines, const std::vector<Key>& keys,
+               const LoopHooks& hooks) {
         Input& in = engine.input();
         const float h = float(window.drawableHeight());
         if (ads::AdNetwork::instance().showing()) {
@@ -79,7 +80,9 @@ struct WindowLoop::Impl {
             held.clear();
             const int w = window.drawableWidth(), hh = window.drawableHeight();
             for (const PointerEvent& p : pointers)
-                if (ad.pointer(p, w, hh)) ads::AdNetwork::instance().requestClose();
+                if (ad.pointer(p, w, hh) && ads::AdNetwork::instance().requestClose() &&
+                    hooks.adCloseRequested)
+                    hooks.adCloseRequested();
             return;
         }
         ad.reset();
@@ -175,7 +178,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             if (r.toggleFullscreen) m.window.toggleFullscreen();
             if (r.resized || r.toggleFullscreen) m.resized();
             if (r.key) keys.push_back(*r.key);
-            if (r.focusLost && o.pauseOnFocusLoss) m.engine.input().focusLost();
+            if (r.focusLost && o.pauseOnFocusLoss && o.playerInput) m.engine.input().focusLost();
             if (r.focusLost || r.focusGained) {
                 focused = r.focusGained;
                 m.mixer.setMasterVolume(o.muteInBackground && !focused ? 0.0f : 1.0f);
@@ -188,15 +191,19 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
 
         Input& in = m.engine.input();
         m.placeColumn();
-        in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
-        in.setDpi(m.dpi);
-        m.route(pointers, wheel, keys);
+        if (o.playerInput) {
+            in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+            in.setDpi(m.dpi);
+            m.route(pointers, wheel, keys, hooks);
+        }
 
         const double real = double(start - last) / freq;
         last = start;
-        const double dt = o.fixedStep ? 1.0 / 60.0 : real;
+        double dt = o.fixedStep ? 1.0 / 60.0 : real;
+        if (hooks.step) dt = hooks.step(dt);
         if (hooks.beforeFrame) hooks.beforeFrame(dt);
         m.engine.runFrame(dt);  // its render step draws
+        if (hooks.afterFrame) hooks.afterFrame();
         m.audio.sync(m.engine, o.fixedStep ? dt : real);
         ++frame;
         // The frame's time ends here: the screenshot's read-back below is the tool's, not the game's.

@@ -26,11 +26,19 @@ struct LoopOptions {
     int framesAfterFinish = 30;             // frames still shown once `finished` says so (screenshots)
     bool pauseOnFocusLoss = true;           // tell the game when the window loses focus (a run pauses)
     bool muteInBackground = false;          // silence while another window has the focus
+    // False for a replay: the window's pointer, keys, focus and size never reach the engine, whose
+    // input the hooks feed alone.
+    bool playerInput = true;
 };
 
 struct LoopHooks {
+    // The engine's time step for a frame that took `realDt` seconds (a replay's recorded step); by
+    // default the real time (or 1/60 s with fixedStep).
+    std::function<double(double realDt)> step;
     std::function<void(double dt)> beforeFrame;  // before each Engine::runFrame (the autoplay bot)
+    std::function<void()> afterFrame;            // after each Engine::runFrame
     std::function<bool()> finished;              // with a screenshot: stop early once true
+    std::function<void()> adCloseRequested;      // the player closed a full-screen ad
 };
 
 struct FrameTimes {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Real X pointer drags and keys in the window: each drag and each arrow key changes lane once, Esc
-pauses, and the play trace shows every move. It starts its own virtual X server (xvfb-run -a); every
-wait is bounded and reads the trace the game flushes per line.
+pauses, and the play trace shows every move. The session is recorded (--record), and its replay, played
+headless, must give the same trace byte for byte. It starts its own virtual X server (xvfb-run -a);
+every wait is bounded and reads the trace the game flushes per line. WORKDIR keeps the session's
+replay (session.replay) and trace (trace.jsonl); tools/record_replays.sh commits them.
     window_input_smoke.py LANESMASH WORKDIR
 """
 import json
@@ -33,8 +35,9 @@ subprocess.run([game, "save", "write", os.path.join(data, "Save.fun"), "level=20
                check=True, stdout=subprocess.DEVNULL)
 W, H = 320, 240  # small, so even a software renderer draws fast
 log = open(os.path.join(work, "game.log"), "w")
-proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "9", "--data-dir", data, "--trace", trace],
-                        env=env, stdout=log, stderr=log)
+recording = os.path.join(work, "session.replay")
+proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "9", "--data-dir", data, "--trace", trace,
+                         "--record", recording], env=env, stdout=log, stderr=log)
 
 
 def fail(message):
@@ -122,4 +125,20 @@ proc.wait(timeout=20)
 print("lane changes per drag and per key:", results, "; Esc paused:", paused)
 if results != [1] * len(results) or not paused:
     fail("each drag and key must change lane exactly once, and Esc must pause")
+with open(trace, "rb") as f:
+    live = f.read()
+# Headless, then in a window (as small as the session's): the same trace both times.
+for how in [[], ["--window"]]:
+    replayed = os.path.join(work, "replayed.jsonl")
+    run = subprocess.run([game, "replay", recording, "--trace", replayed, *how], env=env, capture_output=True,
+                         text=True, timeout=120)
+    if run.returncode != 0:
+        fail(f"the session's replay {how} failed: " + run.stderr.strip())
+    with open(replayed, "rb") as f:
+        again = f.read()
+    if live != again:
+        lines = zip(live.splitlines() + [b""], again.splitlines() + [b""])
+        first = next(i for i, (x, y) in enumerate(lines) if x != y)
+        fail(f"the replay's trace {how} differs from the session's at line {first + 1}")
+    print("replay", *how, "gives the same trace,", live.count(b"\n"), "lines")
 print("ok")

@@ -77,8 +77,8 @@ AdNetwork& AdNetwork::instance() {
     return *current();
 }
 
-AdNetwork& AdNetwork::reset(AdSettings settings) {
-    return install(std::make_shared<AdNetwork>(std::move(settings)));
+AdNetwork& AdNetwork::reset(AdSettings settings, std::vector<std::string> settingsWarnings) {
+    return install(std::make_shared<AdNetwork>(std::move(settings), std::move(settingsWarnings)));
 }
 
 AdNetwork& AdNetwork::reset() {

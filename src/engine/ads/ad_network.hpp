@@ -45,7 +45,7 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
     static std::shared_ptr<AdNetwork> current();
     // Replaces the process-wide network (tests, a settings reload): the old one shuts down, its ads
     // stay safe to use and destroy but never load or raise events again. Its clock starts at 0.
-    static AdNetwork& reset(AdSettings settings);
+    static AdNetwork& reset(AdSettings settings, std::vector<std::string> settingsWarnings = {});
     static AdNetwork& reset();
 
     const AdSettings& settings() const { return settings_; }

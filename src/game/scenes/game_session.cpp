@@ -21,7 +21,7 @@ void registerScenes(ls::Engine& engine) {
 void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
     // A launch begins a fresh ad session: its clock starts with this engine's time.
     if (options.ads)
-        ls::ads::AdNetwork::reset(*options.ads);
+        ls::ads::AdNetwork::reset(*options.ads, options.adWarnings);
     else
         ls::ads::AdNetwork::reset();
     engine.random().setSeed(options.seed);
@@ -49,8 +49,12 @@ void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
     engine.runFrame(0);
 }
 
-void bootIntoLobby(ls::Engine& engine, std::uint64_t seed) {
-    ls::ads::AdNetwork::reset();
+void bootIntoLobby(ls::Engine& engine, std::uint64_t seed,
+                   const std::optional<ls::ads::AdSettingsLoad>& ads) {
+    if (ads)
+        ls::ads::AdNetwork::reset(ads->settings, ads->warnings);
+    else
+        ls::ads::AdNetwork::reset();
     engine.random().setSeed(seed);
     registerScenes(engine);
     engine.loadSceneNow(kLobbyScene);

@@ -3,6 +3,8 @@
 // and tests (what the stage select's start button does, without the lobby).
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/ads/ad_settings.hpp"
 
@@ -22,6 +24,7 @@ struct SessionOptions {
     std::uint64_t seed = 1;
     // The ad network of the launch; by default its settings file and environment.
     std::optional<ls::ads::AdSettings> ads;
+    std::vector<std::string> adWarnings;  // with `ads`: what the game logs about them
 };
 
 // Creates the persistent objects (game manager, sound manager, ad service) as the lobby does, lets the
@@ -29,7 +32,8 @@ struct SessionOptions {
 // above the unlocked limit raises the limit to it. On return the game scene is built and awakened.
 void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options);
 
-// The launch: the persistent objects come with the lobby scene.
-void bootIntoLobby(ls::Engine& engine, std::uint64_t seed);
+// The launch: the persistent objects come with the lobby scene. `ads` as in SessionOptions.
+void bootIntoLobby(ls::Engine& engine, std::uint64_t seed,
+                   const std::optional<ls::ads::AdSettingsLoad>& ads = std::nullopt);
 
 }  // namespace game
