@@ -41,9 +41,12 @@ play options:
                               LANESMASH_GL=es3 does the same when --gl is not given
   --no-pause-on-focus-loss    keep a run going when the window loses focus
   --mute-in-background        silence the game while the window has no focus
+  --safe-area PIXELS          keep the top PIXELS of the window clear of buttons and texts
+                              (a phone's notch)
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
   --record FILE               write a replay of the session (lanesmash replay FILE plays it)
-  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground)
+  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground,
+                              safeAreaTop)
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 

@@ -1,6 +1,7 @@
 #include "app/desktop_settings.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -11,15 +12,6 @@
 namespace app {
 
 namespace {
-
-struct Setting {
-    const char* name;
-    bool DesktopSettings::*field;
-};
-const Setting kSettings[] = {
-    {"pauseOnFocusLoss", &DesktopSettings::pauseOnFocusLoss},
-    {"muteInBackground", &DesktopSettings::muteInBackground},
-};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -48,6 +40,37 @@ bool parseBool(std::string_view v, bool& out) {
     return true;
 }
 
+bool parseSafeArea(std::string_view v, int& out) {
+    int n = 0;
+    const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || p != v.data() + v.size() || n < 0 || n > DesktopSettings::kMaxSafeAreaTop)
+        return false;
+    out = n;
+    return true;
+}
+
+// Each key: its name, what a valid value looks like, how it is read and how it is written.
+struct Setting {
+    const char* name;
+    const char* expected;
+    bool (*parse)(std::string_view, DesktopSettings&);
+    std::string (*format)(const DesktopSettings&);
+};
+std::string boolText(bool v) {
+    return v ? "true" : "false";
+}
+const Setting kSettings[] = {
+    {"pauseOnFocusLoss", "true or false",
+     [](std::string_view v, DesktopSettings& s) { return parseBool(v, s.pauseOnFocusLoss); },
+     [](const DesktopSettings& s) { return boolText(s.pauseOnFocusLoss); }},
+    {"muteInBackground", "true or false",
+     [](std::string_view v, DesktopSettings& s) { return parseBool(v, s.muteInBackground); },
+     [](const DesktopSettings& s) { return boolText(s.muteInBackground); }},
+    {"safeAreaTop", "a number of pixels from 0 to 1000",
+     [](std::string_view v, DesktopSettings& s) { return parseSafeArea(v, s.safeAreaTop); },
+     [](const DesktopSettings& s) { return std::to_string(s.safeAreaTop); }},
+};
+
 }  // namespace
 
 std::filesystem::path DesktopSettings::defaultPath() {
@@ -61,8 +84,8 @@ DesktopSettings DesktopSettings::parse(std::string_view text, std::vector<std::s
     DesktopSettings s;
     std::vector<ls::SettingsFile::Key> keys;
     for (const Setting& setting : kSettings)
-        keys.push_back({setting.name, "true or false",
-                        [&s, &setting](std::string_view v) { return parseBool(v, s.*setting.field); }});
+        keys.push_back({setting.name, setting.expected,
+                        [&s, &setting](std::string_view v) { return setting.parse(v, s); }});
     ls::SettingsFile::parse(text, keys, source, warnings);
     return s;
 }
@@ -76,9 +99,7 @@ std::string DesktopSettings::merged(std::string_view existing) const {
     std::istringstream lines{std::string(existing)};
     std::string out, line;
     bool written[std::size(kSettings)] = {};
-    auto entry = [this](const Setting& s) {
-        return std::string(s.name) + " = " + (this->*s.field ? "true" : "false");
-    };
+    auto entry = [this](const Setting& s) { return std::string(s.name) + " = " + s.format(*this); };
     while (std::getline(lines, line)) {
         const std::string_view key = keyOf(line);
         bool known = false;

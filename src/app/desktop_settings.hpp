@@ -12,6 +12,10 @@ namespace app {
 struct DesktopSettings {
     bool pauseOnFocusLoss = true;   // a run pauses when the window loses focus
     bool muteInBackground = false;  // music and effects fall silent while the window has no focus
+    // Pixels at the top of the window the game's buttons and texts keep clear, as a phone's notch or
+    // status bar needs; the 3D view and backdrops still fill them.
+    int safeAreaTop = 0;
+    static constexpr int kMaxSafeAreaTop = 1000;
 
     // Empty when neither XDG_CONFIG_HOME (absolute) nor HOME is set.
     static std::filesystem::path defaultPath();

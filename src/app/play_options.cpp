@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/cli.hpp"
+#include "app/desktop_settings.hpp"
 
 namespace app {
 
@@ -64,6 +65,12 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
             o.pauseOnFocusLoss = false;
         } else if (a == "--mute-in-background") {
             o.muteInBackground = true;
+        } else if (a == "--safe-area") {
+            int top = 0;
+            if (!value(v) || !parseNumber(v, top) || top < 0 || top > DesktopSettings::kMaxSafeAreaTop)
+                return usageError("--safe-area needs a number of pixels from 0 to " +
+                                  std::to_string(DesktopSettings::kMaxSafeAreaTop));
+            o.safeAreaTop = top;
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return usageError("--trace needs a file or -");
             o.trace = v;

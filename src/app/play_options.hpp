@@ -23,6 +23,7 @@ struct PlayOptions {
     std::optional<std::string> gl;  // "desktop" or "es3" from --gl; else LANESMASH_GL, else desktop
     // Command-line choices over settings.conf (unset: the file decides).
     std::optional<bool> pauseOnFocusLoss, muteInBackground;
+    std::optional<int> safeAreaTop;     // --safe-area PIXELS
     std::optional<std::string> trace;   // JSON lines of what the game did, as `sim --trace` writes
     bool verbose = false;               // the debug log on stderr too
     std::optional<std::string> record;  // the replay file of the session

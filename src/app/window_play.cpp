@@ -40,6 +40,7 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
     }
     if (options.pauseOnFocusLoss) settings.pauseOnFocusLoss = *options.pauseOnFocusLoss;
     if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
+    if (options.safeAreaTop) settings.safeAreaTop = *options.safeAreaTop;
     return settings;
 }
 
@@ -120,7 +121,10 @@ int windowPlay(const PlayOptions& options) {
             lo.fixedStep = options.screenshot.has_value();
             lo.pauseOnFocusLoss = settings.pauseOnFocusLoss;
             lo.muteInBackground = settings.muteInBackground;
+            lo.safeAreaTop = settings.safeAreaTop;
             ls::platform::LoopHooks hooks;
+            // A phone may end an app in the background without a word: a clear's save is on disk first.
+            hooks.leavingScreen = [] { game::SaveSystem::WaitForWrites(); };
             hooks.beforeFrame = [&bot, &recorder](double dt) {
                 if (bot) bot->beforeFrame(dt);
                 if (recorder) recorder->frame(dt);

@@ -4,6 +4,7 @@
 // at most once per frame, so a press and release injected together show as Began, then Ended.
 // Physics steps run in some frames only, so the phases are also latched between steps: a physics step
 // sees every phase the frames delivered since the previous step, in order (stepTouches()).
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -75,6 +76,9 @@ class Input {
     void touchCancel(int fingerId);
     void setDpi(float dpi);
     void setScreenSize(Vec2 pixels);
+    // Pixels at the top of the screen that the UI keeps clear (a phone's notch or status bar); the 3D
+    // view still fills them. Clamped to 0 .. half the screen's height when read.
+    void setSafeAreaTop(float pixels) { safeTop_ = pixels; }
     // Scroll wheel, in lines, at a position; read by scroll views.
     void scroll(Vec2 position, float lines);
     // A key or controller button went down (auto-repeat is not a press).
@@ -96,6 +100,7 @@ class Input {
     Vec2 primaryPressPosition() const { return primaryPressPosition_; }
     float dpi() const { return dpi_; }
     Vec2 screenSize() const { return screen_; }
+    float safeAreaTop() const { return safeTop_ > 0 ? std::min(safeTop_, screen_.y * 0.5f) : 0.0f; }
     float scrollLines() const { return scrollLines_; }
     Vec2 scrollPosition() const { return scrollPosition_; }
     bool pendingEvents() const { return !events_.empty(); }
@@ -138,6 +143,7 @@ class Input {
     Vec2 primaryPressPosition_;
     float dpi_ = kDefaultDpi;
     Vec2 screen_{1280, 720};
+    float safeTop_ = 0;
     float scrollLines_ = 0, pendingScroll_ = 0;
     Vec2 scrollPosition_;
     std::function<void(const InputEvent&)> observer_;

@@ -47,18 +47,18 @@ TextAlign toPlatform(ls::TextAlign a) {
 
 PxRect CanvasPainter::toPx(float x, float y, float w, float h) const {
     PxRect r{x + offsetX_, float(height_) - (y + h), w, h};
-    // A backdrop over the whole (column) screen covers the whole window.
-    if (std::fabs(r.x - screen_.x) < 1 && std::fabs(r.w - screen_.w) < 1 && std::fabs(r.y) < 1 &&
+    // A backdrop over the whole (column, safe) screen covers the whole window, the notch included.
+    if (std::fabs(r.x - screen_.x) < 1 && std::fabs(r.w - screen_.w) < 1 && std::fabs(r.y - screen_.y) < 1 &&
         std::fabs(r.h - screen_.h) < 1)
         return window_;
     return r;
 }
 
-void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW, int height) {
+void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW, int height, float safeTop) {
     height_ = std::max(1, height);
     offsetX_ = offsetX;
     drawn_ = 0;
-    screen_ = {offsetX, 0, float(screenW), float(height)};
+    screen_ = {offsetX, safeTop, float(screenW), float(height) - safeTop};
     window_ = {0, 0, float(windowW), float(height)};
     const PxRect screen = window_;
     for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {

@@ -20,7 +20,8 @@ class CanvasPainter {
     // pixels placed `offsetX` from the left of a `windowW` wide window (a portrait column in a
     // landscape window); elements stretched over the whole screen (backdrops, dimmers) fill the
     // window's full width.
-    void draw(Engine& engine, float offsetX, int screenW, int windowW, int height);
+    // `safeTop`: the pixels at the top the screen canvases leave clear (the input's safe area).
+    void draw(Engine& engine, float offsetX, int screenW, int windowW, int height, float safeTop = 0);
     // Elements drawn in the last draw() (for tests and stats).
     int elementsDrawn() const { return drawn_; }
 

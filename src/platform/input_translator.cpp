@@ -162,6 +162,21 @@ InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vect
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) r.focusGained = true;
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            cancelAll(out);  // no finger comes back up on a screen the app has left
+            r.background = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            r.foreground = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            r.lowMemory = true;
+            break;
+        case SDL_APP_TERMINATING:
+            cancelAll(out);
+            r.terminating = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

@@ -40,6 +40,9 @@ class InputTranslator {
         float wheelLines = 0;    // vertical scroll, lines, positive up
         std::optional<Key> key;  // a key or controller button went down (auto-repeat is no press)
         bool focusLost = false, focusGained = false;
+        // The phone's app life cycle: the app leaves the screen (will or did enter the background),
+        // is back (did enter the foreground), the system runs short of memory, or the app is ending.
+        bool background = false, foreground = false, lowMemory = false, terminating = false;
     };
     // Appends this event's pointer events to `out`. Controllers plugged in are opened here and closed
     // when unplugged.

@@ -131,7 +131,7 @@ std::string Mixer::open() {
         rate_ = have.freq > 0 ? have.freq : 44100;
         channels_ = have.channels > 0 ? have.channels : 2;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
     return {};
 }
 
@@ -202,6 +202,20 @@ bool Mixer::muted() const {
     return muted_;
 }
 
+void Mixer::setPaused(bool paused) {
+    {
+        std::lock_guard lock(mutex_);
+        paused_ = paused;
+    }
+    // Outside the lock: SDL takes the device's own lock, which the callback holds while it mixes.
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+bool Mixer::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
 void Mixer::setMasterVolume(float volume) {
     std::lock_guard lock(mutex_);
     master_ = std::clamp(volume, 0.0f, 1.0f);
@@ -210,6 +224,7 @@ void Mixer::setMasterVolume(float volume) {
 void Mixer::advanceSilent(double seconds) {
     if (device_ || seconds <= 0) return;
     std::lock_guard lock(mutex_);
+    if (paused_) return;  // a paused device would not have played on either
     // Advance positions without mixing: the silent path only needs to know when voices end.
     for (MixVoice& v : voices_) {
         if (!v.clip || v.clip->sampleRate <= 0 || v.clip->samples.empty()) {

@@ -80,6 +80,9 @@ class Mixer {
     void setMuted(bool muted);
     bool muted() const;
     void setMasterVolume(float volume);
+    // Paused, the device plays nothing and the voices keep their place (the app is in the background).
+    void setPaused(bool paused);
+    bool paused() const;
 
     // With no device, moves time on for the voices (call once a frame with the frame's real time).
     void advanceSilent(double seconds);
@@ -97,6 +100,7 @@ class Mixer {
     int rate_ = 44100;
     int channels_ = 2;
     bool muted_ = false;
+    bool paused_ = false;
     float master_ = 1;
 };
 

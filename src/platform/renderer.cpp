@@ -83,12 +83,13 @@ uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
 uniform vec2 uTanHalf;
+uniform float uShiftY;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * vNdc.y * uTanHalf.y);
+    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * (vNdc.y + uShiftY) * uTanHalf.y);
     float t = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(t, 0.55));
     float glow = pow(max(dot(dir, uSunDir), 0.0), 48.0);
@@ -378,6 +379,7 @@ void Renderer::flushOpaque() {
     setVec3(skyShader_, "uUp", camera_.up());
     setVec3(skyShader_, "uForward", camera_.forward());
     glUniform2f(skyShader_.uniform("uTanHalf"), t * aspect, t);
+    glUniform1f(skyShader_.uniform("uShiftY"), camera_.shiftY);
     setColor(skyShader_, "uZenith", env_.skyZenith);
     setColor(skyShader_, "uHorizon", env_.skyHorizon);
     setVec3(skyShader_, "uSunDir", env_.sunDirection.normalized());

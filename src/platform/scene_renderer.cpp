@@ -55,7 +55,7 @@ Environment SceneRenderer::environmentOf(const Engine& engine) {
     return env;
 }
 
-bool SceneRenderer::findCamera(Engine& engine, Camera& out) {
+bool SceneRenderer::findCamera(Engine& engine, float aspect, Camera& out) {
     ls::Camera* found = nullptr;
     engine.forEachActive([&](GameObject& o) {
         if (found) return;
@@ -65,7 +65,8 @@ bool SceneRenderer::findCamera(Engine& engine, Camera& out) {
     const Transform& t = found->transform();
     out.position = t.position();
     out.rotation = t.rotation();
-    out.fovY = std::clamp(found->fieldOfView, 5.0f, 150.0f);
+    out.fovY = std::clamp(found->verticalFieldOfView(aspect), 5.0f, 150.0f);
+    out.shiftY = found->lensShift(aspect);
     out.nearZ = std::max(0.01f, found->nearClip);
     out.farZ = std::max(out.nearZ + 1, found->farClip);
     return true;
@@ -94,7 +95,7 @@ const SceneRenderer::Body* SceneRenderer::bodyOf(const GameObject& object, const
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     stats_ = {};
     Camera camera;
-    stats_.camera = findCamera(engine, camera);
+    stats_.camera = findCamera(engine, height > 0 ? float(width) / float(height) : 1.0f, camera);
     viewer_ = camera.position;
     renderer_.beginFrame(camera, width, height, environmentOf(engine));
     bodies_.clear();

@@ -38,8 +38,9 @@ class SceneRenderer {
     // flushTransparent. Without a camera only the sky is drawn.
     void draw(Engine& engine, int width, int height);
 
-    // The lens of the engine's camera as the renderer's camera; false when no enabled Camera exists.
-    static bool findCamera(Engine& engine, Camera& out);
+    // The lens of the engine's camera as the renderer's camera on a screen of `aspect` (width /
+    // height); false when no enabled Camera exists.
+    static bool findCamera(Engine& engine, float aspect, Camera& out);
 
     // The active scene's light and air, with what the backend fixes itself.
     static Environment environmentOf(const Engine& engine);

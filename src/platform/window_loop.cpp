@@ -39,6 +39,7 @@ struct WindowLoop::Impl {
     AudioBridge audio{mixer};
     InputTranslator input;
     std::set<int> held;  // fingers the engine saw go down and not up
+    bool background = false;
     float dpi = 96;
     // The game's screen: its layouts are portrait (720x1280 matched halfway), so a landscape window
     // gives the core a centred 9:16 column as its screen, and the 3D view fills the window around it.
@@ -53,13 +54,14 @@ struct WindowLoop::Impl {
     Impl(Window& w, Engine& e) : window(w), engine(e) {}
 
     void render() {
+        if (background) return;  // a phone may have taken the surface away
         const int w = window.drawableWidth(), h = window.drawableHeight();
         // The frame's layout ran before update(); lay out again so panels opened and labels placed
         // since then are drawn where they are now (world-space canvases are laid out only here).
         engine.ui().layout();
         scene.draw(engine, w, h);
         ui.begin(w, h);
-        canvas.draw(engine, float(screenX), screenW, w, h);
+        canvas.draw(engine, float(screenX), screenW, w, h, engine.input().safeAreaTop());
         if (auto shown = ads::AdNetwork::instance().showing()) ad.draw(ui, *shown, w, h);
         ui.flush();
     }
@@ -146,6 +148,14 @@ FrameTimes WindowLoop::summarize(std::vector<double> ms) {
     return t;
 }
 
+bool WindowLoop::inBackground() const {
+    return impl_->background;
+}
+
+bool WindowLoop::soundPaused() const {
+    return impl_->mixer.paused();
+}
+
 std::string WindowLoop::statsLine(const FrameTimes& t, const std::string& prefix) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "%s: median %.2f p99 %.2f max %.2f", prefix.c_str(), t.median, t.p99,
@@ -166,6 +176,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     int finishedAt = -1;
     int rc = 0;
     bool running = true;
+    bool ending = false;  // the system ends the app: one more frame takes the pause, then stop
     while (running) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         pointers.clear();
@@ -184,15 +195,30 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
                 m.mixer.setMasterVolume(o.muteInBackground && !focused ? 0.0f : 1.0f);
             }
             wheel += r.wheelLines;
+            if ((r.background || r.lowMemory || r.terminating) && o.playerInput) m.engine.input().focusLost();
+            if (r.lowMemory) m.engine.log().write("low memory: the run pauses");
+            if (r.background || r.terminating) {
+                if (hooks.leavingScreen) hooks.leavingScreen();
+                m.background = true;
+                m.mixer.setPaused(true);
+            }
+            if (r.foreground) {
+                m.background = false;
+                m.mixer.setPaused(false);
+            }
+            if (r.terminating) ending = true;
         }
         if (!running) break;
-        // A minimised window draws nothing anyone sees; do not spin.
-        if (!o.fixedStep && (SDL_GetWindowFlags(m.window.sdlWindow()) & SDL_WINDOW_MINIMIZED)) SDL_Delay(16);
+        // A minimised window (or an app in the background) draws nothing anyone sees; do not spin.
+        if (!o.fixedStep &&
+            (m.background || (SDL_GetWindowFlags(m.window.sdlWindow()) & SDL_WINDOW_MINIMIZED)))
+            SDL_Delay(16);
 
         Input& in = m.engine.input();
         m.placeColumn();
         if (o.playerInput) {
             in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+            in.setSafeAreaTop(float(o.safeAreaTop));
             in.setDpi(m.dpi);
             m.route(pointers, wheel, keys, hooks);
         }
@@ -227,7 +253,8 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             }
             running = false;
         }
-        m.window.swap();
+        if (ending) running = false;
+        if (!m.background) m.window.swap();
     }
 
     if (o.frameStats && !frameMs.empty()) {

@@ -3,6 +3,10 @@
 // bottom-left origin), key and controller presses and focus losses, the engine runs a frame, its render step
 // draws the scene, the screen UI and any full-screen ad, the audio bridge follows the audio state, and the
 // frame is shown. For screenshots the clock steps a fixed 1/60 s per frame so the pictures are reproducible.
+// A phone's life cycle: leaving the screen (or running short of memory, or ending) pauses a run as a lost
+// focus does, whatever the desktop setting; in the background the sound device stops and nothing is
+// drawn; back in front the sound plays on and the run waits in its pause window; an ending app stops
+// after one more frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +30,7 @@ struct LoopOptions {
     int framesAfterFinish = 30;             // frames still shown once `finished` says so (screenshots)
     bool pauseOnFocusLoss = true;           // tell the game when the window loses focus (a run pauses)
     bool muteInBackground = false;          // silence while another window has the focus
+    int safeAreaTop = 0;                    // drawable pixels at the top the UI keeps clear (a notch)
     // False for a replay: the window's pointer, keys, focus and size never reach the engine, whose
     // input the hooks feed alone.
     bool playerInput = true;
@@ -38,7 +43,10 @@ struct LoopHooks {
     std::function<void(double dt)> beforeFrame;  // before each Engine::runFrame (the autoplay bot)
     std::function<void()> afterFrame;            // after each Engine::runFrame
     std::function<bool()> finished;              // with a screenshot: stop early once true
-    std::function<void()> adCloseRequested;      // the player closed a full-screen ad
+    // The app leaves the screen or is ending (a phone may end it without a word once it is in the
+    // background): whatever must reach the disk goes there now.
+    std::function<void()> leavingScreen;
+    std::function<void()> adCloseRequested;  // the player closed a full-screen ad
 };
 
 struct FrameTimes {
@@ -62,6 +70,10 @@ class WindowLoop {
     static FrameTimes summarize(std::vector<double> ms);
     // "frame ms: median M p99 P max X"
     static std::string statsLine(const FrameTimes& t, const std::string& prefix = "frame ms");
+
+    // The app is in the background (no drawing, the sound device stopped).
+    bool inBackground() const;
+    bool soundPaused() const;
 
   private:
     struct Impl;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #ifdef LANESMASH_PLATFORM_TESTS
+#include "engine/camera.hpp"
 #include "platform/camera.hpp"
 #include "platform/shader_program.hpp"
 
@@ -30,6 +33,33 @@ TEST(GlMath, GameCameraSeesTheTrackAheadWithRightOnTheRightAndUpOnTop) {
     // Depth runs from -1 at the near plane to +1 at the far plane.
     EXPECT_NEAR(toNdc(vp, cam.position + cam.forward() * cam.nearZ).z, -1, 1e-4f);
     EXPECT_NEAR(toNdc(vp, cam.position + cam.forward() * cam.farZ).z, 1, 1e-3f);
+}
+
+TEST(GlMath, APhoneHeldUprightSeesTheThreeLanesAcrossItsWidth) {
+    ls::Camera lens;  // the game's lens: 60 degrees, as wide as a square screen across
+    lens.fitWidthAspect = 1;
+    EXPECT_FLOAT_EQ(lens.verticalFieldOfView(16.0f / 9.0f), 60);  // wider screens keep the lens
+    EXPECT_FLOAT_EQ(lens.lensShift(16.0f / 9.0f), 0);
+    for (const float aspect : {720.0f / 1280.0f, 1080.0f / 2400.0f}) {
+        SCOPED_TRACE(aspect);
+        Camera cam;
+        cam.fovY = lens.verticalFieldOfView(aspect);
+        cam.shiftY = lens.lensShift(aspect);
+        const Mat4 vp = cam.viewProjection(aspect);
+        // The outer edges of the side lanes (x = +-4.5) at the player reach the screen's sides; the
+        // unfitted lens put them far outside (|x| about 1.8 and more).
+        for (const float x : {-4.5f, 4.5f}) {
+            const float ndc = toNdc(vp, {x, 0, 0}).x;
+            EXPECT_GT(std::fabs(ndc), 0.85f);
+            EXPECT_LT(std::fabs(ndc), 1.2f);
+        }
+        // The player stands in the lower half, above the bottom; the view axis sits above the centre.
+        const Vec3 player = toNdc(vp, {0, 0, 0});
+        EXPECT_LT(player.y, -0.3f);
+        EXPECT_GT(player.y, -0.9f);
+        EXPECT_NEAR(toNdc(vp, cam.position + cam.forward() * 10.0f).y, -cam.shiftY, 1e-5f);
+        EXPECT_GT(cam.shiftY, 0);
+    }
 }
 
 TEST(GlMath, TrsMatchesTranslateRotateScaleAndViewUndoesThePlacement) {

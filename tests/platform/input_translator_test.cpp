@@ -106,6 +106,37 @@ TEST_F(InputTranslatorTest, LosingFocusCancelsEveryPointerThatIsDown) {
     EXPECT_EQ(in.activeTouches(), 0);
 }
 
+TEST_F(InputTranslatorTest, TheAppLifeCycleIsNamedAndLeavingTheScreenLetsGoOfEveryFinger) {
+    struct Case {
+        Uint32 type;
+        bool background, foreground, lowMemory, terminating, cancels;
+    };
+    const Case cases[] = {
+        {SDL_APP_WILLENTERBACKGROUND, true, false, false, false, true},
+        {SDL_APP_DIDENTERBACKGROUND, true, false, false, false, true},
+        {SDL_APP_WILLENTERFOREGROUND, false, false, false, false, false},  // not in front yet
+        {SDL_APP_DIDENTERFOREGROUND, false, true, false, false, false},
+        {SDL_APP_LOWMEMORY, false, false, true, false, false},  // still on screen: the finger stays
+        {SDL_APP_TERMINATING, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        InputTranslator t;
+        std::vector<PointerEvent> out;
+        t.translate(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), out);
+        out.clear();
+        SDL_Event e{};
+        e.type = c.type;
+        const auto r = t.translate(e, out);
+        EXPECT_EQ(r.background, c.background);
+        EXPECT_EQ(r.foreground, c.foreground);
+        EXPECT_EQ(r.lowMemory, c.lowMemory);
+        EXPECT_EQ(r.terminating, c.terminating);
+        EXPECT_EQ(out.size(), c.cancels ? 1u : 0u);
+        EXPECT_EQ(t.activeTouches(), c.cancels ? 0 : 1);
+    }
+}
+
 TEST_F(InputTranslatorTest, KeysWindowAndDpi) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;

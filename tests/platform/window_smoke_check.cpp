@@ -1,12 +1,16 @@
 // Checks a screenshot of the windowed game for the smoke test:
-//   platform_window_smoke_check FILE lobby|run|clear|ad
-// The picture must be 1280x720, far from blank, and show the colours of that moment: the lobby's
-// sky and orange start button, the run's light floor and the black blocks, the clear panel's white
-// card, gold title and green button, the first house ad's dimmed screen, navy card and orange button.
-// Prints what it measured; exit 0 when it passes.
+//   platform_window_smoke_check FILE lobby|run|clear|ad [WxH [NOTCH]]
+// The picture must be WxH (default 1280x720), far from blank, and show the colours of that moment: the
+// lobby's sky and orange start button, the run's light floor and the black blocks, the clear panel's
+// white card, gold title and green button, the first house ad's dimmed screen, navy card and orange
+// button. A portrait picture (taller than wide) is also held to the phone's layout: the lobby's title
+// card whole, inside the screen's sides; the run's lanes across the whole width at the player and the
+// road ahead under the sky; no button (the run's orange pause button) in the top NOTCH rows, the pause
+// button just below them. Prints what it measured; exit 0 when it passes.
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +31,10 @@ bool near(const unsigned char* p, Rgb c, int tolerance) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE lobby|run|clear|ad\n", argv[0]);
+    int wantW = 1280, wantH = 720, notch = 0;
+    if ((argc < 3 || argc > 5) || (argc >= 4 && std::sscanf(argv[3], "%dx%d", &wantW, &wantH) != 2) ||
+        (argc == 5 && std::sscanf(argv[4], "%d", &notch) != 1)) {
+        std::fprintf(stderr, "usage: %s FILE lobby|run|clear|ad [WxH [NOTCH]]\n", argv[0]);
         return 2;
     }
     const std::string kind = argv[2];
@@ -43,7 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s (%s): %s\n", argv[1], kind.c_str(), what);
         ok = false;
     };
-    if (w != 1280 || h != 720) fail("not 1280x720");
+    if (w != wantW || h != wantH) fail("not the size asked for");
+    const bool portrait = h > w;
 
     const long total = long(w) * h;
     std::set<int> colours;
@@ -68,6 +75,39 @@ int main(int argc, char** argv) {
         if (p[0] >= 10 && p[0] <= 26 && p[1] >= 15 && p[1] <= 32 && p[2] >= 36 && p[2] <= 64 &&
             p[2] > p[0] + 20)
             ++navy;
+    }
+    // Portrait layout: measured on rows and columns.
+    auto isWhite = [](const unsigned char* p) { return p[0] > 215 && p[1] > 215 && p[2] > 205; };
+    auto isOrange = [](const unsigned char* p) { return p[0] > 200 && p[1] > 70 && p[1] < 150 && p[2] < 60; };
+    auto at = [&](int x, int y) { return px + (long(y) * w + x) * 3; };
+    long sideWhite = 0, notchOrange = 0, belowNotchOrange = 0, skyTop = 0;
+    int floorLeft = w, floorRight = -1;
+    if (portrait) {
+        const int side = std::max(1, w * 3 / 100);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = at(x, y);
+                if ((x < side || x >= w - side) && isWhite(p)) ++sideWhite;
+                if (x > w * 3 / 4 && isOrange(p)) {
+                    if (y < notch)
+                        ++notchOrange;
+                    else if (y < notch + h / 6)
+                        ++belowNotchOrange;
+                }
+                if (y < h / 3 && p[2] > 200 && p[0] < 190 && p[2] > p[0] + 30) ++skyTop;
+            }
+        // The floor's white across the row 3/4 down: where the player runs.
+        const int row = h * 3 / 4;
+        for (int x = 0; x < w; ++x)
+            if (isWhite(at(x, row))) {
+                floorLeft = std::min(floorLeft, x);
+                floorRight = std::max(floorRight, x);
+            }
+        std::printf(
+            "%s: portrait | white in the outer columns %ld, orange in the notch %ld, below it %ld, "
+            "sky in the top third %.1f%%, floor at 3/4 from x %d to %d\n",
+            argv[1], sideWhite, notchOrange, belowNotchOrange, 100.0 * double(skyTop) / (double(w) * h / 3),
+            floorLeft, floorRight);
     }
     stbi_image_free(px);
     const double mean = sum / double(total);
@@ -99,6 +139,14 @@ int main(int argc, char** argv) {
         if (pct(card) > 2) fail("a white clear card shows through the ad");
     } else {
         fail("unknown kind");
+    }
+    if (portrait && kind == "lobby" && sideWhite > 0) fail("the title card is cut off at the screen's sides");
+    if (portrait && kind == "run") {
+        if (floorLeft > w / 20 || floorRight < w - 1 - w / 20)
+            fail("the lanes do not span the width at the player");
+        if (100.0 * double(skyTop) / (double(w) * h / 3) < 5) fail("no sky above the road ahead");
+        if (notchOrange > 0) fail("the pause button reaches into the notch");
+        if (belowNotchOrange < long(w) * h / 2000) fail("no pause button just below the notch");
     }
     return ok ? 0 : 1;
 }

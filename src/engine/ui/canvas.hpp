@@ -15,6 +15,12 @@ class Canvas : public Behaviour<Canvas> {
     RenderMode renderMode = RenderMode::ScreenSpace;
     // Portrait phone layout; a landscape window shows the same layout scaled by `match`.
     Vec2 referenceResolution{720, 1280};
+    // How the canvas scales with the screen: blending the width and height ratios by
+    // `matchWidthOrHeight`, or expanding (the smaller ratio: the canvas is at least the reference
+    // resolution both ways, so a screen taller or wider than the reference gives its extra room to
+    // the anchors, never crops the layout).
+    enum class ScreenMatch { WidthOrHeight, Expand };
+    ScreenMatch screenMatch = ScreenMatch::WidthOrHeight;
     // 0 matches the width, 1 the height, in between blends the two (logarithmically).
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;

@@ -49,7 +49,7 @@ bool isCanvasRoot(const GameObject& o, Canvas*& canvas) {
     return true;
 }
 
-// The canvas object's own rectangle: the whole screen in canvas units, or (world space) its
+// The canvas object's own rectangle: the screen's safe area in canvas units, or (world space) its
 // RectTransform's size centred on its pivot.
 Rect rootRectOf(const GameObject& root, const Canvas& canvas, Vec2 screen, float scale) {
     if (canvas.renderMode == Canvas::RenderMode::ScreenSpace)
@@ -61,6 +61,11 @@ Rect rootRectOf(const GameObject& root, const Canvas& canvas, Vec2 screen, float
 
 float canvasScale(const Canvas& canvas, Vec2 screen) {
     if (canvas.renderMode == Canvas::RenderMode::WorldSpace) return 1;
+    if (canvas.screenMatch == Canvas::ScreenMatch::Expand) {
+        const Vec2 r = canvas.referenceResolution;
+        if (screen.x <= 0 || screen.y <= 0 || r.x <= 0 || r.y <= 0) return 1;
+        return std::min(screen.x / r.x, screen.y / r.y);
+    }
     return scaleFor(screen, canvas.referenceResolution, canvas.matchWidthOrHeight);
 }
 
@@ -128,7 +133,10 @@ void UiSystem::build(Layout& out, bool apply, bool includeWorld) const {
 }
 
 void UiSystem::layoutCanvas(Layout& out, GameObject& root, Canvas& canvas, bool apply) const {
-    const Vec2 screen = engine_->input().screenSize();
+    // Screen canvases lay out below the screen's unsafe top (a notch); y counts up from the bottom, so
+    // the safe area starts at the same origin.
+    const Input& input = engine_->input();
+    const Vec2 screen{input.screenSize().x, std::max(1.0f, input.screenSize().y - input.safeAreaTop())};
     CanvasEntry entry;
     entry.canvas = &canvas;
     entry.world = canvas.renderMode == Canvas::RenderMode::WorldSpace;

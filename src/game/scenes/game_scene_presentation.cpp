@@ -92,6 +92,10 @@ ls::VirtualCamera* virtualCameraOn(GameObject* o, int priority) {
     return cam;
 }
 
+// A phone held upright sees the track as wide as a square screen would: the three lanes span the
+// width at the player instead of running off both sides.
+constexpr float kFitWidthAspect = 1.0f;
+
 // The main camera: the rig, the blend controller (switched off by the rig until a cut-scene) and the
 // scene's ears.
 GameObject& buildCamera(ls::Scene& scene) {
@@ -101,6 +105,7 @@ GameObject& buildCamera(ls::Scene& scene) {
     cam.transform().setRotation(ls::Quat::euler(30, 0, 0));
     auto& lens = cam.addComponent<ls::Camera>();
     lens.fieldOfView = 60;
+    lens.fitWidthAspect = kFitWidthAspect;
     cam.addComponent<CameraMove>();
     cam.addComponent<ls::CinemaBrain>().defaultBlend = 0.8f;
     cam.addComponent<ls::AudioListener>();

@@ -14,6 +14,8 @@ ls::GameObject& screenCanvas(ls::Scene& scene, int sortingOrder) {
     auto& canvas = o.addComponent<ls::Canvas>();
     canvas.renderMode = ls::Canvas::RenderMode::ScreenSpace;
     canvas.referenceResolution = kReferenceResolution;
+    // A phone taller than the reference (19.5:9) gets its extra height between the anchors.
+    canvas.screenMatch = ls::Canvas::ScreenMatch::Expand;
     canvas.sortingOrder = sortingOrder;
     return o;
 }

@@ -111,17 +111,22 @@ class UiSystemTest : public ::testing::Test {
 
 struct ScreenCase {
     Vec2 screen;
-    float match;
+    float match;  // < 0: the canvas expands
     float scale;
+    float safeTop = 0;
 };
 
 TEST_F(UiSystemTest, LayoutFollowsAnchorsPivotAndSizeAtEachScreenSize) {
     const ScreenCase cases[] = {
-        {{720, 1280}, 0.5f, 1.0f},           // the reference portrait phone
-        {{1280, 720}, 0.5f, 1.0f},           // landscape: width and height ratios cancel out
-        {{1280, 720}, 1.0f, 720.0f / 1280},  // landscape matched by height
-        {{1280, 720}, 0.0f, 1280.0f / 720},  // landscape matched by width
-        {{1440, 2560}, 0.5f, 2.0f},          // a denser portrait screen
+        {{720, 1280}, 0.5f, 1.0f},            // the reference portrait phone
+        {{1280, 720}, 0.5f, 1.0f},            // landscape: width and height ratios cancel out
+        {{1280, 720}, 1.0f, 720.0f / 1280},   // landscape matched by height
+        {{1280, 720}, 0.0f, 1280.0f / 720},   // landscape matched by width
+        {{1440, 2560}, 0.5f, 2.0f},           // a denser portrait screen
+        {{1080, 2400}, -1, 1.5f},             // a tall phone expands: the full reference width, taller
+        {{1280, 720}, -1, 720.0f / 1280},     // landscape expands: the full reference height, wider
+        {{1080, 2400}, -1, 1.5f, 120},        // a notch: laid out in the 1080x2280 below it
+        {{720, 1280}, 0.5f, 0.9682458f, 80},  // matched halfway to the 720x1200 below the notch
     };
     // Top-left corner, 20 in and 30 down.
     auto& corner = engine.createObject("corner", root).addComponent<RectTransform>();
@@ -146,12 +151,15 @@ TEST_F(UiSystemTest, LayoutFollowsAnchorsPivotAndSizeAtEachScreenSize) {
     fill.stretch();
 
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+        SCOPED_TRACE(testing::Message()
+                     << c.screen.x << "x" << c.screen.y << " match " << c.match << " notch " << c.safeTop);
         engine.input().setScreenSize(c.screen);
+        engine.input().setSafeAreaTop(c.safeTop);
+        canvas->screenMatch = c.match < 0 ? Canvas::ScreenMatch::Expand : Canvas::ScreenMatch::WidthOrHeight;
         canvas->matchWidthOrHeight = c.match;
         engine.runFrame(1.0 / 60);
         engine.ui().layout();  // what the backend does before drawing a frame
-        const float w = c.screen.x / c.scale, h = c.screen.y / c.scale;
+        const float w = c.screen.x / c.scale, h = (c.screen.y - c.safeTop) / c.scale;
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
         expectRect(root->getComponent<RectTransform>()->canvasRect(), 0, 0, w, h);
         expectRect(corner.canvasRect(), 20, h - 130, 200, 100);
