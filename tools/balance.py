@@ -16,7 +16,7 @@ A sweep splits with --shard K/N (every shard plays the short greedy campaign tha
 then its share of the rest) and the parts join with --merge. See docs/balance.md.
 
 Usage:
-  tools/balance.py [--stages 1,2,3,6,10-300:10] [--seeds 2] [--runs 5] [--jobs J]
+  tools/balance.py [--stages 1,2,3,6,10-300:5] [--seeds 2] [--runs 5] [--jobs J]
                    [--campaign-to 300] [--campaign-seeds 2] [--out docs/balance]
   tools/balance.py --shard K/N --part FILE.json [same options]
   tools/balance.py --merge FILE.json... [--out docs/balance]
@@ -58,8 +58,9 @@ def sim(lanesmash, args):
 
 
 def level_costs(lanesmash):
-    """CostGoldLvUp per level, as the game reads data/PlayerLvDesign.csv."""
-    table = os.path.join(ROOT, "data", "PlayerLvDesign.csv")
+    """CostGoldLvUp per level, as the game reads it (data/, or LANESMASH_RESOURCE_DIR when set)."""
+    table = os.path.join(os.environ.get("LANESMASH_RESOURCE_DIR") or os.path.join(ROOT, "data"),
+                         "PlayerLvDesign.csv")
     out = subprocess.run([lanesmash, "table", "show", table], check=True, capture_output=True, text=True)
     return {row["Level"]["int"]: row["CostGoldLvUp"]["int"] for row in json.loads(out.stdout)}
 
@@ -254,6 +255,13 @@ def targets(results, rates):
         end = f"dead end at stage {c['deadEnd']}" if c["deadEnd"] else f"reached stage {c['stages'][-1]['stage']}"
         out.append((f"casual campaign (seed {c['seed']}): 1.3-2.5 runs per stage, no dead end",
                     f"{mean:.2f} runs per stage, {end}", 1.3 <= mean <= 2.5 and not c["deadEnd"]))
+        # The saw-tooth: every tenth stage is a harder one, so it takes more runs than the stages between.
+        tenth = [s["runs"] for s in c["stages"] if s["stage"] % 10 == 0]
+        between = [s["runs"] for s in c["stages"] if s["stage"] % 10 and s["stage"] > 5]
+        if tenth and between:
+            t, b = sum(tenth) / len(tenth), sum(between) / len(between)
+            out.append((f"casual campaign (seed {c['seed']}): every tenth stage harder (more runs)",
+                        f"{t:.2f} runs on tenth stages, {b:.2f} on the others", t > b))
     return out
 
 
@@ -300,7 +308,7 @@ def plots(results, rates, out_dir):
                 xs = [s["stage"] for s in c["stages"]]
                 ax.plot(xs, [s["level"] for s in c["stages"]], label=f"{c['bot']} campaign")
         xs = [s["stage"] for s in ref["stages"]]
-        ax.plot(xs, [gen_tables.expected_level(s) for s in xs], "k--", label="tables' expected level")
+        ax.plot(xs, [gen_tables.expected_level(s) for s in xs], "k--", label="A(s) in the tables' own model")
 
     names.append(figure("levels.png", "Level on reaching each stage", "level", levels))
 
@@ -339,7 +347,8 @@ def report(results, out_dir, with_plots):
         f"per bot (a dead end after {o['deadEnd']} failed runs in a row).",
         "",
         "A(s) is the level of an efficient greedy player (always the highest unlocked stage, every "
-        "affordable level bought) when stage s unlocks, from the greedy campaign with seed 1.",
+        "affordable level bought) when stage s unlocks, from the greedy campaign with seed 1; \"model\" is "
+        "A(s) as `tools/gen_tables.py` computes it (every wall broken, every stage cleared at the first try).",
         "",
         "## Targets",
         "",
@@ -349,7 +358,7 @@ def report(results, out_dir, with_plots):
     for name, measured, met in targets(results, rates):
         lines.append(f"| {name} | {measured} | {'-' if met is None else 'yes' if met else '**no**'} |")
     lines += ["", "## Clear rate by stage (% of runs)", "",
-              "| stage | A(s) | expected | " + " | ".join(b for b in BOTS + ["greedy-10"] if b in rates) + " |",
+              "| stage | A(s) | model | " + " | ".join(b for b in BOTS + ["greedy-10"] if b in rates) + " |",
               "| ---: | ---: | ---: |" + " ---: |" * sum(b in rates for b in BOTS + ["greedy-10"])]
     for s in o["stages"]:
         if s not in a:
@@ -376,7 +385,7 @@ def report(results, out_dir, with_plots):
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--lanesmash", default=os.path.join(ROOT, "build", "lanesmash"))
-    p.add_argument("--stages", type=parse_stages, default=parse_stages("1,2,3,6,10-300:10"))
+    p.add_argument("--stages", type=parse_stages, default=parse_stages("1,2,3,6,10-300:5"))
     p.add_argument("--seeds", type=int, default=2, help="seeds per stage and bot")
     p.add_argument("--runs", type=int, default=5, help="fresh runs per seed")
     p.add_argument("--campaign-to", type=int, help="last stage of the campaigns (default: the last sampled)")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 #include "game/course/course_fixture.hpp"
@@ -47,13 +48,13 @@ TEST(Score, TheClearPaysClearGoldTimesTheBestComboSaturatingAtTheMaximum) {
     };
     test::RunFixture f;
     const int clearGold = game::GameManager::Instance()->mapStageInfo->ClearGold();
-    ASSERT_EQ(clearGold, 10);
+    ASSERT_GT(clearGold, 5);  // stage 1's; the last case needs it above 5
+    // The best combo whose payout is 2^32 + r: a 32-bit product would wrap to the small r.
+    const int wrapsToSmall = int(((std::int64_t(1) << 32) + clearGold - 1) / clearGold);
     const Case cases[] = {
-        {500, 1, 10, 510},
-        {500, 37, 370, 870},
-        {0, kMax / 10 + 1, kMax, kMax},  // would wrap to a negative payout
-        {0, 429496730, kMax, kMax},      // 2^32 + 4 would wrap to 4
-        {kMax - 5, 1, 10, kMax},
+        {500, 1, clearGold, 500 + clearGold},  {500, 37, 37 * clearGold, 500 + 37 * clearGold},
+        {0, kMax / clearGold + 1, kMax, kMax},  // would wrap to a negative payout
+        {0, wrapsToSmall, kMax, kMax},         {kMax - 5, 1, clearGold, kMax},
     };
     for (const Case& c : cases) {
         auto& player = *game::GameManager::Instance()->playerStatInfo;

@@ -109,12 +109,13 @@ TEST(RunRules, TheHitPointBarEasesInGameTimeAndHoldsWhilePaused) {
     ls::Slider& bar = *f.stats().HpBar;
     f.h.step(30);
     f.stats().SetCurrentHp(f.stats().MaxHp() / 4);
+    const float share = float(f.stats().CurrentHp()) / float(f.stats().MaxHp());
     // Each frame moves the bar 5 x dt of the way to the hit points' share.
     float model = bar.value();
     ASSERT_GT(model, 0.9f);
     for (int i = 0; i < 20; ++i) {
         f.h.step();
-        model += (0.25f - model) * 5 * (1.0f / 60);
+        model += (share - model) * 5 * (1.0f / 60);
         EXPECT_NEAR(bar.value(), model, 1e-4f) << "frame " << i;
     }
     f.manager().SetGameState(InGameState::Pause);
@@ -123,7 +124,7 @@ TEST(RunRules, TheHitPointBarEasesInGameTimeAndHoldsWhilePaused) {
     EXPECT_FLOAT_EQ(bar.value(), held);
     f.manager().SetGameState(InGameState::Play);
     f.h.step(120);
-    EXPECT_NEAR(bar.value(), 0.25f, 0.01f);
+    EXPECT_NEAR(bar.value(), share, 0.01f);
 }
 
 TEST(RunRules, ATouchCancelledAfterASidewaysMoveSwipesLikeALiftedFinger) {
