@@ -258,9 +258,12 @@ TEST_F(StageSelect, LevelUpLooksDisabledWithoutGoldAndShakesWhenPressedThen) {
     auto& look = component<game::LevelUpLook>("LevelUpButton");
     auto& face = component<ls::Image>("LevelUpButton");
     auto& rect = component<ls::RectTransform>("LevelUpButton");
-    const ls::Color normal = face.color;
     const ls::Vec2 rest = rect.anchoredPosition;
     const int cost = player().LvUpCost();
+    player().SetGold(cost);
+    step();
+    const ls::Color normal = face.color;  // affordable: the button's own colour
+    ASSERT_NE(normal, look.greyed);
 
     player().SetGold(cost - 1);
     step();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -85,6 +86,24 @@ TEST_F(SaveWriter, ARequestLandsInTheFolderOfItsTimeWhenTheFolderChangesBeforeTh
     game::SaveSystem::WaitForWrites();
     EXPECT_TRUE(ls::PersistentData::exists(first));
     EXPECT_FALSE(std::filesystem::exists(other)) << "the write followed the folder that came after it";
+}
+
+TEST_F(SaveWriter, AWriteNowIsNeverOverwrittenByAnOlderRequestStillWaitingForTheDisk) {
+    game::SaveSystem::Request(record(10));
+    while (writes == 0) std::this_thread::yield();  // the writer holds 10
+    // Let the writer go once 20 is on disk, or after a while if the write waits for it (as it must).
+    std::thread releaser([this] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (!ls::PersistentData::exists(game::SaveSystem::SavePath()) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        release.set_value();
+    });
+    EXPECT_TRUE(game::SaveSystem::Write(record(20)));
+    releaser.join();
+    auto saved = game::SaveSystem::LoadData();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->gold, 20) << "the older request landed after the newer write";
 }
 
 }  // namespace
