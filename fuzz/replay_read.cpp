@@ -1,6 +1,6 @@
 // The replay reader on any bytes: no crash, a reason for every refusal, and every frame of a replay it
-// accepts lies within the bounds playback relies on (a finite step >= 0, fingers, screen and DPI in
-// range, a bounded number of events).
+// accepts lies within the bounds playback relies on (a finite step >= 0, fingers, screen, DPI and safe
+// area in range, a bounded number of events).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(std::isfinite(e.input.position.x) && std::isfinite(e.input.position.y) &&
                             std::isfinite(e.input.value),
                         "an event's number is not finite");
+            if (e.input.kind == ls::InputEvent::Kind::SafeAreaTop)
+                fuzz::check(e.input.value >= 0 && e.input.value <= 1000, "safe area out of range");
         }
     }
     fuzz::check(reader.ended() && count == *frames, "the second reading ends elsewhere");

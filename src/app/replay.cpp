@@ -11,6 +11,7 @@
 #include <span>
 
 #include "app/cli.hpp"
+#include "app/desktop_settings.hpp"
 #include "app/sim.hpp"
 #include "app/stage_report.hpp"
 #include "app/trace.hpp"
@@ -309,6 +310,9 @@ bool ReplayRecorder::open(const std::string& path, ReplayHeader header, ls::Engi
             case Kind::Dpi:
                 p += " P " + num(e.value);
                 break;
+            case Kind::SafeAreaTop:
+                p += " T " + num(e.value);
+                break;
         }
     });
     return true;
@@ -524,6 +528,9 @@ bool ReplayReader::next(ReplayFrame& frame, std::string& error) {
         } else if (code == "P") {
             e.kind = Kind::Dpi;
             ok = coord(e.value) && inRange(e.value, 1, 10000);
+        } else if (code == "T") {
+            e.kind = Kind::SafeAreaTop;
+            ok = coord(e.value) && inRange(e.value, 0, DesktopSettings::kMaxSafeAreaTop);
         } else if (code == "A") {
             ev.adClose = true;
         } else {

@@ -36,6 +36,11 @@ void Input::setScreenSize(Vec2 pixels) {
     observe({InputEvent::Kind::ScreenSize, 0, pixels, 0, Key::Left});
     screen_ = pixels;
 }
+void Input::setSafeAreaTop(float pixels) {
+    if (pixels == safeTop_) return;
+    observe({InputEvent::Kind::SafeAreaTop, 0, {}, pixels, Key::Left});
+    safeTop_ = pixels;
+}
 void Input::keyDown(Key key) {
     observe({InputEvent::Kind::Key, 0, {}, 0, key});
     pendingKeys_.push_back(key);
@@ -74,6 +79,9 @@ void Input::apply(const InputEvent& e) {
             break;
         case K::Dpi:
             setDpi(e.value);
+            break;
+        case K::SafeAreaTop:
+            setSafeAreaTop(e.value);
             break;
     }
 }

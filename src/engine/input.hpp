@@ -59,11 +59,11 @@ struct SteppedTouch {
 // One thing handed to the input from outside, in the order it came: what a recording keeps and a
 // replay hands back through Input::apply.
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Cancel, Key, FocusLost, Scroll, ScreenSize, Dpi };
+    enum class Kind { Down, Move, Up, Cancel, Key, FocusLost, Scroll, ScreenSize, Dpi, SafeAreaTop };
     Kind kind = Kind::Down;
     int fingerId = 0;     // Down, Move, Up, Cancel
     Vec2 position;        // Down, Move, Up, Scroll; the pixels of ScreenSize
-    float value = 0;      // Scroll lines; Dpi
+    float value = 0;      // Scroll lines; Dpi; the pixels of SafeAreaTop
     Key key = Key::Left;  // Key
 };
 
@@ -78,7 +78,7 @@ class Input {
     void setScreenSize(Vec2 pixels);
     // Pixels at the top of the screen that the UI keeps clear (a phone's notch or status bar); the 3D
     // view still fills them. Clamped to 0 .. half the screen's height when read.
-    void setSafeAreaTop(float pixels) { safeTop_ = pixels; }
+    void setSafeAreaTop(float pixels);
     // The platform has lane keys (a desktop's arrows), so the screens name them beside the swipe.
     void setHasKeys(bool on) { hasKeys_ = on; }
     bool hasKeys() const { return hasKeys_; }
@@ -90,7 +90,8 @@ class Input {
     void focusLost();
     // Any of the above, as an observer saw it.
     void apply(const InputEvent& event);
-    // Sees every injected event in order (a DPI or screen size only when it changes); empty: none.
+    // Sees every injected event in order (a DPI, screen size or safe area only when it changes); empty:
+    // none.
     void setEventObserver(std::function<void(const InputEvent&)> observer) {
         observer_ = std::move(observer);
     }

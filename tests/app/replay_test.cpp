@@ -47,8 +47,9 @@ struct Recorded {
 // A session as the window runs one: frame times from 4 ms to 40 ms with a few long hitches, the
 // player pausing with Esc and resuming, the window losing the focus (which pauses) and being resized,
 // the greedy bot's finger from the lobby on, and an interstitial after the clear that only the player
-// closes (its settings from the environment, which the replay keeps). Written to `replay`.
-Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay) {
+// closes (its settings from the environment, which the replay keeps). Written to `replay`. The window
+// hands the engine its safe area (`safeTop`) every frame, as the window loop does.
+Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay, float safeTop = 0) {
     ls::PersistentData::setDirectoryOverride(dir / "data");
     fs::create_directories(dir / "data");
     game::PlayerStageData start;
@@ -93,6 +94,7 @@ Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay) {
             const double dt = f % 97 == 50 ? 0.25 : frameTime(clock);
             t += dt;
             ls::Input& in = engine.input();
+            in.setSafeAreaTop(safeTop);
             if (!pausedByKey && t > 12) in.keyDown(ls::Key::Escape), pausedByKey = true;
             if (!resumedByKey && t > 14) in.keyDown(ls::Key::Escape), resumedByKey = true;
             if (!focusLost && t > 18) in.focusLost(), focusLost = true;
@@ -178,6 +180,33 @@ TEST_F(Replay, AWindowStyleSessionPlaysBackToTheSameTraceAndSummary) {
     EXPECT_EQ(again.trace, live);
 }
 
+// A notch moves every button down; the replay puts them where the player saw them, so the recorded
+// presses land on the same buttons.
+TEST_F(Replay, ASessionWithASafeAreaPlaysBackToTheSameTrace) {
+    const fs::path dir = file("notch");
+    fs::create_directories(dir);
+    const Recorded notched = recordWindowStyleSession(dir, dir / "notch.replay", 240);
+    const std::string text = readText(dir / "notch.replay");
+    const std::string event = " T 240";
+    const std::size_t firstFrame = text.find("\nf ") + 1;
+    const std::string firstLine = text.substr(firstFrame, text.find('\n', firstFrame) - firstFrame);
+    ASSERT_NE(firstLine.find(event), std::string::npos) << firstLine;               // before the first frame
+    ASSERT_EQ(text.find(event, firstFrame + firstLine.size()), std::string::npos);  // once: it never changed
+
+    ReplayRun r = replay(dir / "notch.replay", dir / "replayed.jsonl");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.trace, notched.trace);
+    EXPECT_EQ(r.out, notched.summary);
+
+    // Without it the same presses miss the buttons they were meant for.
+    std::string stripped = text;
+    stripped.erase(stripped.find(event), event.size());
+    writeText(dir / "no-notch.replay", stripped);
+    ReplayRun without = replay(dir / "no-notch.replay", dir / "no-notch.jsonl");
+    EXPECT_EQ(without.rc, 0) << without.err;
+    EXPECT_NE(without.trace, notched.trace);
+}
+
 TEST_F(Replay, OtherDesignTablesAreRefused) {
     const fs::path tables = file("tables");
     fs::create_directories(tables);
@@ -239,6 +268,9 @@ TEST_F(Replay, DamagedFilesAreRefusedWithTheLineAtFault) {
         {"event short of fields", replaceFirst("\nf ", "\nf 0.01 U 0 1\nf "), "bad 'U' event"},
         {"unknown key", replaceFirst("\nf ", "\nf 0.01 K f13\nf "), "bad 'K' event"},
         {"zero dpi", replaceFirst("\nf ", "\nf 0.01 P 0\nf "), "bad 'P' event"},
+        {"safe area too tall", replaceFirst("\nf ", "\nf 0.01 T 1001\nf "), "bad 'T' event"},
+        {"negative safe area", replaceFirst("\nf ", "\nf 0.01 T -1\nf "), "bad 'T' event"},
+        {"safe area without pixels", replaceFirst("\nf ", "\nf 0.01 T\nf "), "bad 'T' event"},
         {"no dpi", replaceFirst("\ndpi ", "\nxdpi "), "unknown or bad header line"},
         {"seed twice", replaceFirst("\nseed ", "\nseed 1\nseed "), "'seed' given twice"},
         {"bad save bytes", replaceFirst("\nsave ", "\nsave zz"), "bad save bytes"},
