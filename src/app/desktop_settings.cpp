@@ -1,7 +1,6 @@
 #include "app/desktop_settings.hpp"
 
 #include <cctype>
-#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -42,11 +41,9 @@ bool parseInt(std::string_view v, int min, int max, std::optional<int>& out) {
 }
 
 bool parseSafeArea(std::string_view v, int& out) {
-    int n = 0;
-    const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec != std::errc() || p != v.data() + v.size() || n < 0 || n > DesktopSettings::kMaxSafeAreaTop)
-        return false;
-    out = n;
+    std::optional<int> n;
+    if (!parseInt(v, 0, DesktopSettings::kMaxSafeAreaTop, n)) return false;
+    out = *n;
     return true;
 }
 

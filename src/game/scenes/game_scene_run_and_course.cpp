@@ -257,10 +257,7 @@ GameObject& buildFloor(ls::Scene& scene) {
     GameObject& floor = scene.createTemplate("Floor");
     floor.transform().setPosition({0, 0, kFloorStartZ});
     floor.transform().setLocalScale({1, 1, kFloorScaleZ});
-    // A cool grey-blue tint with light lane lines: the white blocks and their shards stand out on it.
-    world::mesh(floor, "Ground", "floor", {0, 0, 5}, {12, 1, 10}, {0.66f, 0.71f, 0.8f});
-    for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
-        world::mesh(floor, "LaneLine", "laneLine", {x, 0.001f, 5}, {0.12f, 1, 10}, {0.9f, 0.92f, 0.96f});
+    world::track(floor, 5, 10);
     return floor;
 }
 
@@ -311,12 +308,9 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset) {
 }  // namespace
 
 void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
-    // Brighter shade than the backend's default: the pastel buildings face the lanes, so many of
-    // their faces see only the sky. The fog hides the far end of the track.
+    // The fog hides the far end of the track.
     ls::Environment& air = scene.environment;
-    air.skyAmbient = {0.84f, 0.87f, 0.93f};
-    air.groundAmbient = {0.62f, 0.6f, 0.6f};
-    air.sunColor = {0.4f, 0.38f, 0.34f};
+    world::townLight(air);
     air.fogStart = 30;
     air.fogDensity = 0.012f;
 

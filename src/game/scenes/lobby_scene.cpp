@@ -97,16 +97,12 @@ void camera(ls::Scene& scene, bool facingHero = false) {
 // so it stands between the title card and the buttons. Looks only: nothing here takes part in a rule.
 void showcase(ls::Scene& scene) {
     ls::Environment& air = scene.environment;
-    air.skyAmbient = {0.84f, 0.87f, 0.93f};
-    air.groundAmbient = {0.62f, 0.6f, 0.6f};
-    air.sunColor = {0.4f, 0.38f, 0.34f};
+    world::townLight(air);
     air.fogStart = 25;
     air.fogDensity = 0.02f;
 
     GameObject& set = scene.createObject("Showcase");
-    world::mesh(set, "Ground", "floor", {0, 0, 40}, {12, 1, 100}, {0.66f, 0.71f, 0.8f});
-    for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
-        world::mesh(set, "LaneLine", "laneLine", {x, 0.001f, 40}, {0.12f, 1, 100}, {0.9f, 0.92f, 0.96f});
+    world::track(set, 40, 100);
     const Color tones[4] = {
         {0.80f, 0.87f, 0.95f}, {0.95f, 0.85f, 0.80f}, {0.85f, 0.93f, 0.83f}, {0.93f, 0.88f, 0.95f}};
     const char* kinds[3] = {"buildingTower", "buildingStep", "buildingHouse"};

@@ -37,6 +37,19 @@ ls::Text& label(ls::GameObject& parent, ls::Vec3 local, ls::Vec2 size, const std
     return t;
 }
 
+void track(ls::GameObject& parent, float centreZ, float length) {
+    // A cool grey-blue tint with light lane lines: the white blocks and their shards stand out on it.
+    mesh(parent, "Ground", "floor", {0, 0, centreZ}, {12, 1, length}, {0.66f, 0.71f, 0.8f});
+    for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
+        mesh(parent, "LaneLine", "laneLine", {x, 0.001f, centreZ}, {0.12f, 1, length}, {0.9f, 0.92f, 0.96f});
+}
+
+void townLight(ls::Environment& air) {
+    air.skyAmbient = {0.84f, 0.87f, 0.93f};
+    air.groundAmbient = {0.62f, 0.6f, 0.6f};
+    air.sunColor = {0.4f, 0.38f, 0.34f};
+}
+
 void figure(ls::GameObject& parent) {
     const ls::Color skin{1, 0.86f, 0.72f}, outfit{0.15f, 0.55f, 1}, trousers{0.25f, 0.25f, 0.32f};
     const ls::Vec3 one = ls::Vec3::one();

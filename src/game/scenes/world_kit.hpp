@@ -3,6 +3,7 @@
 // effects and trigger colliders.
 #include <string>
 
+#include "engine/environment.hpp"
 #include "engine/game_object.hpp"
 #include "engine/math.hpp"
 #include "engine/particle_effect.hpp"
@@ -22,6 +23,12 @@ ls::MeshRenderer& mesh(ls::GameObject& parent, std::string name, const char* mes
 // A world-space label: a canvas of `size` canvas units at 1/100 of a world unit each.
 ls::Text& label(ls::GameObject& parent, ls::Vec3 local, ls::Vec2 size, const std::string& text,
                 float fontSize, ls::Color color);
+// The lanes' tinted ground and the four light lines between and beside them, `length` long, centred
+// `centreZ` ahead of `parent`.
+void track(ls::GameObject& parent, float centreZ, float length);
+// The town's light: a bright sky shade (the pastel buildings face the lanes, so many of their faces
+// see only the sky) over a warm ground and a soft sun. Fog is each scene's own.
+void townLight(ls::Environment& air);
 // The runner's blocky figure (head, torso, arms, legs) as children of `parent`, feet at its origin;
 // an Animator on `parent` poses it.
 void figure(ls::GameObject& parent);
