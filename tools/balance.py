@@ -40,6 +40,7 @@ BOTS = ["idle", "random", "casual", "greedy"]
 LEVELS_BELOW = 10  # "greedy ten levels below A(s)"
 SIM_SECONDS = 300  # one sim never needs this long; longer is a hang
 PART_VERSION = 1
+RUNS_PER_SEED = 10007  # most fresh runs per stage and seed; --seeds at most 999
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -111,8 +112,10 @@ def campaign(task):
 def sweep(task):
     """Clears out of `runs` fresh runs of one bot on one stage at one level."""
     lanesmash, stage, level, bot, seed, runs, label = task
+    # Run k plays with seed S + k - 1: every stage and seed gets a block of seeds of its own, so that no two
+    # sampled stages share a course.
     lines = sim(lanesmash, ["--stage", str(stage), "--level", str(level), "--bot", bot, "--fresh",
-                            "--runs", str(runs), "--seed", str(seed * 7919 + stage)])
+                            "--runs", str(runs), "--seed", str((stage * 1000 + seed) * RUNS_PER_SEED)])
     return {"stage": stage, "level": level, "bot": label, "seed": seed, "runs": len(lines),
             "clears": sum(l["result"] == "clear" for l in lines)}
 
@@ -400,6 +403,8 @@ def main():
     o = p.parse_args()
     if min(o.seeds, o.runs, o.campaign_seeds, o.dead_end, o.jobs) < 1:
         p.error("--seeds, --runs, --campaign-seeds, --dead-end and --jobs need counts >= 1")
+    if o.seeds > 999 or o.runs > RUNS_PER_SEED:
+        p.error(f"--seeds goes up to 999 and --runs up to {RUNS_PER_SEED}")
     if o.campaign_to is not None and not 1 <= o.campaign_to <= 300:
         p.error("--campaign-to needs a stage from 1 to 300")
     if o.shard[1] > 1 and not o.part:
