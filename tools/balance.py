@@ -109,13 +109,17 @@ def campaign(task):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def sweep_seed(stage, seed):
+    """The first run's seed of a sweep (run k plays with seed S + k - 1): every stage and seed gets a block of
+    RUNS_PER_SEED seeds of its own, so that no two sampled stages share a course."""
+    return (stage * 1000 + seed) * RUNS_PER_SEED
+
+
 def sweep(task):
     """Clears out of `runs` fresh runs of one bot on one stage at one level."""
     lanesmash, stage, level, bot, seed, runs, label = task
-    # Run k plays with seed S + k - 1: every stage and seed gets a block of seeds of its own, so that no two
-    # sampled stages share a course.
     lines = sim(lanesmash, ["--stage", str(stage), "--level", str(level), "--bot", bot, "--fresh",
-                            "--runs", str(runs), "--seed", str((stage * 1000 + seed) * RUNS_PER_SEED)])
+                            "--runs", str(runs), "--seed", str(sweep_seed(stage, seed))])
     return {"stage": stage, "level": level, "bot": label, "seed": seed, "runs": len(lines),
             "clears": sum(l["result"] == "clear" for l in lines)}
 
@@ -242,7 +246,12 @@ def targets(results, rates):
             out.append((name, "no sampled stage", None))
             return
         inside = [s for s, r in pts.items() if lo <= r <= hi]
-        worst = max(pts.items(), key=lambda kv: max(lo - kv[1], kv[1] - hi))
+
+        # How far past (or how close to) a bound a rate lies; a bound at 0 % or 100 % is no edge to be near.
+        def past(r):
+            return max(lo - r if lo > 0 else -1.0, r - hi if hi < 1 else -1.0)
+
+        worst = max(pts.items(), key=lambda kv: past(kv[1]))
         out.append((name, f"{len(inside)}/{len(pts)} stages; worst: stage {worst[0]} at {worst[1]:.0%}",
                     len(inside) == len(pts)))
 

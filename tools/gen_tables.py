@@ -111,7 +111,9 @@ def items(stage):
     """(min power, max power, min heal, max heal)."""
     extra = (stage - 1) * 5 // ROWS  # 0 early, up to 4 late
     power_min = 1 + extra
-    heal_min = 1 + extra // 2
+    # Courses of 20 walls or more carry at least two heal items: with one or two on stages 91-120, a casual
+    # player a level behind (as in a campaign) cleared 40 % of runs, and a campaign came near a dead end.
+    heal_min = max(1 + extra // 2, 2 if walls(stage) >= 20 else 1)
     return power_min, power_min + 1, heal_min, heal_min + 1
 
 
