@@ -145,18 +145,28 @@ def parse_lines(spec):
 NOT_HEADLESS = "^(platform|tools)/"
 
 
-def headless_tests(build):
+def headless_targets(build):
+    """The programs the headless tests run: those of their command lines that the build makes (a test
+    may be a script run on the game's executable, as the replay regression is)."""
     out = subprocess.run(["ctest", "--test-dir", str(build), "--show-only=json-v1"],
                          capture_output=True, text=True, check=True).stdout
-    names = [t["name"] for t in json.loads(out)["tests"]]
-    return [n.replace("/", "_") for n in names if not re.match(NOT_HEADLESS, n)]
+    root = build.resolve()
+    targets = []
+    for test in json.loads(out)["tests"]:
+        if re.match(NOT_HEADLESS, test["name"]):
+            continue
+        for arg in test.get("command", []):
+            path = Path(arg)
+            if path.is_absolute() and path.parent == root and path.name not in targets:
+                targets.append(path.name)
+    return targets
 
 
 class Runner:
     def __init__(self, args):
         self.args = args
         self.build = Path(args.build_dir)
-        self.targets = ["lanesmash_game"] + headless_tests(self.build)
+        self.targets = ["lanesmash_game"] + headless_targets(self.build)
 
     def rebuild(self):
         cmd = ["cmake", "--build", str(self.build), "-j", str(self.args.jobs), "--target", *self.targets]

@@ -27,6 +27,12 @@ TEST(SynthTest, PhraseReadsPitchesChordsRestsAndLengths) {
     EXPECT_FALSE(notes[4].tied);
     EXPECT_DOUBLE_EQ(notes[4].beat, 8.0);
     EXPECT_DOUBLE_EQ(notes[4].beats, 1.0);
+
+    // Every letter, and the sharps and flats across an octave's edge, at its MIDI pitch.
+    const std::vector<Note> scale = phrase("A4 B4 C4 D4 E4 F4 G4 B#3 Cb4 Bb3 G#9 C0");
+    const float midi[] = {69, 71, 60, 62, 64, 65, 67, 60, 59, 58, 128, 12};
+    ASSERT_EQ(scale.size(), std::size(midi));
+    for (std::size_t i = 0; i < scale.size(); ++i) EXPECT_FLOAT_EQ(scale[i].pitch, midi[i]) << i;
 }
 
 TEST(SynthTest, PhraseRejectsMalformedTokens) {
