@@ -35,6 +35,31 @@ TEST(SynthTest, PhraseReadsPitchesChordsRestsAndLengths) {
     for (std::size_t i = 0; i < scale.size(); ++i) EXPECT_FLOAT_EQ(scale[i].pitch, midi[i]) << i;
 }
 
+TEST(SynthTest, EachWaveSoundsAtItsPitchWithItsLevel) {
+    struct Case {
+        Wave wave;
+        double rms;  // of the ideal shape at full scale
+    };
+    for (const Case c : {Case{Wave::Sine, 0.7071}, Case{Wave::Triangle, 0.5774}, Case{Wave::Saw, 0.5774},
+                         Case{Wave::Square, 1.0}}) {
+        SCOPED_TRACE(int(c.wave));
+        Oscillator osc(c.wave);
+        double sum = 0, mean = 0;
+        int rises = 0;
+        float last = osc.next(441.0);
+        for (int i = 1; i < kSampleRate; ++i) {
+            const float v = osc.next(441.0);
+            sum += double(v) * v;
+            mean += v;
+            if (last < 0 && v >= 0) ++rises;
+            last = v;
+        }
+        EXPECT_NEAR(std::sqrt(sum / kSampleRate), c.rms, 0.04);
+        EXPECT_NEAR(mean / kSampleRate, 0.0, 0.01) << "no offset";
+        EXPECT_NEAR(rises, 441, 2) << "one cycle per period";
+    }
+}
+
 TEST(SynthTest, PhraseRejectsMalformedTokens) {
     for (const char* bad : {"H4", "C", "C4:", "C4:x", "C4:-1", "C#", "C4+"})
         EXPECT_THROW(phrase(bad), std::invalid_argument) << bad;
