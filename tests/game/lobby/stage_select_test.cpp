@@ -302,7 +302,12 @@ TEST_F(StageSelect, ClearedStagesAreTickedInTheList) {
         EXPECT_EQ(look.cleared(), stage < 3) << stage;
         ASSERT_NE(look.mark, nullptr);
         EXPECT_EQ(look.mark->enabled(), stage < 3) << stage;
-        EXPECT_EQ(object(name).getComponent<ls::Image>()->color == look.clearedColor, stage < 3) << stage;
+        const ls::Color face = object(name).getComponent<ls::Image>()->color;
+        EXPECT_EQ(face == look.clearedColor, stage < 3) << stage;
+        EXPECT_EQ(face.a, 1) << stage;
+        if (stage < 3) {
+            EXPECT_TRUE(face.g > face.r && face.g > face.b) << "a cleared stage shows green";
+        }
         EXPECT_EQ(object(name).getComponentInChildren<ls::Text>()->text,
                   game::StageScrollUI::StageLabel(stage));
     }
