@@ -9,17 +9,21 @@ namespace ls::platform {
 namespace {
 
 // Fog shared by every lit or blended pass: exp2 beyond a clear zone, toward the horizon colour.
+// The density comes premultiplied by sqrt(log2 e), so exp(-d * d) is the cheaper exp2(-d' * d').
+// `toCamera` is the point less the camera's position, interpolated per pixel where it must be.
 constexpr const char* kFogFn = R"(
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogDensity;
-uniform vec3 uCameraPos;
-float fogAmount(vec3 world) {
-    float d = max(distance(world, uCameraPos) - uFogStart, 0.0) * uFogDensity;
-    return clamp(1.0 - exp(-d * d), 0.0, 1.0);
+float fogAmount(vec3 toCamera) {
+    float d = max(length(toCamera) - uFogStart, 0.0) * uFogDensity;
+    return 1.0 - exp2(-d * d);
 }
 )";
 
+// The meshes are flat shaded (a triangle's three corners share normal and tint), so the light is
+// worked out once per corner and the triangle takes it unchanged (flat); only the fog, which
+// changes across a face, is left to the pixel.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,89 +35,87 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iExtra;  // x: emission (0 lit .. 1 unlit glow)
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out float vEmission;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+flat out vec4 vColor;
+out vec3 vToCamera;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+    vToCamera = w.xyz - uCameraPos;
     // Inverse transpose keeps face normals right under non-uniform scale (stretched floors, walls).
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
-    vColor = vec4(aTint, 1.0) * iColor;
-    vEmission = iExtra.x;
+    vec3 n = normalize(transpose(inverse(mat3(m))) * aNormal);
+    float sun = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 base = aTint * iColor.rgb;
+    vec3 c = base * (ambient + uSunColor * sun);
+    vColor = vec4(mix(c, base, clamp(iExtra.x, 0.0, 1.0)), iColor.a);
     gl_Position = uViewProj * w;
 }
 )";
 
 constexpr const char* kMeshFs = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in float vEmission;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+flat in vec4 vColor;
+in vec3 vToCamera;
 out vec4 fragColor;
 FOG_FN
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 c = vColor.rgb * (ambient + uSunColor * sun);
-    c = mix(c, vColor.rgb, clamp(vEmission, 0.0, 1.0));
-    c = mix(c, uFogColor, fogAmount(vWorld));
-    fragColor = vec4(c, vColor.a);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fogAmount(vToCamera)), vColor.a);
 }
 )";
 
+// The view ray is linear across the screen, so the corners give it and the pixel only normalises.
 constexpr const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFs = R"(
-in vec2 vNdc;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
 uniform vec2 uTanHalf;
 uniform float uShiftY;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vDir = uForward + uRight * p.x * uTanHalf.x + uUp * (p.y + uShiftY) * uTanHalf.y;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(
+in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * (vNdc.y + uShiftY) * uTanHalf.y);
+    vec3 dir = normalize(vDir);
     float t = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(t, 0.55));
-    float glow = pow(max(dot(dir, uSunDir), 0.0), 48.0);
-    c += vec3(1.0, 0.95, 0.8) * glow * 0.35;
+    // The sun's glow, pow(s, 48) by squaring.
+    float s = max(dot(dir, uSunDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    c += vec3(1.0, 0.95, 0.8) * (s16 * s16 * s16 * 0.35);
     fragColor = vec4(c, 1.0);
 }
 )";
 
+// Blob shadows and particles are small, so their fog is taken at the corners.
 constexpr const char* kShadowVs = R"(
 layout(location = 0) in vec4 iShadow;   // xyz ground point, w radius
 layout(location = 1) in float iStrength;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 out vec2 vLocal;
 out float vStrength;
-out vec3 vWorld;
+FOG_FN
 void main() {
     int c = gl_VertexID;
     vec2 corners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
     vec2 l = corners[c];
     vLocal = l;
-    vStrength = iStrength;
     vec3 w = iShadow.xyz + vec3(l.x * iShadow.w, 0.02, l.y * iShadow.w);
-    vWorld = w;
+    vStrength = iStrength * (1.0 - fogAmount(w - uCameraPos));
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -121,15 +123,12 @@ void main() {
 constexpr const char* kShadowFs = R"(
 in vec2 vLocal;
 in float vStrength;
-in vec3 vWorld;
 uniform vec3 uShadowColor;
 out vec4 fragColor;
-FOG_FN
 void main() {
     float r = length(vLocal);
-    float a = (1.0 - smoothstep(0.25, 1.0, r)) * vStrength;
-    a *= 1.0 - fogAmount(vWorld);
-    fragColor = vec4(uShadowColor, a);
+    if (r >= 1.0) discard;  // the quad's corners: nothing to blend
+    fragColor = vec4(uShadowColor, (1.0 - smoothstep(0.25, 1.0, r)) * vStrength);
 }
 )";
 
@@ -139,16 +138,16 @@ layout(location = 1) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform vec3 uCameraPos;
 out vec2 vLocal;
 out vec4 vColor;
-out vec3 vWorld;
+FOG_FN
 void main() {
     vec2 corners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
     vec2 l = corners[gl_VertexID];
     vLocal = l;
-    vColor = iColor;
     vec3 w = iPos.xyz + (uCamRight * l.x + uCamUp * l.y) * (iPos.w * 0.5);
-    vWorld = w;
+    vColor = vec4(iColor.rgb, iColor.a * (1.0 - fogAmount(w - uCameraPos)));
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -156,16 +155,14 @@ void main() {
 constexpr const char* kParticleFs = R"(
 in vec2 vLocal;
 in vec4 vColor;
-in vec3 vWorld;
 out vec4 fragColor;
-FOG_FN
 void main() {
     float r = length(vLocal);
-    if (r > 1.0) discard;
+    if (r >= 1.0) discard;
     float a = 1.0 - r;
     a = a * a * (3.0 - 2.0 * a);
     vec3 c = mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.35, r)) * 0.6);
-    fragColor = vec4(c, vColor.a * a * (1.0 - fogAmount(vWorld)));
+    fragColor = vec4(c, vColor.a * a);
 }
 )";
 
@@ -184,6 +181,14 @@ void setVec3(ShaderProgram& p, const char* name, Vec3 v) {
 void setColor(ShaderProgram& p, const char* name, Color c) {
     glUniform3f(p.uniform(name), c.r, c.g, c.b);
 }
+// The fog's uniforms (see kFogFn) and the camera's position.
+void setFog(ShaderProgram& p, const Environment& env, Vec3 cameraPos) {
+    constexpr float kSqrtLog2E = 1.2011224087864498f;  // exp(-x * x) == exp2(-(x k) * (x k))
+    setColor(p, "uFogColor", env.skyHorizon);
+    glUniform1f(p.uniform("uFogStart"), env.fogStart);
+    glUniform1f(p.uniform("uFogDensity"), env.fogDensity * kSqrtLog2E);
+    setVec3(p, "uCameraPos", cameraPos);
+}
 
 }  // namespace
 
@@ -201,8 +206,8 @@ Renderer::~Renderer() {
 bool Renderer::init(GlslDialect dialect, std::string& error) {
     if (!meshShader_.build(dialect, kMeshVs, withFog(kMeshFs), error) ||
         !skyShader_.build(dialect, kSkyVs, kSkyFs, error) ||
-        !shadowShader_.build(dialect, kShadowVs, withFog(kShadowFs), error) ||
-        !particleShader_.build(dialect, kParticleVs, withFog(kParticleFs), error)) {
+        !shadowShader_.build(dialect, withFog(kShadowVs), kShadowFs, error) ||
+        !particleShader_.build(dialect, withFog(kParticleVs), kParticleFs, error)) {
         error = "renderer: " + error;
         return false;
     }
@@ -321,10 +326,7 @@ void Renderer::setMeshUniforms() {
     setColor(p, "uSunColor", env_.sunColor);
     setColor(p, "uSkyAmbient", env_.skyAmbient);
     setColor(p, "uGroundAmbient", env_.groundAmbient);
-    setColor(p, "uFogColor", env_.skyHorizon);
-    glUniform1f(p.uniform("uFogStart"), env_.fogStart);
-    glUniform1f(p.uniform("uFogDensity"), env_.fogDensity);
-    setVec3(p, "uCameraPos", camera_.position);
+    setFog(p, env_, camera_.position);
 }
 
 void Renderer::drawInstances(std::vector<Instance>& list) {
@@ -368,7 +370,9 @@ void Renderer::flushOpaque() {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
+    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
     // space unmirrored, so outward normals by the right-hand rule show as clockwise).
@@ -423,10 +427,7 @@ void Renderer::flushOpaque() {
         shadowShader_.use();
         glUniformMatrix4fv(shadowShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
         setColor(shadowShader_, "uShadowColor", env_.shadowColor);
-        setColor(shadowShader_, "uFogColor", env_.skyHorizon);
-        glUniform1f(shadowShader_.uniform("uFogStart"), env_.fogStart);
-        glUniform1f(shadowShader_.uniform("uFogDensity"), env_.fogDensity);
-        setVec3(shadowShader_, "uCameraPos", camera_.position);
+        setFog(shadowShader_, env_, camera_.position);
         glBindVertexArray(shadowVao_);
         glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadows_.size() * sizeof(float)), shadows_.data(),
@@ -463,10 +464,7 @@ void Renderer::flushTransparent() {
         glUniformMatrix4fv(particleShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
         setVec3(particleShader_, "uCamRight", camera_.right());
         setVec3(particleShader_, "uCamUp", camera_.up());
-        setColor(particleShader_, "uFogColor", env_.skyHorizon);
-        glUniform1f(particleShader_.uniform("uFogStart"), env_.fogStart);
-        glUniform1f(particleShader_.uniform("uFogDensity"), env_.fogDensity);
-        setVec3(particleShader_, "uCameraPos", camera_.position);
+        setFog(particleShader_, env_, camera_.position);
         glBindVertexArray(particleVao_);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(float)), list.data(), GL_STREAM_DRAW);

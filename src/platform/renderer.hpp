@@ -47,6 +47,8 @@ class Renderer {
     // Compiles the shaders and uploads the built-in meshes; needs a current GL context.
     bool init(GlslDialect dialect, std::string& error);
 
+    // Flat shaded: each triangle is lit once, with its last corner's normal and tint (the built-in
+    // meshes give all three corners the same).
     MeshId addMesh(const MeshData& mesh);
     MeshId mesh(std::string_view name) const;
 
