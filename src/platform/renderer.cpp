@@ -1,9 +1,11 @@
 #include "platform/renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace ls::platform {
 namespace {
@@ -33,7 +35,9 @@ layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iExtra;  // x: emission (0 lit .. 1 unlit glow)
+layout(location = 8) in vec4 iNormal0;  // the normal matrix's columns; iNormal0.w: emission
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
@@ -46,13 +50,12 @@ void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vToCamera = w.xyz - uCameraPos;
-    // Inverse transpose keeps face normals right under non-uniform scale (stretched floors, walls).
-    vec3 n = normalize(transpose(inverse(mat3(m))) * aNormal);
+    vec3 n = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * aNormal);
     float sun = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 base = aTint * iColor.rgb;
     vec3 c = base * (ambient + uSunColor * sun);
-    vColor = vec4(mix(c, base, clamp(iExtra.x, 0.0, 1.0)), iColor.a);
+    vColor = vec4(mix(c, base, clamp(iNormal0.w, 0.0, 1.0)), iColor.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -173,7 +176,9 @@ std::string withFog(const char* body) {
     return s;
 }
 
-constexpr int kInstanceFloats = 24;  // mat4 + colour + extra (emission)
+// mat4, colour, normal matrix column 0 + emission, columns 1 and 2 (matching kMeshVs)
+constexpr int kInstanceFloats = 16 + 4 + 4 + 3 + 3;
+constexpr int kInstanceAttributes = 8;
 
 void setVec3(ShaderProgram& p, const char* name, Vec3 v) {
     glUniform3f(p.uniform(name), v.x, v.y, v.z);
@@ -192,10 +197,47 @@ void setFog(ShaderProgram& p, const Environment& env, Vec3 cameraPos) {
 
 }  // namespace
 
+bool sphereInView(const Mat4& viewProj, Vec3 centre, float radius) {
+    // Each plane is the clip matrix's last row plus or minus one of the others (w +- x, y, z >= 0).
+    auto row = [&](int r) {
+        return std::array<float, 4>{viewProj.at(r, 0), viewProj.at(r, 1), viewProj.at(r, 2),
+                                    viewProj.at(r, 3)};
+    };
+    const auto w = row(3);
+    for (int r = 0; r < 3; ++r) {
+        const auto a = row(r);
+        for (float sign : {1.0f, -1.0f}) {
+            const Vec3 n{w[0] + sign * a[0], w[1] + sign * a[1], w[2] + sign * a[2]};
+            const float d = w[3] + sign * a[3];
+            const float len = n.length();
+            if (len <= 0) continue;
+            if ((dot(n, centre) + d) / len < -radius) return false;
+        }
+    }
+    return true;
+}
+
+SharedCorners shareCorners(const std::vector<MeshVertex>& triangles) {
+    static_assert(sizeof(MeshVertex) == 9 * sizeof(float));
+    using Key = std::array<std::uint32_t, 9>;  // the corner's bits: equal only when identical
+    std::map<Key, std::uint32_t> seen;
+    SharedCorners out;
+    out.indices.reserve(triangles.size());
+    for (const MeshVertex& v : triangles) {
+        Key key;
+        std::memcpy(key.data(), &v, sizeof key);
+        auto [it, added] = seen.emplace(key, std::uint32_t(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        out.indices.push_back(it->second);
+    }
+    return out;
+}
+
 Renderer::~Renderer() {
     for (auto& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
     }
     GLuint buffers[] = {instanceVbo_, shadowVbo_, particleVbo_};
     glDeleteBuffers(3, buffers);
@@ -246,13 +288,29 @@ bool Renderer::init(GlslDialect dialect, std::string& error) {
 MeshId Renderer::addMesh(const MeshData& mesh) {
     GpuMesh g;
     g.name = mesh.name;
-    g.vertexCount = GLsizei(mesh.vertices.size());
+    const SharedCorners shared = shareCorners(mesh.vertices);
+    g.indexCount = GLsizei(shared.indices.size());
+    if (!mesh.vertices.empty()) {
+        Vec3 lo = mesh.vertices[0].position, hi = lo;
+        for (const MeshVertex& v : mesh.vertices) {
+            lo = min(lo, v.position);
+            hi = max(hi, v.position);
+        }
+        g.centre = (lo + hi) * 0.5f;
+        for (const MeshVertex& v : mesh.vertices)
+            g.radius = std::max(g.radius, (v.position - g.centre).length());
+    }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shared.vertices.size() * sizeof(MeshVertex)),
+                 shared.vertices.data(), GL_STATIC_DRAW);
+    // The index buffer is part of the vertex array's state.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(std::uint32_t)),
+                 shared.indices.data(), GL_STATIC_DRAW);
     static_assert(sizeof(MeshVertex) == 9 * sizeof(float));
     for (int a = 0; a < 3; ++a) {
         glEnableVertexAttribArray(GLuint(a));
@@ -260,7 +318,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
                               reinterpret_cast<void*>(std::size_t(a) * 3 * sizeof(float)));
     }
     // The per-instance attributes are pointed at the frame's instance buffer at draw time.
-    for (GLuint a = 3; a <= 8; ++a) {
+    for (GLuint a = 3; a < 3 + kInstanceAttributes; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -270,6 +328,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     if (existing != byName_.end()) {
         glDeleteVertexArrays(1, &meshes_[size_t(existing->second)].vao);
         glDeleteBuffers(1, &meshes_[size_t(existing->second)].vbo);
+        glDeleteBuffers(1, &meshes_[size_t(existing->second)].ibo);
         meshes_[size_t(existing->second)] = g;
         return existing->second;
     }
@@ -299,12 +358,34 @@ void Renderer::beginFrame(const Camera& camera, int viewportW, int viewportH, co
 
 void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emission) {
     if (mesh < 0 || size_t(mesh) >= meshes_.size()) return;
+    const Vec3 c0{model.m[0], model.m[1], model.m[2]}, c1{model.m[4], model.m[5], model.m[6]},
+        c2{model.m[8], model.m[9], model.m[10]};
+    const Vec3 p{model.m[12], model.m[13], model.m[14]};
+    // Left out when its bounding sphere is wholly outside the view: a software rasteriser shades every
+    // corner of every instance before it clips (the town's buildings behind the camera).
+    const GpuMesh& g = meshes_[size_t(mesh)];
+    const Vec3 centre = p + c0 * g.centre.x + c1 * g.centre.y + c2 * g.centre.z;
+    const float scale = std::max({c0.length(), c1.length(), c2.length()});
+    if (!sphereInView(viewProj_, centre, g.radius * scale)) {
+        ++stats_.culled;
+        return;
+    }
     Instance in;
     in.mesh = mesh;
     std::memcpy(in.model, model.m, sizeof(in.model));
+    // The inverse transpose of the model's 3x3 (keeps face normals right under non-uniform scale:
+    // stretched floors, walls) up to a positive factor: its cofactors, turned over when it mirrors.
+    // The shader normalises.
+    Vec3 n0 = cross(c1, c2), n1 = cross(c2, c0), n2 = cross(c0, c1);
+    if (dot(c0, n0) < 0) {
+        n0 = -n0;
+        n1 = -n1;
+        n2 = -n2;
+    }
+    const float normal[9] = {n0.x, n0.y, n0.z, n1.x, n1.y, n1.z, n2.x, n2.y, n2.z};
+    std::memcpy(in.normal, normal, sizeof(in.normal));
     in.color = color;
     in.emission = emission;
-    const Vec3 p{model.m[12], model.m[13], model.m[14]};
     in.depth = (p - camera_.position).sqrLength();
     (color.a >= 0.999f ? opaque_ : transparent_).push_back(in);
 }
@@ -335,8 +416,9 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
     scratch_.reserve(list.size() * kInstanceFloats);
     for (const Instance& in : list) {
         scratch_.insert(scratch_.end(), in.model, in.model + 16);
-        scratch_.insert(scratch_.end(),
-                        {in.color.r, in.color.g, in.color.b, in.color.a, in.emission, 0, 0, 0});
+        scratch_.insert(scratch_.end(), {in.color.r, in.color.g, in.color.b, in.color.a, in.normal[0],
+                                         in.normal[1], in.normal[2], in.emission});
+        scratch_.insert(scratch_.end(), in.normal + 3, in.normal + 9);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // Orphan the old store so the driver need not wait for last frame's draws.
@@ -352,10 +434,14 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = i * kInstanceFloats * sizeof(float);
-        for (GLuint a = 0; a < 6; ++a)
-            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                                  reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, GLsizei(j - i));
+        for (GLuint a = 0; a < kInstanceAttributes; ++a) {
+            // Six vec4s (model, colour, normal 0 + emission), then two vec3s.
+            const GLint size = a < 6 ? 4 : 3;
+            const std::size_t at = a < 6 ? a * 4 : 24 + (a - 6) * 3;
+            glVertexAttribPointer(3 + a, size, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                                  reinterpret_cast<void*>(base + at * sizeof(float)));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
         ++stats_.drawCalls;
         if (list[i].mesh != lastMesh) ++stats_.meshesUsed;
         lastMesh = list[i].mesh;

@@ -5,6 +5,7 @@
 // hundred objects costs one draw call per mesh in use.
 #include "platform/gl.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,9 +34,22 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int meshesUsed = 0;
+    int culled = 0;  // instances left out: wholly outside the view
     int particles = 0;
     int shadows = 0;
 };
+
+// Whether a sphere (world centre and radius) can show in the clip space of `viewProj`: false only
+// when it lies wholly outside one of the view's six planes.
+bool sphereInView(const Mat4& viewProj, Vec3 centre, float radius);
+
+// A triangle list with its equal corners shared (position, normal and tint alike: the two triangles
+// of a flat quad), so each is shaded once: `indices` lists the triangles' corners in their order.
+struct SharedCorners {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+SharedCorners shareCorners(const std::vector<MeshVertex>& triangles);
 
 class Renderer {
   public:
@@ -78,12 +92,15 @@ class Renderer {
   private:
     struct GpuMesh {
         std::string name;
-        GLuint vao = 0, vbo = 0;
-        GLsizei vertexCount = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        Vec3 centre;  // bounding sphere in the mesh's own space
+        float radius = 0;
     };
     struct Instance {
         MeshId mesh;
         float model[16];
+        float normal[9];  // columns of the normal matrix, up to a positive scale
         Color color;
         float emission;
         float depth;
