@@ -217,6 +217,18 @@ bool sphereInView(const Mat4& viewProj, Vec3 centre, float radius) {
     return true;
 }
 
+float horizonNdcY(const Camera& camera, float aspect) {
+    // The sky shader's view ray at (x, y): forward + right x tx + up (y + shift) ty, whose height is
+    // linear in x and y; it is zero on the horizon line. The lower of its two ends is the answer.
+    const float ty = std::tan(camera.fovY * kDegToRad * 0.5f), tx = ty * aspect;
+    const Vec3 f = camera.forward(), r = camera.right(), u = camera.up();
+    if (u.y * ty < 1e-4f) return -1;
+    float lowest = 1e9f;
+    for (float x : {-1.0f, 1.0f})
+        lowest = std::min(lowest, -(f.y + r.y * x * tx) / (u.y * ty) - camera.shiftY);
+    return std::clamp(lowest, -1.0f, 1.0f);
+}
+
 SharedCorners shareCorners(const std::vector<MeshVertex>& triangles) {
     static_assert(sizeof(MeshVertex) == 9 * sizeof(float));
     using Key = std::array<std::uint32_t, 9>;  // the corner's bits: equal only when identical
@@ -457,8 +469,10 @@ void Renderer::flushOpaque() {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
-    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared.
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared. The
+    // colour clears to the horizon, which is the sky wherever the view looks down (below).
+    glClearColor(env_.skyHorizon.r, env_.skyHorizon.g, env_.skyHorizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
     // space unmirrored, so outward normals by the right-hand rule show as clockwise).
@@ -497,9 +511,23 @@ void Renderer::flushOpaque() {
     setColor(skyShader_, "uZenith", env_.skyZenith);
     setColor(skyShader_, "uHorizon", env_.skyHorizon);
     setVec3(skyShader_, "uSunDir", env_.sunDirection.normalized());
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    // Below the horizon the sky is the horizon's colour the clear left (its gradient starts at the
+    // horizon, and the sun's glow cannot reach that far down while the sun is 30 degrees up or more),
+    // so the sky is drawn only over the rows above the horizon line.
+    const Vec3 sun = env_.sunDirection.normalized();
+    int skyFrom = 0;
+    if (sun.y >= 0.5f) {
+        const float y = horizonNdcY(camera_, aspect);
+        skyFrom = std::clamp(int(std::floor((y + 1) * 0.5f * float(viewportH_))) - 1, 0, viewportH_);
+    }
+    if (skyFrom < viewportH_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, viewportW_, viewportH_ - skyFrom);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
 
     // Blob shadows: blended over the ground, no depth writes.

@@ -43,6 +43,11 @@ struct RenderStats {
 // when it lies wholly outside one of the view's six planes.
 bool sphereInView(const Mat4& viewProj, Vec3 centre, float radius);
 
+// The lowest height on screen (normalised, -1 bottom .. 1 top) at which any pixel of the view can
+// look above the horizon; below it every view ray points down. -1 when the view is rolled or turned
+// so far that no such line can be drawn.
+float horizonNdcY(const Camera& camera, float aspect);
+
 // A triangle list with its equal corners shared (position, normal and tint alike: the two triangles
 // of a flat quad), so each is shaded once: `indices` lists the triangles' corners in their order.
 struct SharedCorners {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #ifdef LANESMASH_PLATFORM_TESTS
 #include "platform/camera.hpp"
 #include "platform/meshes.hpp"
@@ -35,6 +37,36 @@ TEST(ViewCulling, OnlySpheresWhollyOutsideTheViewAreLeftOut) {
         {"wholly below the view", eye + fwd * 10 - up * 9, 2, false},
     };
     for (const Case& c : cases) EXPECT_EQ(sphereInView(vp, c.centre, c.radius), c.shown) << c.what;
+}
+
+// The sky is drawn only above this line: a line too low costs time, one too high leaves the clear's
+// flat colour where the sky's gradient should be.
+TEST(ViewCulling, HorizonLineFollowsPitchLensShiftAndRoll) {
+    const float tan10 = std::tan(10 * kDegToRad), tan30 = std::tan(30 * kDegToRad);
+    struct Case {
+        const char* what;
+        Quat rotation;
+        float shift;
+        float horizon;
+    } cases[] = {
+        {"level: the middle of the screen", Quat{}, 0, 0},
+        {"pitched down by half the view: the top edge", Quat::angleAxis(30, Vec3::right()), 0, 1},
+        {"pitched down further: off the top", Quat::angleAxis(50, Vec3::right()), 0, 1},
+        {"pitched up 10 degrees: below the middle", Quat::angleAxis(-10, Vec3::right()), 0, -tan10 / tan30},
+        {"level, the lens shifted up", Quat{}, 0.2f, -0.2f},
+        {"rolled on its side: the whole screen", Quat::angleAxis(90, Vec3::forward()), 0, -1},
+    };
+    for (const Case& c : cases) {
+        Camera cam;
+        cam.rotation = c.rotation;
+        cam.shiftY = c.shift;
+        EXPECT_NEAR(horizonNdcY(cam, 16.0f / 9.0f), c.horizon, 1e-4f) << c.what;
+    }
+    // Rolled a little, the line slants: its lower end counts.
+    Camera rolled;
+    rolled.rotation = Quat::angleAxis(10, Vec3::forward());
+    const float tilt = std::tan(10 * kDegToRad) * 16.0f / 9.0f;  // rise across half the width, in NDC
+    EXPECT_NEAR(horizonNdcY(rolled, 16.0f / 9.0f), -tilt, 0.02f);
 }
 
 // Each corner is shaded once however many triangles share it, and the shared list draws exactly
