@@ -340,13 +340,14 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             const FrameTimes t = summarize(ms);
             std::printf("%s (%zu frames)\n", statsLine(t, "  " + name).c_str(), t.count);
         }
-        // Reference: what the window costs with nothing drawn, measured the same way.
+        // Reference: what the window costs with nothing drawn, measured the same way (the frame's own
+        // clear: colour, depth and stencil together).
         std::vector<double> empty;
         for (int i = 0; i < 120; ++i) {
             const std::uint64_t start = SDL_GetPerformanceCounter();
             glViewport(0, 0, m.window.drawableWidth(), m.window.drawableHeight());
             glClearColor(0.5f, 0.7f, 0.9f, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             glFinish();
             empty.push_back(double(SDL_GetPerformanceCounter() - start) / freq * 1000.0);
             m.window.swap();
