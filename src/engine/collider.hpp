@@ -15,6 +15,10 @@ class Rigidbody;
 
 class Collider : public Component {
   public:
+    // Named for typed lookups, so getComponent<Collider> needs no RTTI walk.
+    using ComponentSelf = Collider;
+    using ComponentBase = Component;
+
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger) { isTrigger_ = trigger; }
     Vec3 center() const { return center_; }

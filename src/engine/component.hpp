@@ -12,10 +12,20 @@
 namespace ls {
 
 class Collider;
+class Component;
 class Engine;
 class GameObject;
 class ReferenceMap;
 class Transform;
+
+namespace detail {
+// A component class as getComponent sees it: its chain of component base classes up to Component.
+// `complete` says the chain is known all the way up; where it is not, lookups ask the RTTI instead.
+struct ComponentType {
+    const ComponentType* base;
+    bool complete;
+};
+}  // namespace detail
 
 enum HookBit : std::uint32_t {
     kHookStart = 1u << 0,
@@ -69,6 +79,9 @@ class Component {
     virtual std::uint32_t hookMask() const = 0;
 
     std::uint64_t creationId() const { return creationId_; }
+    // The class's entry for typed lookups (see componentAs); Behaviour<T> gives each class its own.
+    virtual const detail::ComponentType& componentType() const;
+
     // The UI role of the component (UiRole; 0 for none), so the UI system sorts components without casts.
     virtual int uiRole() const { return 0; }
 
@@ -97,17 +110,83 @@ constexpr std::uint32_t hookMaskOf() {
     if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
     return mask;
 }
+
+// Every class made with Behaviour<Self, Base> (and an abstract base that names itself the same way, with
+// `using ComponentSelf = Self; using ComponentBase = Base;`) has one ComponentType, linked to its base's.
+template <class T>
+concept DescribedComponent = requires {
+    typename T::ComponentSelf;
+    typename T::ComponentBase;
+}
+&&std::is_same_v<typename T::ComponentSelf, T>;
+
+template <class T>
+struct ComponentTypeOf;
+template <>
+struct ComponentTypeOf<Component> {
+    static constexpr ComponentType value{nullptr, true};
+};
+template <DescribedComponent T>
+struct ComponentTypeOf<T> {
+    using Base = typename T::ComponentBase;
+    static constexpr bool kBaseKnown = std::is_same_v<Base, Component> || DescribedComponent<Base>;
+    static constexpr const ComponentType* basePtr() {
+        if constexpr (kBaseKnown)
+            return &ComponentTypeOf<Base>::value;
+        else
+            return nullptr;
+    }
+    static constexpr bool complete() {
+        if constexpr (kBaseKnown)
+            return ComponentTypeOf<Base>::value.complete;
+        else
+            return false;
+    }
+    static constexpr ComponentType value{basePtr(), complete()};
+};
+inline constexpr ComponentType kUndescribedComponent{nullptr, false};
 }  // namespace detail
+
+inline const detail::ComponentType& Component::componentType() const {
+    return detail::kUndescribedComponent;
+}
+
+// The component as a T, or null: what dynamic_cast<T*> answers, without the RTTI walk for the classes
+// the engine knows (the component's class is T or names T among its bases).
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (detail::DescribedComponent<T>) {
+        const detail::ComponentType& type = c->componentType();
+        const detail::ComponentType* wanted = &detail::ComponentTypeOf<T>::value;
+        for (const detail::ComponentType* t = &type; t; t = t->base)
+            if (t == wanted) return static_cast<T*>(c);
+        if (type.complete) return nullptr;
+        return dynamic_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 // Derive concrete components from Behaviour<Self> (or Behaviour<Self, SomeComponentBase>).
 template <class T, class Base = Component>
 class Behaviour : public Base {
   public:
+    using ComponentSelf = T;
+    using ComponentBase = Base;
+
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
     int executionOrder() const override { return T::kExecutionOrder; }
     std::uint32_t hookMask() const override { return detail::hookMaskOf<T>(); }
+    const detail::ComponentType& componentType() const override {
+        if constexpr (detail::DescribedComponent<T>)
+            return detail::ComponentTypeOf<T>::value;
+        else
+            return detail::kUndescribedComponent;
+    }
 };
 
 }  // namespace ls
