@@ -301,7 +301,7 @@ void Engine::destroy(Component& component) {
     component.destroyed_ = true;
     for (auto& slot : routines_)
         if (slot->owner == &component) slot->stopped = true;
-    orderDirty_ = true;
+    removalsPending_ = true;
 }
 
 void Engine::destroy(GameObject& object, double seconds) {
@@ -340,7 +340,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject& object) {
         std::erase(parent->children_, &object.transform_);
         object.transform_.parent_ = nullptr;
     }
-    orderDirty_ = true;
+    // Taking a destroyed object out changes no one's order; the callers that move an object say so.
     return owned;
 }
 
@@ -353,6 +353,7 @@ void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPosit
     Vec3 scl = object.transform_.lossyScale();
     auto owned = detach(object);
     if (!owned) return;
+    orderDirty_ = true;
     if (newParent) {
         object.transform_.parent_ = &newParent->transform_;
         newParent->transform_.children_.push_back(&object.transform_);
@@ -390,7 +391,7 @@ void Engine::markDestroyed(GameObject& object) {
     }
     stopRoutinesOf(object);
     for (auto* child : object.transform_.children_) markDestroyed(*child->owner_);
-    orderDirty_ = true;
+    removalsPending_ = true;
 }
 
 void Engine::stopRoutinesOf(GameObject& object) {
@@ -482,17 +483,12 @@ void Engine::awakenComponents(std::vector<Component*> components) {
 
 // Execution order, then hierarchy order, then creation: the keys are read once, not per comparison.
 void Engine::sortByPassOrder(std::vector<Component*>& components) {
-    struct Keyed {
-        int order;
-        int hierarchy;
-        std::uint64_t creation;
-        Component* c;
-    };
-    std::vector<Keyed> keyed;
+    std::vector<PassKey>& keyed = passKeys_;
+    keyed.clear();
     keyed.reserve(components.size());
     for (auto* c : components)
         keyed.push_back({c->executionOrder(), c->gameObject_->hierarchyIndex_, c->creationId_, c});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::sort(keyed.begin(), keyed.end(), [](const PassKey& a, const PassKey& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.hierarchy != b.hierarchy) return a.hierarchy < b.hierarchy;
         return a.creation < b.creation;
@@ -501,10 +497,23 @@ void Engine::sortByPassOrder(std::vector<Component*>& components) {
 }
 
 void Engine::rebuildOrder() {
+    if (!orderDirty_) {
+        // Only removals since the last rebuild: the survivors keep their relative order (and their
+        // hierarchy indices still rise along it), so the lists only lose their destroyed entries.
+        for (auto* list : {&hooked_, &fixedList_, &updateList_, &lateList_})
+            std::erase_if(*list, [](Component* c) { return c->destroyed_; });
+        removalsPending_ = false;
+        return;
+    }
+    // Depth-first, parent before child, live objects only (what visitTree visits).
     int index = 0;
+    auto number = [&index](auto& self, GameObject& o) -> void {
+        if (o.destroyed_) return;
+        o.hierarchyIndex_ = index++;
+        for (auto* child : o.transform_.children_) self(self, *child->owner_);
+    };
     for (auto* scene : {persistentScene_.get(), activeScene_.get()})
-        for (auto& root : scene->roots_)
-            visitTree(*root, false, [&](GameObject& o) { o.hierarchyIndex_ = index++; });
+        for (auto& root : scene->roots_) number(number, *root);
     std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
     sortByPassOrder(hooked_);
     for (auto* list : {&fixedList_, &updateList_, &lateList_}) list->clear();
@@ -515,6 +524,7 @@ void Engine::rebuildOrder() {
         if (mask & kHookLateUpdate) lateList_.push_back(c);
     }
     orderDirty_ = false;
+    removalsPending_ = false;
 }
 
 void Engine::runStarts() {
@@ -522,7 +532,7 @@ void Engine::runStarts() {
     // ready through an enable, an activation or a new awake, which set startsDirty_.
     if (pendingStart_.empty() || !startsDirty_) return;
     startsDirty_ = false;
-    if (orderDirty_) rebuildOrder();
+    if (orderDirty_ || removalsPending_) rebuildOrder();
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
     sortByPassOrder(batch);
@@ -540,11 +550,14 @@ void Engine::runStarts() {
 }
 
 void Engine::runPass(std::uint32_t hook) {
-    if (orderDirty_) rebuildOrder();
-    // A snapshot: hooks may create or destroy objects; new components join at the next pass.
-    const std::vector<Component*> snapshot = hook == kHookFixedUpdate ? fixedList_
-                                             : hook == kHookUpdate    ? updateList_
-                                                                      : lateList_;
+    if (orderDirty_ || removalsPending_) rebuildOrder();
+    // A snapshot: hooks may create or destroy objects; new components join at the next pass. Its
+    // buffer is kept from pass to pass.
+    std::vector<Component*> snapshot = std::move(passSnapshot_);
+    const std::vector<Component*>& list = hook == kHookFixedUpdate ? fixedList_
+                                          : hook == kHookUpdate    ? updateList_
+                                                                   : lateList_;
+    snapshot.assign(list.begin(), list.end());
     for (auto* c : snapshot) {
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         switch (hook) {
@@ -561,6 +574,7 @@ void Engine::runPass(std::uint32_t hook) {
                 break;
         }
     }
+    passSnapshot_ = std::move(snapshot);
 }
 
 // ---------------------------------------------------------------------------------------------

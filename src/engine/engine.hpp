@@ -116,7 +116,7 @@ class Engine {
     void onHierarchyChanged() { orderDirty_ = true; }
     // Brings the hierarchy order (GameObject::hierarchyIndex) up to date.
     void refreshOrder() {
-        if (orderDirty_) rebuildOrder();
+        if (orderDirty_ || removalsPending_) rebuildOrder();
     }
     void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
     void retag(GameObject& object, const std::string& from, const std::string& to);
@@ -147,7 +147,7 @@ class Engine {
     void reapRoutines();
     void endOfFrame();
     void rebuildOrder();
-    static void sortByPassOrder(std::vector<Component*>& components);
+    void sortByPassOrder(std::vector<Component*>& components);
     void awakenTree(GameObject& root);
     void awakenComponents(std::vector<Component*> components);
     void enableComponent(Component& c);
@@ -189,8 +189,18 @@ class Engine {
     std::vector<Component*> hooked_;
     std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Component*> pendingStart_;
+    // Buffers kept between frames: a pass's snapshot and the sort keys of sortByPassOrder.
+    std::vector<Component*> passSnapshot_;
+    struct PassKey {
+        int order;
+        int hierarchy;
+        std::uint64_t creation;
+        Component* c;
+    };
+    std::vector<PassKey> passKeys_;
     bool startsDirty_ = false;
-    bool orderDirty_ = true;
+    bool orderDirty_ = true;        // objects or hooked components added or moved: renumber and sort
+    bool removalsPending_ = false;  // only destroys since the last rebuild: drop them from the lists
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;

@@ -139,6 +139,7 @@ class Input {
         Kind kind;
     };
     std::deque<Event> events_;
+    void deliverEvents();
     std::vector<Touch> touches_;
     std::vector<SteppedTouch> latched_, stepTouches_;
     std::vector<Key> pendingKeys_, keys_, latchedKeys_, stepKeys_;
