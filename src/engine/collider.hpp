@@ -28,6 +28,8 @@ class Collider : public Component {
 
     virtual WorldShape worldShape() const = 0;
     Aabb bounds() const;
+    // The world box around a shape (what bounds() gives for a collider of that shape).
+    static Aabb boundsOf(const WorldShape& shape);
 
     void onEnable() override;
     void onDisable() override;

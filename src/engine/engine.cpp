@@ -252,31 +252,37 @@ void Engine::retag(GameObject& object, const std::string& from, const std::strin
     if (to != "Untagged") tagged_[to].push_back(&object);
 }
 
-std::vector<GameObject*> Engine::taggedCandidates(std::string_view tag) const {
-    std::vector<GameObject*> out;
+void Engine::taggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
     if (tag == "Untagged") {
         forEachActive([&](GameObject& o) {
             if (o.tag_ == tag) out.push_back(&o);
         });
-        return out;
+        return;
     }
     auto it = tagged_.find(std::string(tag));
-    if (it == tagged_.end()) return out;
+    if (it == tagged_.end()) return;
     for (auto* o : it->second)
         if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
     const_cast<Engine*>(this)->refreshOrder();
     std::sort(out.begin(), out.end(),
               [](auto* a, auto* b) { return a->hierarchyIndex_ < b->hierarchyIndex_; });
-    return out;
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    auto all = taggedCandidates(tag);
+    std::vector<GameObject*> all;
+    taggedCandidates(tag, all);
     return all.empty() ? nullptr : all.front();
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
-    return taggedCandidates(tag);
+    std::vector<GameObject*> all;
+    taggedCandidates(tag, all);
+    return all;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    taggedCandidates(tag, out);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -688,8 +694,12 @@ int Engine::physicsStepsFor(double dt) const {
 void Engine::runFrame(double dt) {
     // 0. Frame-begin callbacks (the ad network's clock), work handed over from other threads, then
     // the frame clock.
-    auto callbacks = frameBeginCallbacks_;
+    // A snapshot (a callback may add or remove callbacks), in a buffer kept from frame to frame.
+    auto callbacks = std::move(frameBeginScratch_);
+    callbacks.assign(frameBeginCallbacks_.begin(), frameBeginCallbacks_.end());
     for (auto& [id, cb] : callbacks) cb();
+    callbacks.clear();
+    frameBeginScratch_ = std::move(callbacks);
     mainThread_.drain();
 
     const FrameClock clock = frameClock(dt);

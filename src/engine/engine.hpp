@@ -78,6 +78,8 @@ class Engine {
     // Lookups over active objects (persistent ones first, then the active scene), hierarchy order.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The same into `out` (its old contents replaced), for callers that look every frame.
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* find(std::string_view name) const;
     template <class T>
     T* findObjectOfType() const {
@@ -178,12 +180,12 @@ class Engine {
     Scene* buildingScene_ = nullptr;
     int pendingScene_ = -1;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedObservers_;
-    std::vector<std::pair<int, std::function<void()>>> frameBeginCallbacks_;
+    std::vector<std::pair<int, std::function<void()>>> frameBeginCallbacks_, frameBeginScratch_;
     int observerCounter_ = 0;
 
     // Live objects by tag (all but "Untagged"), so finds by tag do not walk the scene.
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
-    std::vector<GameObject*> taggedCandidates(std::string_view tag) const;
+    void taggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const;
     // Every live component with at least one hook, sorted in pass order when the order is clean;
     // then the same components split by hook (one list per pass), in the same order.
     std::vector<Component*> hooked_;

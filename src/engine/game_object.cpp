@@ -51,21 +51,10 @@ void GameObject::sendMessage(std::string_view name, float value) {
         if (!c->destroyed()) c->onMessage(name, value);
 }
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-Engine& Component::engine() const {
-    return gameObject_->engine();
-}
-
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     gameObject_->engine().onComponentEnabledChanged(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

@@ -130,6 +130,16 @@ class GameObject {
     bool persistent_ = false;
 };
 
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+inline Engine& Component::engine() const {
+    return gameObject_->engine();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
+
 template <class T>
 T* Component::getComponent() const {
     return gameObject_->getComponent<T>();
