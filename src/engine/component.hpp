@@ -25,6 +25,8 @@ struct ComponentType {
     const ComponentType* base;
     bool complete;
 };
+// The entry of a class the engine does not know (lookups of it ask the RTTI).
+inline constexpr ComponentType kUndescribedComponent{nullptr, false};
 }  // namespace detail
 
 enum HookBit : std::uint32_t {
@@ -80,7 +82,7 @@ class Component {
 
     std::uint64_t creationId() const { return creationId_; }
     // The class's entry for typed lookups (see componentAs); Behaviour<T> gives each class its own.
-    virtual const detail::ComponentType& componentType() const;
+    const detail::ComponentType& componentType() const { return *componentType_; }
 
     // The UI role of the component (UiRole; 0 for none), so the UI system sorts components without casts.
     virtual int uiRole() const { return 0; }
@@ -92,6 +94,9 @@ class Component {
   private:
     friend class Engine;
     friend class GameObject;
+    template <class, class>
+    friend class Behaviour;
+    const detail::ComponentType* componentType_ = &detail::kUndescribedComponent;
     GameObject* gameObject_ = nullptr;
     std::uint64_t creationId_ = 0;
     bool enabled_ = true;
@@ -144,12 +149,7 @@ struct ComponentTypeOf<T> {
     }
     static constexpr ComponentType value{basePtr(), complete()};
 };
-inline constexpr ComponentType kUndescribedComponent{nullptr, false};
 }  // namespace detail
-
-inline const detail::ComponentType& Component::componentType() const {
-    return detail::kUndescribedComponent;
-}
 
 // The component as a T, or null: what dynamic_cast<T*> answers, without the RTTI walk for the classes
 // the engine knows (the component's class is T or names T among its bases).
@@ -181,11 +181,17 @@ class Behaviour : public Base {
     }
     int executionOrder() const override { return T::kExecutionOrder; }
     std::uint32_t hookMask() const override { return detail::hookMaskOf<T>(); }
-    const detail::ComponentType& componentType() const override {
+
+  protected:
+    Behaviour() { this->componentType_ = entry(); }
+    Behaviour(const Behaviour& other) : Base(other) { this->componentType_ = entry(); }
+
+  private:
+    static constexpr const detail::ComponentType* entry() {
         if constexpr (detail::DescribedComponent<T>)
-            return detail::ComponentTypeOf<T>::value;
+            return &detail::ComponentTypeOf<T>::value;
         else
-            return detail::kUndescribedComponent;
+            return &detail::kUndescribedComponent;
     }
 };
 
