@@ -119,12 +119,12 @@ void Bot::beforeFrame(double dt) {
     }
     if (finished_ || !engine_->activeScene()) return;
     const std::string& scene = engine_->activeScene()->name();
-    if (scene == game::kLobbySceneName)
+    if (scene == game::kGameSceneName)  // most frames: the run
+        gameStep();
+    else if (scene == game::kLobbySceneName)
         lobbyStep();
     else if (scene == game::kStageSelectSceneName)
         stageSelectStep();
-    else if (scene == game::kGameSceneName)
-        gameStep();
     gesture_.advance(engine_->input(), dt);
 }
 

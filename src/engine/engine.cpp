@@ -172,6 +172,9 @@ GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, Sce
     copy->transform_.markDirty();
     map.add(&original, copy);
     map.add(&original.transform_, &copy->transform_);
+    copy->components_.reserve(original.components_.size());
+    copy->ownedChildren_.reserve(original.transform_.children_.size());
+    copy->transform_.children_.reserve(original.transform_.children_.size());
     for (auto& c : original.components_) {
         if (c->destroyed_) continue;
         auto clone = c->clone();
