@@ -21,12 +21,14 @@ class Transform;
 namespace detail {
 // A component class as getComponent sees it: its chain of component base classes up to Component.
 // `complete` says the chain is known all the way up; where it is not, lookups ask the RTTI instead.
+// `depth` counts the steps up to Component (0 for Component itself) when the chain is complete.
 struct ComponentType {
     const ComponentType* base;
     bool complete;
+    int depth;
 };
 // The entry of a class the engine does not know (lookups of it ask the RTTI).
-inline constexpr ComponentType kUndescribedComponent{nullptr, false};
+inline constexpr ComponentType kUndescribedComponent{nullptr, false, 0};
 }  // namespace detail
 
 enum HookBit : std::uint32_t {
@@ -129,7 +131,7 @@ template <class T>
 struct ComponentTypeOf;
 template <>
 struct ComponentTypeOf<Component> {
-    static constexpr ComponentType value{nullptr, true};
+    static constexpr ComponentType value{nullptr, true, 0};
 };
 template <DescribedComponent T>
 struct ComponentTypeOf<T> {
@@ -147,7 +149,13 @@ struct ComponentTypeOf<T> {
         else
             return false;
     }
-    static constexpr ComponentType value{basePtr(), complete()};
+    static constexpr int depth() {
+        if constexpr (kBaseKnown)
+            return ComponentTypeOf<Base>::value.depth + 1;
+        else
+            return 0;
+    }
+    static constexpr ComponentType value{basePtr(), complete(), depth()};
 };
 }  // namespace detail
 
@@ -158,11 +166,18 @@ T* componentAs(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else if constexpr (detail::DescribedComponent<T>) {
-        const detail::ComponentType& type = c->componentType();
+        const detail::ComponentType* type = &c->componentType();
         const detail::ComponentType* wanted = &detail::ComponentTypeOf<T>::value;
-        for (const detail::ComponentType* t = &type; t; t = t->base)
+        if (type == wanted) return static_cast<T*>(c);
+        if (type->complete) {
+            // A complete chain holds only complete entries, each at its own depth: T can only sit at
+            // its depth.
+            if (!wanted->complete || type->depth <= wanted->depth) return nullptr;
+            for (int up = type->depth - wanted->depth; up > 0; --up) type = type->base;
+            return type == wanted ? static_cast<T*>(c) : nullptr;
+        }
+        for (const detail::ComponentType* t = type; t; t = t->base)
             if (t == wanted) return static_cast<T*>(c);
-        if (type.complete) return nullptr;
         return dynamic_cast<T*>(c);
     } else {
         return dynamic_cast<T*>(c);
