@@ -148,6 +148,10 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     ref.isTemplate_ = parent->isTemplate_;
     ref.persistent_ = parent->persistent_;
     ref.transform_.parent_ = &parent->transform_;
+    if (parent->ownedChildren_.capacity() == 0) {  // room for a few children at once
+        parent->ownedChildren_.reserve(4);
+        parent->transform_.children_.reserve(4);
+    }
     parent->transform_.children_.push_back(&ref.transform_);
     parent->ownedChildren_.push_back(std::move(obj));
     ref.activeInHierarchy_ = !ref.isTemplate_ && parent->activeInHierarchy_;

@@ -39,6 +39,7 @@ GameObject* GameObject::findChild(std::string_view name) const {
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    if (components_.capacity() == 0) components_.reserve(4);  // most objects have a few
     components_.push_back(std::move(component));
     engine_->onComponentAttached(*raw);
 }
