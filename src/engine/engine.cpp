@@ -437,7 +437,7 @@ void Engine::onActiveChanged(GameObject& object) {
 
 void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
     std::vector<Component*> toAwaken, toEnable;
-    std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pActive) {
+    auto walk = [&](auto& self, GameObject& o, bool pActive) -> void {
         if (o.destroyed_) return;
         bool now = pActive && o.activeSelf_;
         if (now == o.activeInHierarchy_) return;
@@ -455,9 +455,9 @@ void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
                     toEnable.push_back(c.get());
             }
         }
-        for (auto* child : o.transform_.children_) walk(*child->owner_, now);
+        for (auto* child : o.transform_.children_) self(self, *child->owner_, now);
     };
-    walk(root, parentActive);
+    walk(walk, root, parentActive);
     if (!toEnable.empty()) startsDirty_ = true;
     for (auto* c : toEnable)
         if (!c->destroyed_ && c->gameObject_->activeInHierarchy_) c->onEnable();
@@ -476,8 +476,15 @@ void Engine::onComponentEnabledChanged(Component& c) {
 void Engine::awakenComponents(std::vector<Component*> components) {
     // Every caller gathers its batch depth-first, parent before child and in creation order, so the
     // batch is already in hierarchy order: only the execution order needs sorting.
-    std::stable_sort(components.begin(), components.end(),
-                     [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); });
+    auto earlier = [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); };
+    if (components.size() <= 16) {
+        // A small batch (an instantiation, an activation): a stable insertion sort, no buffer.
+        for (std::size_t i = 1; i < components.size(); ++i)
+            for (std::size_t j = i; j > 0 && earlier(components[j], components[j - 1]); --j)
+                std::swap(components[j], components[j - 1]);
+    } else {
+        std::stable_sort(components.begin(), components.end(), earlier);
+    }
     for (auto* c : components) {
         if (c->awoken_ || c->destroyed_ || !c->gameObject_->activeInHierarchy_) continue;
         c->awoken_ = true;
