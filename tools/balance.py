@@ -40,6 +40,7 @@ BOTS = ["idle", "random", "casual", "greedy"]
 LEVELS_BELOW = 10  # "greedy ten levels below A(s)"
 SIM_SECONDS = 300  # one sim never needs this long; longer is a hang
 PART_VERSION = 1
+RUNS_PER_SEED = 10007  # most fresh runs per stage and seed; --seeds at most 999
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -108,11 +109,17 @@ def campaign(task):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def sweep_seed(stage, seed):
+    """The first run's seed of a sweep (run k plays with seed S + k - 1): every stage and seed gets a block of
+    RUNS_PER_SEED seeds of its own, so that no two sampled stages share a course."""
+    return (stage * 1000 + seed) * RUNS_PER_SEED
+
+
 def sweep(task):
     """Clears out of `runs` fresh runs of one bot on one stage at one level."""
     lanesmash, stage, level, bot, seed, runs, label = task
     lines = sim(lanesmash, ["--stage", str(stage), "--level", str(level), "--bot", bot, "--fresh",
-                            "--runs", str(runs), "--seed", str(seed * 7919 + stage)])
+                            "--runs", str(runs), "--seed", str(sweep_seed(stage, seed))])
     return {"stage": stage, "level": level, "bot": label, "seed": seed, "runs": len(lines),
             "clears": sum(l["result"] == "clear" for l in lines)}
 
@@ -239,7 +246,12 @@ def targets(results, rates):
             out.append((name, "no sampled stage", None))
             return
         inside = [s for s, r in pts.items() if lo <= r <= hi]
-        worst = max(pts.items(), key=lambda kv: max(lo - kv[1], kv[1] - hi))
+
+        # How far past (or how close to) a bound a rate lies; a bound at 0 % or 100 % is no edge to be near.
+        def past(r):
+            return max(lo - r if lo > 0 else -1.0, r - hi if hi < 1 else -1.0)
+
+        worst = max(pts.items(), key=lambda kv: past(kv[1]))
         out.append((name, f"{len(inside)}/{len(pts)} stages; worst: stage {worst[0]} at {worst[1]:.0%}",
                     len(inside) == len(pts)))
 
@@ -400,6 +412,8 @@ def main():
     o = p.parse_args()
     if min(o.seeds, o.runs, o.campaign_seeds, o.dead_end, o.jobs) < 1:
         p.error("--seeds, --runs, --campaign-seeds, --dead-end and --jobs need counts >= 1")
+    if o.seeds > 999 or o.runs > RUNS_PER_SEED:
+        p.error(f"--seeds goes up to 999 and --runs up to {RUNS_PER_SEED}")
     if o.campaign_to is not None and not 1 <= o.campaign_to <= 300:
         p.error("--campaign-to needs a stage from 1 to 300")
     if o.shard[1] > 1 and not o.part:

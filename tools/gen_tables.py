@@ -50,8 +50,8 @@ MAX_COST = 1_000_000_000  # levels past the campaign's last one all cost this mu
 EARLY_LEVEL, EARLY_GROWTH = 8, 1.3
 LATE_LEVEL, ATK_GROWTH = 18, 1.15
 ATK_LATE_GROWTH = 1.008
-# Hit points per point of attack power, from the first level to LATE_LEVEL. With 9, a normal block on a
-# 10-wall course needs more than a power item.
+# Hit points per point of attack power, from the first level to LATE_LEVEL. With 9, a power item (x4)
+# breaks a normal block of a course of 15 walls or more, so that taking one is worth a swipe.
 HP_PER_ATK = (9.0, 9.0)
 
 
@@ -84,14 +84,21 @@ LEVEL_KNOTS = [(1, 1.0), (20, 10.5), (300, 17.5)]
 WEAK_LAG = 3  # the weak block breaks from this many levels below the efficient player's level
 # Failed hits on normal blocks that take the efficient player's full hit points, per wall count, on an
 # ordinary stage and on every tenth stage (a harder one).
-HITS_TO_DIE = {10: (3, 3), 15: (4, 4), 20: (5, 5), 25: (6, 6)}
+HITS_TO_DIE = {15: (4, 4), 20: (5, 5), 25: (6, 6)}
 # Where in its band the damage of a hit lies: 0 just enough for that many hits, towards 1 just short of
 # one hit fewer. Low damage forgives a player who is a level behind; high damage does not.
 ORDINARY_DAMAGE, HARD_DAMAGE, SAME_HITS_HARD_DAMAGE = 0.05, 0.05, 0.85
 
 
+# Course lengths. Ten walls only for the first stages, which teach: on a ten-wall course one lucky big item
+# (seven seconds of breaking everything, three or four walls) decides too much of the run, and a player who
+# never steers clears about 7 % of runs whatever the blocks' numbers (2 % when two failed hits lose, but
+# then a casual player clears under half). Fifteen walls part the two: about 2 % against 70 %.
+LAST_SHORT_STAGE = FIRST_REAL_STAGE - 1
+
+
 def walls(stage):
-    if stage <= 30:
+    if stage <= LAST_SHORT_STAGE:
         return 10
     if stage <= 90:
         return 15
@@ -104,7 +111,9 @@ def items(stage):
     """(min power, max power, min heal, max heal)."""
     extra = (stage - 1) * 5 // ROWS  # 0 early, up to 4 late
     power_min = 1 + extra
-    heal_min = 1 + extra // 2
+    # Courses of 20 walls or more carry at least two heal items: with one or two on stages 91-120, a casual
+    # player a level behind (as in a campaign) cleared 40 % of runs, and a campaign came near a dead end.
+    heal_min = max(1 + extra // 2, 2 if walls(stage) >= 20 else 1)
     return power_min, power_min + 1, heal_min, heal_min + 1
 
 
@@ -336,6 +345,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     parser.add_argument("--verbose", action="store_true", help="with --lab: print the clear rates")
     args = parser.parse_args()
+    if args.lab_stages and not (1 <= args.seeds <= 999 and 1 <= args.runs <= balance.RUNS_PER_SEED):
+        parser.error(f"--seeds goes from 1 to 999 and --runs from 1 to {balance.RUNS_PER_SEED}")
 
     stages, players = stage_rows(), player_rows()
     problems, levels = check(stages, players)

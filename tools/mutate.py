@@ -145,22 +145,46 @@ def parse_lines(spec):
 NOT_HEADLESS = "^(platform|tools)/"
 
 
-def headless_tests(build):
+def headless_targets(build):
+    """The programs the headless tests run: those of their command lines that the build makes (a test
+    may be a script run on the game's executable, as the replay regression is)."""
     out = subprocess.run(["ctest", "--test-dir", str(build), "--show-only=json-v1"],
                          capture_output=True, text=True, check=True).stdout
-    names = [t["name"] for t in json.loads(out)["tests"]]
-    return [n.replace("/", "_") for n in names if not re.match(NOT_HEADLESS, n)]
+    root = build.resolve()
+    targets = []
+    for test in json.loads(out)["tests"]:
+        if re.match(NOT_HEADLESS, test["name"]):
+            continue
+        for arg in test.get("command", []):
+            path = Path(arg)
+            if path.is_absolute() and path.parent == root and path.name not in targets:
+                targets.append(path.name)
+    return targets
 
 
 class Runner:
     def __init__(self, args):
         self.args = args
         self.build = Path(args.build_dir)
-        self.targets = ["lanesmash_game"] + headless_tests(self.build)
+        self.targets = ["lanesmash_game"] + headless_targets(self.build)
 
     def rebuild(self):
         cmd = ["cmake", "--build", str(self.build), "-j", str(self.args.jobs), "--target", *self.targets]
-        return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        # A linker can hang for good on a loaded machine (lld was seen waiting on a lock with no CPU);
+        # a build that overruns is stopped with all its children and tried once more.
+        for _ in range(2):
+            build = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
+            try:
+                return build.wait(timeout=self.args.build_timeout) == 0
+            except subprocess.TimeoutExpired:
+                os.killpg(build.pid, signal.SIGKILL)
+                build.wait()
+            except BaseException:
+                os.killpg(build.pid, signal.SIGKILL)
+                build.wait()
+                raise
+        return False
 
     def tests_pass(self):
         cmd = ["ctest", "--test-dir", str(self.build), "-E", NOT_HEADLESS, "-j", str(self.args.jobs),
@@ -197,6 +221,8 @@ def main():
     parser.add_argument("--lines", help="only these lines: 10-40,55 (with one file)")
     parser.add_argument("--timeout", type=int, default=60, help="seconds per test (default 60)")
     parser.add_argument("--jobs", type=int, default=6, help="build and test jobs (default 6)")
+    parser.add_argument("--build-timeout", type=int, default=900,
+                        help="seconds a rebuild may take before it is stopped and tried again (default 900)")
     parser.add_argument("--list", action="store_true", help="list the mutations and stop")
     parser.add_argument("--report", type=Path, help="also write every result to this JSON file")
     args = parser.parse_args()

@@ -8,6 +8,9 @@
 #include "engine/clean_text.hpp"
 #ifdef LANESMASH_WINDOW_EXECUTABLE
 #include "app/window_play.hpp"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #else
 #include "app/window_exec.hpp"
 #endif
@@ -15,6 +18,13 @@
 // Built twice: `lanesmash` (headless; it hands windowed play to the other one) and `lanesmash-window`
 // (the same command line with the desktop backend linked in).
 int main(int argc, char** argv) {
+#if defined(LANESMASH_WINDOW_EXECUTABLE) && defined(__GLIBC__)
+    // Every thread that allocates gets a malloc arena of its own by default, and the window's process
+    // has dozens (the start-up's workers, the GL driver's rasteriser threads), each keeping its freed
+    // memory. Two arenas hold the same data in about 2 MiB less; none of these threads allocates in a
+    // hot loop.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef LANESMASH_WINDOW_EXECUTABLE

@@ -61,9 +61,6 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         error = std::string("no display: cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    // Game controllers are welcome, not needed: without the subsystem the game plays on.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        std::fprintf(stderr, "lanesmash: no game controller support: %s\n", SDL_GetError());
     // Without an X or Wayland display (or a phone's screen) SDL falls back to drivers that draw nowhere a
     // player can see (offscreen, dummy) or take over the console (kmsdrm); those only when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -176,6 +173,13 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+void Window::openControllers() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    // Game controllers are welcome, not needed: without the subsystem the game plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "lanesmash: no game controller support: %s\n", SDL_GetError());
 }
 
 void Window::swap() {

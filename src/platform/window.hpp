@@ -48,6 +48,9 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     void swap();
+    // Starts SDL's game controller support (the frame loop does once the first frame is shown; plugged-in
+    // controllers then arrive as device-added events). A failure is one line on stderr.
+    void openControllers();
     // Re-reads the sizes and sets the GL viewport; true when the window or drawable size changed. The
     // frame loop calls it every frame: without a window manager a full-screen switch arrives with no
     // resize event.

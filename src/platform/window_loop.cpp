@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <unistd.h>
 #include "platform/gl.hpp"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +182,6 @@ bool WindowLoop::init(std::string& error, std::future<PreparedFonts> fonts) {
         !m.ui.init(m.window.dialect(), error))
         return false;
     if (!warning.empty()) std::fprintf(stderr, "lanesmash: %s\n", warning.c_str());
-    if (std::string why = m.mixer.open(); !why.empty()) std::fprintf(stderr, "lanesmash: %s\n", why.c_str());
     m.resized(true);
     m.placeColumn();
     m.engine.input().setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
@@ -203,6 +205,10 @@ bool WindowLoop::inBackground() const {
     return impl_->background;
 }
 
+bool WindowLoop::soundDeviceOpen() const {
+    return impl_->mixer.hasDevice();
+}
+
 bool WindowLoop::soundPaused() const {
     return impl_->mixer.paused();
 }
@@ -212,6 +218,12 @@ std::string WindowLoop::statsLine(const FrameTimes& t, const std::string& prefix
     std::snprintf(buf, sizeof buf, "%s: median %.2f p99 %.2f max %.2f", prefix.c_str(), t.median, t.p99,
                   t.max);
     return buf;
+}
+
+void WindowLoop::openAudio() {
+    if (impl_->mixer.hasDevice()) return;
+    if (std::string why = impl_->mixer.open(); !why.empty())
+        std::fprintf(stderr, "lanesmash: %s\n", why.c_str());
 }
 
 int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
@@ -308,6 +320,16 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         if (ending) running = false;
         if (!m.background) m.window.swap();
         if (frame == 1 && o.frameStats) firstFrameMs = msSinceProcessStart();
+        if (frame == 1 && running) {
+            // What the first picture does not need waits until it is on screen: the audio device (a
+            // sound server's round trips), the game controllers (a scan of the input devices), and
+            // handing the start-up threads' freed scratch (synthesis, glyph baking) back.
+            openAudio();
+            m.window.openControllers();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        }
     }
 
     if (o.frameStats && !frameMs.empty()) {

@@ -63,7 +63,8 @@ class WindowLoop {
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
 
-    // GL resources, fonts and the audio device (a missing device is one log line, not an error).
+    // GL resources and fonts. The audio device is opened by run() once the first frame is shown (a
+    // missing device is one log line, not an error); until then the sound keeps its time silently.
     bool init(std::string& error);
     // The same with the fonts prepared on another thread (PreparedFonts::make), taken when needed.
     bool init(std::string& error, std::future<PreparedFonts> fonts);
@@ -75,9 +76,13 @@ class WindowLoop {
     // "frame ms: median M p99 P max X"
     static std::string statsLine(const FrameTimes& t, const std::string& prefix = "frame ms");
 
+    // Opens the audio device now (run() does after the first frame); nothing when it is open.
+    void openAudio();
+
     // The app is in the background (no drawing, the sound device stopped).
     bool inBackground() const;
     bool soundPaused() const;
+    bool soundDeviceOpen() const;
 
   private:
     struct Impl;

@@ -1,6 +1,8 @@
 // Pushes a phone's events into SDL's real event queue while the windowed game runs a stage in a
 // portrait window, and checks what the game made of them:
 //   platform_window_events_check
+// Start-up: the sound device and game controller support, left until the first frame is shown, are
+// on by then.
 // Touches: a tap on START (with the mouse clicks SDL makes up from touches) starts the run once; a
 // finger's swipe changes lane; a second finger's swipe while the first rests does not (the first
 // touch is the one the run reads), and the mouse drags SDL makes up from touches never show as a
@@ -220,6 +222,11 @@ int main() {
             return std::string(line);
         };
         s.waitFrames(3);
+        // Both wait for the first frame to be shown, and neither may be forgotten.
+        s.expect("the sound device is open once the first frame is shown",
+                 [&] { return loop.soundDeviceOpen(); });
+        s.expect("game controller support is on once the first frame is shown",
+                 [] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; });
         s.tap(1, centreOf(&h.ui().ingameUI, "StartButton"));
         s.waitUntil("a tap on START (and the mouse click SDL makes of it) starts the run", running);
         s.push([&] { lane = laneOf(); });

@@ -10,17 +10,23 @@
 #include "engine/fracture/fracture.hpp"
 #include "engine/fracture/fracture_debris.hpp"
 #include "engine/mesh_renderer.hpp"
+#include "engine/particle_effect.hpp"
 #include "engine/ui/text.hpp"
 #include "game/course/course_fixture.hpp"
 #include "game/course/item_ability.hpp"
 #include "game/course/wall.hpp"
 #include "game/course/wall_stats.hpp"
+#include "game/run/player_effect.hpp"
 
 namespace {
 
 using game::InGameState;
 using MoveState = game::PlayerControl::MoveState;
 using test::RunFixture;
+
+game::PlayerEffect& effects(RunFixture& f) {
+    return *f.manager().player->getComponent<game::PlayerEffect>();
+}
 
 struct BlockCase {
     const char* name;
@@ -60,6 +66,9 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
     EXPECT_EQ(f.control().State(), c.state);
     // The punch zone in front of the blocks swings the fist once, whatever the outcome.
     EXPECT_EQ(f.manager().player->getComponent<ls::Animator>()->triggerCount("Punch"), 1);
+    // A broken block bursts from the fist; a knock-back (also the one that ends the run) shows its own.
+    EXPECT_EQ(effects(f).attackEffect->everPlayed(), c.broke);
+    EXPECT_EQ(effects(f).knockBackEffect->everPlayed(), !c.broke);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(wall->child(i)->getComponent<ls::BoxCollider>()->isTrigger());
 
     const bool ended = c.state == MoveState::GameOver;
@@ -105,6 +114,7 @@ TEST(PlayerCollision, APowerItemLastsForOneBlockAndDoesNotStack) {
     f.h.step(60);
     EXPECT_EQ(f.h.engine.findAllWithTag("PowerItem").size(), 0u);
     EXPECT_EQ(f.stats().TotalPower(), 120);
+    EXPECT_TRUE(effects(f).powerEffect->everPlayed());
     ls::GameObject* wall = f.walls().front();
     for (int i = 0; i < 3; ++i) wall->child(i)->getComponent<game::WallStats>()->SetWallHp(100);
     ASSERT_TRUE(
@@ -128,10 +138,12 @@ TEST(PlayerCollision, AHealItemRestoresEveryHitPoint) {
     f.start();
     f.clearItems();
     f.stats().SetCurrentHp(1);
+    EXPECT_FALSE(effects(f).healEffect->everPlayed());
     f.placeItem(1, {0, 1, -97});
     f.h.step(30);
     EXPECT_EQ(f.stats().CurrentHp(), f.stats().MaxHp());
     EXPECT_EQ(f.h.engine.findAllWithTag("HpItem").size(), 0u);
+    EXPECT_TRUE(effects(f).healEffect->everPlayed());
 }
 
 TEST(PlayerCollision, TheBlockAfterTheBigStateStillBreaksAt99999) {

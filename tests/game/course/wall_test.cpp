@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/mesh_renderer.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/course/collision_points.hpp"
 #include "game/course/course_fixture.hpp"
@@ -56,6 +59,39 @@ TEST(Wall, DestroyMeshHidesTheBlocksAndTheirNumbers) {
     // The template is untouched.
     EXPECT_TRUE(
         f.course().wallPrefab->findChild("Original Mesh2")->getComponent<ls::MeshRenderer>()->enabled());
+}
+
+// What the run camera has to show: ground under all three lanes from the start to the finish line,
+// and on every block a number the size of the block's face, not a sliver.
+TEST(Wall, TheGroundRunsUnderTheLanesAndTheNumbersHaveTheirSize) {
+    RunFixture f;
+    f.start();
+    ls::GameObject* finish = f.course().placedEndTrigger();
+    ASSERT_NE(finish, nullptr);
+    std::vector<ls::GameObject*> ground;
+    f.h.engine.forEachActive([&](ls::GameObject& o) {
+        if (o.name() == "Ground" && o.getComponent<ls::MeshRenderer>()) ground.push_back(&o);
+    });
+    ASSERT_FALSE(ground.empty());
+    for (float z = f.player().position().z; z <= finish->transform().position().z; z += 1)
+        for (float x : {-3.0f, 0.0f, 3.0f}) {
+            const bool under = std::any_of(ground.begin(), ground.end(), [&](ls::GameObject* g) {
+                const ls::Vec3 c = g->transform().position(), size = g->transform().lossyScale();
+                return std::fabs(x - c.x) <= size.x / 2 && std::fabs(z - c.z) <= size.z / 2;
+            });
+            ASSERT_TRUE(under) << "no ground at x " << x << ", z " << z;
+        }
+
+    for (int i = 0; i < 3; ++i) {
+        ls::GameObject& canvas =
+            f.walls().front()->child(i)->getComponentInChildren<ls::Text>()->gameObject();
+        ls::GameObject* labelRoot = canvas.parent();
+        ASSERT_NE(labelRoot, nullptr);
+        const ls::Vec2 rect = labelRoot->getComponent<ls::RectTransform>()->size();
+        const ls::Vec3 scale = labelRoot->transform().lossyScale();
+        EXPECT_GT(std::fabs(rect.x * scale.x), 1.5f) << i;
+        EXPECT_GT(std::fabs(rect.y * scale.y), 1.5f) << i;
+    }
 }
 
 }  // namespace

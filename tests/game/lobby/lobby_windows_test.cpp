@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
@@ -160,6 +165,41 @@ TEST_F(LobbyWindows, ReturnToTheLobbyKeepsOnePersistentSetOfEachService) {
     press("OptionButton");
     step();
     EXPECT_FLOAT_EQ(options().volumeSlider[0]->value(), 0.6f);
+}
+
+}  // namespace
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio (1 for the same colour, 21 for black on white).
+float luminance(ls::Color c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float contrast(ls::Color a, ls::Color b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST_F(LobbyWindows, EveryButtonsCaptionStandsOutFromItsFace) {
+    auto check = [&](const char* where) {
+        int captions = 0;
+        engine().forEachObject([&](ls::GameObject& o) {
+            const auto* face = o.getComponent<ls::Image>();
+            if (o.destroyed() || !o.getComponent<ls::Button>() || !face) return;
+            for (int i = 0; i < o.childCount(); ++i) {
+                const auto* caption = o.child(i)->getComponent<ls::Text>();
+                if (!caption || caption->text.empty()) continue;
+                ++captions;
+                EXPECT_GE(contrast(caption->color, face->color), 2.0f) << where << ": " << o.name();
+            }
+        });
+        EXPECT_GT(captions, 3) << where;
+    };
+    check("lobby");
+    press("StartButton");
+    step();
+    check("stage select");
 }
 
 }  // namespace

@@ -285,6 +285,13 @@ TEST_F(StageSelect, LevelUpLooksDisabledWithoutGoldAndShakesWhenPressedThen) {
     EXPECT_FALSE(look.shaking()) << "a level-up that happens does not shake";
     step();
     EXPECT_EQ(face.color, look.greyed) << "the gold is spent";
+
+    // The last level: greyed whatever the gold.
+    player().SetCurLevel(player().MaxLevel());
+    player().Init();
+    player().SetGold(2000000000);
+    step();
+    EXPECT_EQ(face.color, look.greyed);
 }
 
 TEST_F(StageSelect, ClearedStagesAreTickedInTheList) {
@@ -295,6 +302,12 @@ TEST_F(StageSelect, ClearedStagesAreTickedInTheList) {
         EXPECT_EQ(look.cleared(), stage < 3) << stage;
         ASSERT_NE(look.mark, nullptr);
         EXPECT_EQ(look.mark->enabled(), stage < 3) << stage;
+        const ls::Color face = object(name).getComponent<ls::Image>()->color;
+        EXPECT_EQ(face == look.clearedColor, stage < 3) << stage;
+        EXPECT_EQ(face.a, 1) << stage;
+        if (stage < 3) {
+            EXPECT_TRUE(face.g > face.r && face.g > face.b) << "a cleared stage shows green";
+        }
         EXPECT_EQ(object(name).getComponentInChildren<ls::Text>()->text,
                   game::StageScrollUI::StageLabel(stage));
     }

@@ -61,10 +61,17 @@ TEST(HitFeedback, AKnockBackShakesFlashesRedAndRaisesTheDamageThenSettles) {
     EXPECT_GT(f.feedback().damageLabel->position().y, labelY) << "the damage rises";
     EXPECT_LT(f.feedback().edgeFlash->color.a, 0.5f) << "the flash fades";
 
+    const ls::Color red = f.feedback().damageText->color;
+    EXPECT_TRUE(red.r > 0.8f && red.g < 0.5f && red.b < 0.5f) << "the damage is red";
+    EXPECT_EQ(red.a, 1) << "fully shown for the first half second";
+
     f.seconds(0.3f);
     EXPECT_EQ(f.feedback().edgeFlash->color.a, 0);
     EXPECT_EQ(f.lens().viewOffset, ls::Vec3{}) << "the shake is over";
-    f.seconds(0.5f);
+    f.seconds(0.2f);
+    // Fading evenly over the second half: about a third left 0.83 s after the hit.
+    EXPECT_NEAR(f.feedback().damageText->color.a, 0.33f, 0.12f);
+    f.seconds(0.3f);
     EXPECT_FALSE(f.feedback().labelShown());
 }
 

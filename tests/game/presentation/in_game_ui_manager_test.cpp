@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -42,8 +43,10 @@ TEST(InGameUImanager, TutorialOnTakesThreeTapsThroughTheSteps) {
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
     EXPECT_FALSE(startButton(s).activeSelf());
 
-    s.tapScreen();
+    // The steps lie over the whole screen: a tap where the pause button shows is a tutorial tap.
+    s.tap(s.engine.ui().screenCenter(*s.engine.find("PauseButton")));
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(s.manager().GameState(), InGameState::Tutorial);
     s.tapScreen();
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(ui.tutorialUI->activeSelf());

@@ -27,6 +27,37 @@ TEST(SynthTest, PhraseReadsPitchesChordsRestsAndLengths) {
     EXPECT_FALSE(notes[4].tied);
     EXPECT_DOUBLE_EQ(notes[4].beat, 8.0);
     EXPECT_DOUBLE_EQ(notes[4].beats, 1.0);
+
+    // Every letter, and the sharps and flats across an octave's edge, at its MIDI pitch.
+    const std::vector<Note> scale = phrase("A4 B4 C4 D4 E4 F4 G4 B#3 Cb4 Bb3 G#9 C0");
+    const float midi[] = {69, 71, 60, 62, 64, 65, 67, 60, 59, 58, 128, 12};
+    ASSERT_EQ(scale.size(), std::size(midi));
+    for (std::size_t i = 0; i < scale.size(); ++i) EXPECT_FLOAT_EQ(scale[i].pitch, midi[i]) << i;
+}
+
+TEST(SynthTest, EachWaveSoundsAtItsPitchWithItsLevel) {
+    struct Case {
+        Wave wave;
+        double rms;  // of the ideal shape at full scale
+    };
+    for (const Case c : {Case{Wave::Sine, 0.7071}, Case{Wave::Triangle, 0.5774}, Case{Wave::Saw, 0.5774},
+                         Case{Wave::Square, 1.0}}) {
+        SCOPED_TRACE(int(c.wave));
+        Oscillator osc(c.wave);
+        double sum = 0, mean = 0;
+        int rises = 0;
+        float last = osc.next(441.0);
+        for (int i = 1; i < kSampleRate; ++i) {
+            const float v = osc.next(441.0);
+            sum += double(v) * v;
+            mean += v;
+            if (last < 0 && v >= 0) ++rises;
+            last = v;
+        }
+        EXPECT_NEAR(std::sqrt(sum / kSampleRate), c.rms, 0.04);
+        EXPECT_NEAR(mean / kSampleRate, 0.0, 0.01) << "no offset";
+        EXPECT_NEAR(rises, 441, 2) << "one cycle per period";
+    }
 }
 
 TEST(SynthTest, PhraseRejectsMalformedTokens) {
