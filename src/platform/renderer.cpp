@@ -1,25 +1,31 @@
 #include "platform/renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace ls::platform {
 namespace {
 
 // Fog shared by every lit or blended pass: exp2 beyond a clear zone, toward the horizon colour.
+// The density comes premultiplied by sqrt(log2 e), so exp(-d * d) is the cheaper exp2(-d' * d').
+// `toCamera` is the point less the camera's position, interpolated per pixel where it must be.
 constexpr const char* kFogFn = R"(
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogDensity;
-uniform vec3 uCameraPos;
-float fogAmount(vec3 world) {
-    float d = max(distance(world, uCameraPos) - uFogStart, 0.0) * uFogDensity;
-    return clamp(1.0 - exp(-d * d), 0.0, 1.0);
+float fogAmount(vec3 toCamera) {
+    float d = max(length(toCamera) - uFogStart, 0.0) * uFogDensity;
+    return 1.0 - exp2(-d * d);
 }
 )";
 
+// The meshes are flat shaded (a triangle's three corners share normal and tint), so the light is
+// worked out once per corner and the triangle takes it unchanged (flat); only the fog, which
+// changes across a face, is left to the pixel.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -29,91 +35,90 @@ layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iExtra;  // x: emission (0 lit .. 1 unlit glow)
+layout(location = 8) in vec4 iNormal0;  // the normal matrix's columns; iNormal0.w: emission
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out float vEmission;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+flat out vec4 vColor;
+out vec3 vToCamera;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    // Inverse transpose keeps face normals right under non-uniform scale (stretched floors, walls).
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
-    vColor = vec4(aTint, 1.0) * iColor;
-    vEmission = iExtra.x;
+    vToCamera = w.xyz - uCameraPos;
+    vec3 n = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * aNormal);
+    float sun = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 base = aTint * iColor.rgb;
+    vec3 c = base * (ambient + uSunColor * sun);
+    vColor = vec4(mix(c, base, clamp(iNormal0.w, 0.0, 1.0)), iColor.a);
     gl_Position = uViewProj * w;
 }
 )";
 
 constexpr const char* kMeshFs = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in float vEmission;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+flat in vec4 vColor;
+in vec3 vToCamera;
 out vec4 fragColor;
 FOG_FN
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 c = vColor.rgb * (ambient + uSunColor * sun);
-    c = mix(c, vColor.rgb, clamp(vEmission, 0.0, 1.0));
-    c = mix(c, uFogColor, fogAmount(vWorld));
-    fragColor = vec4(c, vColor.a);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fogAmount(vToCamera)), vColor.a);
 }
 )";
 
+// The view ray is linear across the screen, so the corners give it and the pixel only normalises.
 constexpr const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFs = R"(
-in vec2 vNdc;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
 uniform vec2 uTanHalf;
 uniform float uShiftY;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vDir = uForward + uRight * p.x * uTanHalf.x + uUp * (p.y + uShiftY) * uTanHalf.y;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(
+in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * (vNdc.y + uShiftY) * uTanHalf.y);
+    vec3 dir = normalize(vDir);
     float t = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(t, 0.55));
-    float glow = pow(max(dot(dir, uSunDir), 0.0), 48.0);
-    c += vec3(1.0, 0.95, 0.8) * glow * 0.35;
+    // The sun's glow, pow(s, 48) by squaring.
+    float s = max(dot(dir, uSunDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    c += vec3(1.0, 0.95, 0.8) * (s16 * s16 * s16 * 0.35);
     fragColor = vec4(c, 1.0);
 }
 )";
 
+// Blob shadows and particles are small, so their fog is taken at the corners.
 constexpr const char* kShadowVs = R"(
 layout(location = 0) in vec4 iShadow;   // xyz ground point, w radius
 layout(location = 1) in float iStrength;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 out vec2 vLocal;
 out float vStrength;
-out vec3 vWorld;
+FOG_FN
 void main() {
     int c = gl_VertexID;
     vec2 corners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
     vec2 l = corners[c];
     vLocal = l;
-    vStrength = iStrength;
     vec3 w = iShadow.xyz + vec3(l.x * iShadow.w, 0.02, l.y * iShadow.w);
-    vWorld = w;
+    vStrength = iStrength * (1.0 - fogAmount(w - uCameraPos));
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -121,15 +126,12 @@ void main() {
 constexpr const char* kShadowFs = R"(
 in vec2 vLocal;
 in float vStrength;
-in vec3 vWorld;
 uniform vec3 uShadowColor;
 out vec4 fragColor;
-FOG_FN
 void main() {
     float r = length(vLocal);
-    float a = (1.0 - smoothstep(0.25, 1.0, r)) * vStrength;
-    a *= 1.0 - fogAmount(vWorld);
-    fragColor = vec4(uShadowColor, a);
+    if (r >= 1.0) discard;  // the quad's corners: nothing to blend
+    fragColor = vec4(uShadowColor, (1.0 - smoothstep(0.25, 1.0, r)) * vStrength);
 }
 )";
 
@@ -139,16 +141,16 @@ layout(location = 1) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform vec3 uCameraPos;
 out vec2 vLocal;
 out vec4 vColor;
-out vec3 vWorld;
+FOG_FN
 void main() {
     vec2 corners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
     vec2 l = corners[gl_VertexID];
     vLocal = l;
-    vColor = iColor;
     vec3 w = iPos.xyz + (uCamRight * l.x + uCamUp * l.y) * (iPos.w * 0.5);
-    vWorld = w;
+    vColor = vec4(iColor.rgb, iColor.a * (1.0 - fogAmount(w - uCameraPos)));
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -156,16 +158,14 @@ void main() {
 constexpr const char* kParticleFs = R"(
 in vec2 vLocal;
 in vec4 vColor;
-in vec3 vWorld;
 out vec4 fragColor;
-FOG_FN
 void main() {
     float r = length(vLocal);
-    if (r > 1.0) discard;
+    if (r >= 1.0) discard;
     float a = 1.0 - r;
     a = a * a * (3.0 - 2.0 * a);
     vec3 c = mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.35, r)) * 0.6);
-    fragColor = vec4(c, vColor.a * a * (1.0 - fogAmount(vWorld)));
+    fragColor = vec4(c, vColor.a * a);
 }
 )";
 
@@ -176,7 +176,9 @@ std::string withFog(const char* body) {
     return s;
 }
 
-constexpr int kInstanceFloats = 24;  // mat4 + colour + extra (emission)
+// mat4, colour, normal matrix column 0 + emission, columns 1 and 2 (matching kMeshVs)
+constexpr int kInstanceFloats = 16 + 4 + 4 + 3 + 3;
+constexpr int kInstanceAttributes = 8;
 
 void setVec3(ShaderProgram& p, const char* name, Vec3 v) {
     glUniform3f(p.uniform(name), v.x, v.y, v.z);
@@ -184,13 +186,70 @@ void setVec3(ShaderProgram& p, const char* name, Vec3 v) {
 void setColor(ShaderProgram& p, const char* name, Color c) {
     glUniform3f(p.uniform(name), c.r, c.g, c.b);
 }
+// The fog's uniforms (see kFogFn) and the camera's position.
+void setFog(ShaderProgram& p, const Environment& env, Vec3 cameraPos) {
+    constexpr float kSqrtLog2E = 1.2011224087864498f;  // exp(-x * x) == exp2(-(x k) * (x k))
+    setColor(p, "uFogColor", env.skyHorizon);
+    glUniform1f(p.uniform("uFogStart"), env.fogStart);
+    glUniform1f(p.uniform("uFogDensity"), env.fogDensity * kSqrtLog2E);
+    setVec3(p, "uCameraPos", cameraPos);
+}
 
 }  // namespace
+
+bool sphereInView(const Mat4& viewProj, Vec3 centre, float radius) {
+    // Each plane is the clip matrix's last row plus or minus one of the others (w +- x, y, z >= 0).
+    auto row = [&](int r) {
+        return std::array<float, 4>{viewProj.at(r, 0), viewProj.at(r, 1), viewProj.at(r, 2),
+                                    viewProj.at(r, 3)};
+    };
+    const auto w = row(3);
+    for (int r = 0; r < 3; ++r) {
+        const auto a = row(r);
+        for (float sign : {1.0f, -1.0f}) {
+            const Vec3 n{w[0] + sign * a[0], w[1] + sign * a[1], w[2] + sign * a[2]};
+            const float d = w[3] + sign * a[3];
+            const float len = n.length();
+            if (len <= 0) continue;
+            if ((dot(n, centre) + d) / len < -radius) return false;
+        }
+    }
+    return true;
+}
+
+float horizonNdcY(const Camera& camera, float aspect) {
+    // The sky shader's view ray at (x, y): forward + right x tx + up (y + shift) ty, whose height is
+    // linear in x and y; it is zero on the horizon line. The lower of its two ends is the answer.
+    const float ty = std::tan(camera.fovY * kDegToRad * 0.5f), tx = ty * aspect;
+    const Vec3 f = camera.forward(), r = camera.right(), u = camera.up();
+    if (u.y * ty < 1e-4f) return -1;
+    float lowest = 1e9f;
+    for (float x : {-1.0f, 1.0f})
+        lowest = std::min(lowest, -(f.y + r.y * x * tx) / (u.y * ty) - camera.shiftY);
+    return std::clamp(lowest, -1.0f, 1.0f);
+}
+
+SharedCorners shareCorners(const std::vector<MeshVertex>& triangles) {
+    static_assert(sizeof(MeshVertex) == 9 * sizeof(float));
+    using Key = std::array<std::uint32_t, 9>;  // the corner's bits: equal only when identical
+    std::map<Key, std::uint32_t> seen;
+    SharedCorners out;
+    out.indices.reserve(triangles.size());
+    for (const MeshVertex& v : triangles) {
+        Key key;
+        std::memcpy(key.data(), &v, sizeof key);
+        auto [it, added] = seen.emplace(key, std::uint32_t(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        out.indices.push_back(it->second);
+    }
+    return out;
+}
 
 Renderer::~Renderer() {
     for (auto& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
     }
     GLuint buffers[] = {instanceVbo_, shadowVbo_, particleVbo_};
     glDeleteBuffers(3, buffers);
@@ -201,8 +260,8 @@ Renderer::~Renderer() {
 bool Renderer::init(GlslDialect dialect, std::string& error) {
     if (!meshShader_.build(dialect, kMeshVs, withFog(kMeshFs), error) ||
         !skyShader_.build(dialect, kSkyVs, kSkyFs, error) ||
-        !shadowShader_.build(dialect, kShadowVs, withFog(kShadowFs), error) ||
-        !particleShader_.build(dialect, kParticleVs, withFog(kParticleFs), error)) {
+        !shadowShader_.build(dialect, withFog(kShadowVs), kShadowFs, error) ||
+        !particleShader_.build(dialect, withFog(kParticleVs), kParticleFs, error)) {
         error = "renderer: " + error;
         return false;
     }
@@ -241,13 +300,29 @@ bool Renderer::init(GlslDialect dialect, std::string& error) {
 MeshId Renderer::addMesh(const MeshData& mesh) {
     GpuMesh g;
     g.name = mesh.name;
-    g.vertexCount = GLsizei(mesh.vertices.size());
+    const SharedCorners shared = shareCorners(mesh.vertices);
+    g.indexCount = GLsizei(shared.indices.size());
+    if (!mesh.vertices.empty()) {
+        Vec3 lo = mesh.vertices[0].position, hi = lo;
+        for (const MeshVertex& v : mesh.vertices) {
+            lo = min(lo, v.position);
+            hi = max(hi, v.position);
+        }
+        g.centre = (lo + hi) * 0.5f;
+        for (const MeshVertex& v : mesh.vertices)
+            g.radius = std::max(g.radius, (v.position - g.centre).length());
+    }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shared.vertices.size() * sizeof(MeshVertex)),
+                 shared.vertices.data(), GL_STATIC_DRAW);
+    // The index buffer is part of the vertex array's state.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(std::uint32_t)),
+                 shared.indices.data(), GL_STATIC_DRAW);
     static_assert(sizeof(MeshVertex) == 9 * sizeof(float));
     for (int a = 0; a < 3; ++a) {
         glEnableVertexAttribArray(GLuint(a));
@@ -255,7 +330,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
                               reinterpret_cast<void*>(std::size_t(a) * 3 * sizeof(float)));
     }
     // The per-instance attributes are pointed at the frame's instance buffer at draw time.
-    for (GLuint a = 3; a <= 8; ++a) {
+    for (GLuint a = 3; a < 3 + kInstanceAttributes; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -265,6 +340,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     if (existing != byName_.end()) {
         glDeleteVertexArrays(1, &meshes_[size_t(existing->second)].vao);
         glDeleteBuffers(1, &meshes_[size_t(existing->second)].vbo);
+        glDeleteBuffers(1, &meshes_[size_t(existing->second)].ibo);
         meshes_[size_t(existing->second)] = g;
         return existing->second;
     }
@@ -294,12 +370,34 @@ void Renderer::beginFrame(const Camera& camera, int viewportW, int viewportH, co
 
 void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emission) {
     if (mesh < 0 || size_t(mesh) >= meshes_.size()) return;
+    const Vec3 c0{model.m[0], model.m[1], model.m[2]}, c1{model.m[4], model.m[5], model.m[6]},
+        c2{model.m[8], model.m[9], model.m[10]};
+    const Vec3 p{model.m[12], model.m[13], model.m[14]};
+    // Left out when its bounding sphere is wholly outside the view: a software rasteriser shades every
+    // corner of every instance before it clips (the town's buildings behind the camera).
+    const GpuMesh& g = meshes_[size_t(mesh)];
+    const Vec3 centre = p + c0 * g.centre.x + c1 * g.centre.y + c2 * g.centre.z;
+    const float scale = std::max({c0.length(), c1.length(), c2.length()});
+    if (!sphereInView(viewProj_, centre, g.radius * scale)) {
+        ++stats_.culled;
+        return;
+    }
     Instance in;
     in.mesh = mesh;
     std::memcpy(in.model, model.m, sizeof(in.model));
+    // The inverse transpose of the model's 3x3 (keeps face normals right under non-uniform scale:
+    // stretched floors, walls) up to a positive factor: its cofactors, turned over when it mirrors.
+    // The shader normalises.
+    Vec3 n0 = cross(c1, c2), n1 = cross(c2, c0), n2 = cross(c0, c1);
+    if (dot(c0, n0) < 0) {
+        n0 = -n0;
+        n1 = -n1;
+        n2 = -n2;
+    }
+    const float normal[9] = {n0.x, n0.y, n0.z, n1.x, n1.y, n1.z, n2.x, n2.y, n2.z};
+    std::memcpy(in.normal, normal, sizeof(in.normal));
     in.color = color;
     in.emission = emission;
-    const Vec3 p{model.m[12], model.m[13], model.m[14]};
     in.depth = (p - camera_.position).sqrLength();
     (color.a >= 0.999f ? opaque_ : transparent_).push_back(in);
 }
@@ -321,10 +419,7 @@ void Renderer::setMeshUniforms() {
     setColor(p, "uSunColor", env_.sunColor);
     setColor(p, "uSkyAmbient", env_.skyAmbient);
     setColor(p, "uGroundAmbient", env_.groundAmbient);
-    setColor(p, "uFogColor", env_.skyHorizon);
-    glUniform1f(p.uniform("uFogStart"), env_.fogStart);
-    glUniform1f(p.uniform("uFogDensity"), env_.fogDensity);
-    setVec3(p, "uCameraPos", camera_.position);
+    setFog(p, env_, camera_.position);
 }
 
 void Renderer::drawInstances(std::vector<Instance>& list) {
@@ -333,8 +428,9 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
     scratch_.reserve(list.size() * kInstanceFloats);
     for (const Instance& in : list) {
         scratch_.insert(scratch_.end(), in.model, in.model + 16);
-        scratch_.insert(scratch_.end(),
-                        {in.color.r, in.color.g, in.color.b, in.color.a, in.emission, 0, 0, 0});
+        scratch_.insert(scratch_.end(), {in.color.r, in.color.g, in.color.b, in.color.a, in.normal[0],
+                                         in.normal[1], in.normal[2], in.emission});
+        scratch_.insert(scratch_.end(), in.normal + 3, in.normal + 9);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // Orphan the old store so the driver need not wait for last frame's draws.
@@ -350,10 +446,14 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = i * kInstanceFloats * sizeof(float);
-        for (GLuint a = 0; a < 6; ++a)
-            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                                  reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, GLsizei(j - i));
+        for (GLuint a = 0; a < kInstanceAttributes; ++a) {
+            // Six vec4s (model, colour, normal 0 + emission), then two vec3s.
+            const GLint size = a < 6 ? 4 : 3;
+            const std::size_t at = a < 6 ? a * 4 : 24 + (a - 6) * 3;
+            glVertexAttribPointer(3 + a, size, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                                  reinterpret_cast<void*>(base + at * sizeof(float)));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
         ++stats_.drawCalls;
         if (list[i].mesh != lastMesh) ++stats_.meshesUsed;
         lastMesh = list[i].mesh;
@@ -368,7 +468,11 @@ void Renderer::flushOpaque() {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
+    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared. The
+    // colour clears to the horizon, which is the sky wherever the view looks down (below).
+    glClearColor(env_.skyHorizon.r, env_.skyHorizon.g, env_.skyHorizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
     // space unmirrored, so outward normals by the right-hand rule show as clockwise).
@@ -407,9 +511,23 @@ void Renderer::flushOpaque() {
     setColor(skyShader_, "uZenith", env_.skyZenith);
     setColor(skyShader_, "uHorizon", env_.skyHorizon);
     setVec3(skyShader_, "uSunDir", env_.sunDirection.normalized());
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    // Below the horizon the sky is the horizon's colour the clear left (its gradient starts at the
+    // horizon, and the sun's glow cannot reach that far down while the sun is 30 degrees up or more),
+    // so the sky is drawn only over the rows above the horizon line.
+    const Vec3 sun = env_.sunDirection.normalized();
+    int skyFrom = 0;
+    if (sun.y >= 0.5f) {
+        const float y = horizonNdcY(camera_, aspect);
+        skyFrom = std::clamp(int(std::floor((y + 1) * 0.5f * float(viewportH_))) - 1, 0, viewportH_);
+    }
+    if (skyFrom < viewportH_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, viewportW_, viewportH_ - skyFrom);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
 
     // Blob shadows: blended over the ground, no depth writes.
@@ -423,10 +541,7 @@ void Renderer::flushOpaque() {
         shadowShader_.use();
         glUniformMatrix4fv(shadowShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
         setColor(shadowShader_, "uShadowColor", env_.shadowColor);
-        setColor(shadowShader_, "uFogColor", env_.skyHorizon);
-        glUniform1f(shadowShader_.uniform("uFogStart"), env_.fogStart);
-        glUniform1f(shadowShader_.uniform("uFogDensity"), env_.fogDensity);
-        setVec3(shadowShader_, "uCameraPos", camera_.position);
+        setFog(shadowShader_, env_, camera_.position);
         glBindVertexArray(shadowVao_);
         glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadows_.size() * sizeof(float)), shadows_.data(),
@@ -463,10 +578,7 @@ void Renderer::flushTransparent() {
         glUniformMatrix4fv(particleShader_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
         setVec3(particleShader_, "uCamRight", camera_.right());
         setVec3(particleShader_, "uCamUp", camera_.up());
-        setColor(particleShader_, "uFogColor", env_.skyHorizon);
-        glUniform1f(particleShader_.uniform("uFogStart"), env_.fogStart);
-        glUniform1f(particleShader_.uniform("uFogDensity"), env_.fogDensity);
-        setVec3(particleShader_, "uCameraPos", camera_.position);
+        setFog(particleShader_, env_, camera_.position);
         glBindVertexArray(particleVao_);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(float)), list.data(), GL_STREAM_DRAW);

@@ -5,6 +5,7 @@
 // hundred objects costs one draw call per mesh in use.
 #include "platform/gl.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,9 +34,27 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int meshesUsed = 0;
+    int culled = 0;  // instances left out: wholly outside the view
     int particles = 0;
     int shadows = 0;
 };
+
+// Whether a sphere (world centre and radius) can show in the clip space of `viewProj`: false only
+// when it lies wholly outside one of the view's six planes.
+bool sphereInView(const Mat4& viewProj, Vec3 centre, float radius);
+
+// The lowest height on screen (normalised, -1 bottom .. 1 top) at which any pixel of the view can
+// look above the horizon; below it every view ray points down. -1 when the view is rolled or turned
+// so far that no such line can be drawn.
+float horizonNdcY(const Camera& camera, float aspect);
+
+// A triangle list with its equal corners shared (position, normal and tint alike: the two triangles
+// of a flat quad), so each is shaded once: `indices` lists the triangles' corners in their order.
+struct SharedCorners {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+SharedCorners shareCorners(const std::vector<MeshVertex>& triangles);
 
 class Renderer {
   public:
@@ -47,6 +66,8 @@ class Renderer {
     // Compiles the shaders and uploads the built-in meshes; needs a current GL context.
     bool init(GlslDialect dialect, std::string& error);
 
+    // Flat shaded: each triangle is lit once, with its last corner's normal and tint (the built-in
+    // meshes give all three corners the same).
     MeshId addMesh(const MeshData& mesh);
     MeshId mesh(std::string_view name) const;
 
@@ -76,12 +97,15 @@ class Renderer {
   private:
     struct GpuMesh {
         std::string name;
-        GLuint vao = 0, vbo = 0;
-        GLsizei vertexCount = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        Vec3 centre;  // bounding sphere in the mesh's own space
+        float radius = 0;
     };
     struct Instance {
         MeshId mesh;
         float model[16];
+        float normal[9];  // columns of the normal matrix, up to a positive scale
         Color color;
         float emission;
         float depth;

@@ -44,6 +44,9 @@ TEST(Meshes, EveryBuiltinIsAFlatShadedTriangleListWoundLikeItsNormals) {
             EXPECT_EQ(m.vertices[i + 1].normal, n);
             EXPECT_EQ(m.vertices[i + 2].normal, n);
             EXPECT_GT(dot(cross(b - a, c - a), n), 0.0f);
+            // One tint per face as well: the renderer lights a face once and fills it with that.
+            EXPECT_EQ(m.vertices[i + 1].tint, m.vertices[i].tint);
+            EXPECT_EQ(m.vertices[i + 2].tint, m.vertices[i].tint);
             volume += double(dot(a, cross(b, c))) / 6.0;
         }
         // Outward-facing faces enclose a positive volume; an inside-out piece would subtract.

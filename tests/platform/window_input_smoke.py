@@ -6,14 +6,16 @@ every wait is bounded and reads the trace the game flushes per line. WORKDIR kee
 replay (session.replay) and trace (trace.jsonl); tools/record_replays.sh commits them.
     window_input_smoke.py LANESMASH WORKDIR
 """
+import atexit
 import json
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
-game, work = sys.argv[1], sys.argv[2]
+game, parent = sys.argv[1], sys.argv[2]
 if not os.environ.get("LANESMASH_UNDER_XVFB"):
     if not shutil.which("xvfb-run"):
         print("xvfb-run not found: skipping the window input smoke test (./scripts/test installs xvfb)")
@@ -23,8 +25,8 @@ if not os.environ.get("LANESMASH_UNDER_XVFB"):
 if not shutil.which("xdotool"):
     print("xdotool not found: skipping the window input smoke test (./scripts/test installs it)")
     sys.exit(77)
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
+os.makedirs(parent, exist_ok=True)
+work = tempfile.mkdtemp(prefix="window-input-", dir=parent)  # its own folder; kept when a check fails
 trace = os.path.join(work, "trace.jsonl")
 data = os.path.join(work, "data")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
@@ -40,9 +42,18 @@ proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "9", "--d
                          "--record", recording], env=env, stdout=log, stderr=log)
 
 
+def stop_game():
+    """However the script ends (a failed check, an xdotool error), no game is left running."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+
+
+atexit.register(stop_game)
+
+
 def fail(message):
     print("FAIL:", message)
-    proc.kill()
     sys.exit(1)
 
 
@@ -141,4 +152,5 @@ for how in [[], ["--window"]]:
         first = next(i for i, (x, y) in enumerate(lines) if x != y)
         fail(f"the replay's trace {how} differs from the session's at line {first + 1}")
     print("replay", *how, "gives the same trace,", live.count(b"\n"), "lines")
+shutil.rmtree(work, ignore_errors=True)
 print("ok")

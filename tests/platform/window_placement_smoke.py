@@ -3,16 +3,18 @@
 screen, F11 goes full screen and back with the game laid out anew each time, and size, position and
 full screen come back at the next launch from settings.conf, whose other lines stay as they were. A bad
 value there is one line on the terminal; otherwise a session prints nothing.
-    window_placement_smoke.py LANESMASH WORKDIR
+    window_placement_smoke.py LANESMASH PARENT_DIR
 """
+import atexit
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
-game, work = sys.argv[1], sys.argv[2]
+game, parent = sys.argv[1], sys.argv[2]
 if not os.environ.get("LANESMASH_UNDER_XVFB"):
     if not shutil.which("xvfb-run"):
         print("xvfb-run not found: skipping the window placement smoke test (./scripts/test installs xvfb)")
@@ -22,8 +24,8 @@ if not os.environ.get("LANESMASH_UNDER_XVFB"):
 if not shutil.which("xdotool"):
     print("xdotool not found: skipping the window placement smoke test (./scripts/test installs it)")
     sys.exit(77)
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
+os.makedirs(parent, exist_ok=True)
+work = tempfile.mkdtemp(prefix="window-placement-", dir=parent)
 config = os.path.join(work, "config")
 settings = os.path.join(config, "lanesmash", "settings.conf")
 os.makedirs(os.path.dirname(settings))
@@ -35,10 +37,18 @@ failures = []
 proc = None
 
 
-def fail(message):
-    print("FAIL:", message)
+def stop_game():
+    """However the script ends (a failed check, an xdotool time-out), no game is left running."""
     if proc and proc.poll() is None:
         proc.kill()
+        proc.wait()
+
+
+atexit.register(stop_game)
+
+
+def fail(message):
+    print("FAIL:", message)
     sys.exit(1)
 
 
@@ -161,5 +171,6 @@ expect(len(lines) == 1 and lines[0].startswith("lanesmash: ") and "windowWidth: 
 expect("windowWidth = 853" in settings_text().splitlines(), "the bad width was not replaced at exit")
 
 if failures:
-    sys.exit(1)
+    sys.exit(1)  # the folder stays for a look at the logs
+shutil.rmtree(work, ignore_errors=True)
 print("ok: first window 853x480, F11 full screen and back, size, position and full screen remembered")

@@ -9,7 +9,8 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "xvfb-run not found: skipping the portrait smoke test (./scripts/test installs xvfb)"
     exit 77
 fi
-rm -rf "$work" && mkdir -p "$work"
+# A folder of its own in WORKDIR, so two runs never share one; it stays when a check fails.
+mkdir -p "$work" && work=$(mktemp -d "$work/run.XXXXXX") || exit 1
 shoot() {  # NAME KIND SIZE NOTCH FRAMES [ARGS...]: one run; its verdict goes to NAME.result
     local name=$1 kind=$2 size=$3 notch=$4 frames=$5
     shift 5
@@ -30,4 +31,5 @@ shoot notch-run run 1080x2400 120 600 --gl es3 & d=$!
 status=0
 for pid in $a $b $c $d; do wait "$pid" || status=1; done
 cat "$work"/phone-lobby.result "$work"/phone-run.result "$work"/notch-lobby.result "$work"/notch-run.result
+(( status == 0 )) && rm -rf "$work"
 exit $status

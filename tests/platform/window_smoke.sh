@@ -12,7 +12,8 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "xvfb-run not found: skipping the window smoke test (./scripts/test installs xvfb)"
     exit 77
 fi
-rm -rf "$work" && mkdir -p "$work"
+# A folder of its own in WORKDIR, so two runs never share one; it stays when a check fails.
+mkdir -p "$work" && work=$(mktemp -d "$work/run.XXXXXX") || exit 1
 shoot() {  # NAME FRAMES [VAR=VALUE...]: one run; its verdict goes to NAME.result
     local name=$1 frames=$2
     shift 2
@@ -84,4 +85,5 @@ if [[ $gl == es3 ]]; then
     refused bad-env 2 "LANESMASH_GL needs desktop or es3, got 'gles3'" \
         env LANESMASH_GL=gles3 "$game" --data-dir "$work/data-bad"
 fi
+(( status == 0 )) && rm -rf "$work"
 exit $status
