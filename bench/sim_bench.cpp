@@ -1,7 +1,7 @@
 // The headless lab as a player of it runs it: `lanesmash sim --stage 300 --level 300 --runs 20`, the
 // command line's own code from argument parsing to the last summary line, in a fresh data folder each
 // time. Reports game seconds per CPU second (all threads of the process), the figure the lab is
-// judged by.
+// judged by; the last measured figures are in docs/engine.md ("Speed of the headless lab").
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

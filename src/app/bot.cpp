@@ -1,8 +1,10 @@
 #include "app/bot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -117,12 +119,12 @@ void Bot::beforeFrame(double dt) {
     }
     if (finished_ || !engine_->activeScene()) return;
     const std::string& scene = engine_->activeScene()->name();
-    if (scene == game::kLobbySceneName)
+    if (scene == game::kGameSceneName)  // most frames: the run
+        gameStep();
+    else if (scene == game::kLobbySceneName)
         lobbyStep();
     else if (scene == game::kStageSelectSceneName)
         stageSelectStep();
-    else if (scene == game::kGameSceneName)
-        gameStep();
     gesture_.advance(engine_->input(), dt);
 }
 
@@ -280,7 +282,8 @@ void Bot::steer() {
     const float wallZ = wall ? wall->transform().position().z : p.z + 1000;
     auto itemLane = [&](const char* tag) -> std::optional<Target> {
         std::optional<Target> best;
-        for (auto* item : engine_->findAllWithTag(tag)) {
+        engine_->findAllWithTag(tag, items_);
+        for (auto* item : items_) {
             ls::Vec3 q = item->transform().position();
             if (q.z <= p.z + 1.0f || q.z >= wallZ) continue;
             if (!best || q.z < best->z) best = Target{laneOf(q.x), q.z};
@@ -288,15 +291,22 @@ void Bot::steer() {
         return best;
     };
     int normalHp = 0;
-    std::vector<std::pair<int, int>> blocks;  // (lane, the number on the block)
+    struct Block {
+        int lane;
+        int hp;  // the number on the block
+    };
+    std::array<Block, 3> blockList{};
+    std::span<Block> blocks;
     if (wall) {
+        std::size_t n = 0;
         for (int i = 0; i < wall->childCount() && i < 3; ++i) {
             auto* block = wall->child(i);
             auto hp = block ? shownNumber(block->getComponentInChildren<ls::Text>()) : std::nullopt;
             if (!hp) continue;
-            blocks.emplace_back(laneOf(block->transform().position().x), *hp);
+            blockList[n++] = {laneOf(block->transform().position().x), *hp};
             normalHp = std::max(normalHp, *hp);
         }
+        blocks = std::span<Block>(blockList.data(), n);
     }
     if (auto big = itemLane(game::tags::kBigItem)) want = big;
     if (!want && stats->HpBar->normalizedValue() < 0.5f)
@@ -306,14 +316,14 @@ void Bot::steer() {
     std::optional<int> wallLane;
     if (!blocks.empty()) {
         // The strongest block it can break scores most; with none breakable, the weakest costs least.
-        std::optional<std::pair<int, int>> pick;
+        std::optional<Block> pick;
         for (auto& b : blocks)
-            if (b.second <= atk && (!pick || b.second > pick->second)) pick = b;
+            if (b.hp <= atk && (!pick || b.hp > pick->hp)) pick = b;
         if (!pick)
             for (auto& b : blocks)
-                if (!pick || b.second < pick->second) pick = b;
-        wallLane = pick->first;
-        if (!want) want = Target{pick->first, wallZ};
+                if (!pick || b.hp < pick->hp) pick = b;
+        wallLane = pick->lane;
+        if (!want) want = Target{pick->lane, wallZ};
     }
     if (wall && wallLane && wall != decidedWall_) {
         decidedWall_ = wall;

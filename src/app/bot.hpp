@@ -84,6 +84,7 @@ class Bot {
     const ls::GameObject* decidedWall_ = nullptr;  // the wall the last choice was made for
     int baseAtk_ = 0;                              // the lowest ATK the HUD showed this run
     std::vector<WallChoice> choices_;
+    std::vector<ls::GameObject*> items_;  // kept between frames: the items of one kind on the course
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "engine/box_collider.hpp"
 
+#include "engine/game_object.hpp"
 #include "engine/transform.hpp"
 
 namespace ls {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/game_object.hpp"
 #include "engine/transform.hpp"
 
 namespace ls {

@@ -6,7 +6,10 @@
 namespace ls {
 
 Aabb Collider::bounds() const {
-    WorldShape w = worldShape();
+    return boundsOf(worldShape());
+}
+
+Aabb Collider::boundsOf(const WorldShape& w) {
     Aabb box;
     switch (w.kind) {
         case WorldShape::Kind::Box: {

@@ -15,6 +15,10 @@ class Rigidbody;
 
 class Collider : public Component {
   public:
+    // Named for typed lookups, so getComponent<Collider> needs no RTTI walk.
+    using ComponentSelf = Collider;
+    using ComponentBase = Component;
+
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger) { isTrigger_ = trigger; }
     Vec3 center() const { return center_; }
@@ -24,6 +28,8 @@ class Collider : public Component {
 
     virtual WorldShape worldShape() const = 0;
     Aabb bounds() const;
+    // The world box around a shape (what bounds() gives for a collider of that shape).
+    static Aabb boundsOf(const WorldShape& shape);
 
     void onEnable() override;
     void onDisable() override;

@@ -148,6 +148,10 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     ref.isTemplate_ = parent->isTemplate_;
     ref.persistent_ = parent->persistent_;
     ref.transform_.parent_ = &parent->transform_;
+    if (parent->ownedChildren_.capacity() == 0) {  // room for a few children at once
+        parent->ownedChildren_.reserve(4);
+        parent->transform_.children_.reserve(4);
+    }
     parent->transform_.children_.push_back(&ref.transform_);
     parent->ownedChildren_.push_back(std::move(obj));
     ref.activeInHierarchy_ = !ref.isTemplate_ && parent->activeInHierarchy_;
@@ -172,6 +176,9 @@ GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, Sce
     copy->transform_.markDirty();
     map.add(&original, copy);
     map.add(&original.transform_, &copy->transform_);
+    copy->components_.reserve(original.components_.size());
+    copy->ownedChildren_.reserve(original.transform_.children_.size());
+    copy->transform_.children_.reserve(original.transform_.children_.size());
     for (auto& c : original.components_) {
         if (c->destroyed_) continue;
         auto clone = c->clone();
@@ -252,31 +259,37 @@ void Engine::retag(GameObject& object, const std::string& from, const std::strin
     if (to != "Untagged") tagged_[to].push_back(&object);
 }
 
-std::vector<GameObject*> Engine::taggedCandidates(std::string_view tag) const {
-    std::vector<GameObject*> out;
+void Engine::taggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
     if (tag == "Untagged") {
         forEachActive([&](GameObject& o) {
             if (o.tag_ == tag) out.push_back(&o);
         });
-        return out;
+        return;
     }
     auto it = tagged_.find(std::string(tag));
-    if (it == tagged_.end()) return out;
+    if (it == tagged_.end()) return;
     for (auto* o : it->second)
         if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
     const_cast<Engine*>(this)->refreshOrder();
     std::sort(out.begin(), out.end(),
               [](auto* a, auto* b) { return a->hierarchyIndex_ < b->hierarchyIndex_; });
-    return out;
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    auto all = taggedCandidates(tag);
+    std::vector<GameObject*> all;
+    taggedCandidates(tag, all);
     return all.empty() ? nullptr : all.front();
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
-    return taggedCandidates(tag);
+    std::vector<GameObject*> all;
+    taggedCandidates(tag, all);
+    return all;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    taggedCandidates(tag, out);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -301,7 +314,7 @@ void Engine::destroy(Component& component) {
     component.destroyed_ = true;
     for (auto& slot : routines_)
         if (slot->owner == &component) slot->stopped = true;
-    orderDirty_ = true;
+    removalsPending_ = true;
 }
 
 void Engine::destroy(GameObject& object, double seconds) {
@@ -340,7 +353,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject& object) {
         std::erase(parent->children_, &object.transform_);
         object.transform_.parent_ = nullptr;
     }
-    orderDirty_ = true;
+    // Taking a destroyed object out changes no one's order; the callers that move an object say so.
     return owned;
 }
 
@@ -353,6 +366,7 @@ void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPosit
     Vec3 scl = object.transform_.lossyScale();
     auto owned = detach(object);
     if (!owned) return;
+    orderDirty_ = true;
     if (newParent) {
         object.transform_.parent_ = &newParent->transform_;
         newParent->transform_.children_.push_back(&object.transform_);
@@ -390,7 +404,7 @@ void Engine::markDestroyed(GameObject& object) {
     }
     stopRoutinesOf(object);
     for (auto* child : object.transform_.children_) markDestroyed(*child->owner_);
-    orderDirty_ = true;
+    removalsPending_ = true;
 }
 
 void Engine::stopRoutinesOf(GameObject& object) {
@@ -423,7 +437,7 @@ void Engine::onActiveChanged(GameObject& object) {
 
 void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
     std::vector<Component*> toAwaken, toEnable;
-    std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pActive) {
+    auto walk = [&](auto& self, GameObject& o, bool pActive) -> void {
         if (o.destroyed_) return;
         bool now = pActive && o.activeSelf_;
         if (now == o.activeInHierarchy_) return;
@@ -441,9 +455,9 @@ void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
                     toEnable.push_back(c.get());
             }
         }
-        for (auto* child : o.transform_.children_) walk(*child->owner_, now);
+        for (auto* child : o.transform_.children_) self(self, *child->owner_, now);
     };
-    walk(root, parentActive);
+    walk(walk, root, parentActive);
     if (!toEnable.empty()) startsDirty_ = true;
     for (auto* c : toEnable)
         if (!c->destroyed_ && c->gameObject_->activeInHierarchy_) c->onEnable();
@@ -462,8 +476,15 @@ void Engine::onComponentEnabledChanged(Component& c) {
 void Engine::awakenComponents(std::vector<Component*> components) {
     // Every caller gathers its batch depth-first, parent before child and in creation order, so the
     // batch is already in hierarchy order: only the execution order needs sorting.
-    std::stable_sort(components.begin(), components.end(),
-                     [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); });
+    auto earlier = [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); };
+    if (components.size() <= 16) {
+        // A small batch (an instantiation, an activation): a stable insertion sort, no buffer.
+        for (std::size_t i = 1; i < components.size(); ++i)
+            for (std::size_t j = i; j > 0 && earlier(components[j], components[j - 1]); --j)
+                std::swap(components[j], components[j - 1]);
+    } else {
+        std::stable_sort(components.begin(), components.end(), earlier);
+    }
     for (auto* c : components) {
         if (c->awoken_ || c->destroyed_ || !c->gameObject_->activeInHierarchy_) continue;
         c->awoken_ = true;
@@ -482,17 +503,12 @@ void Engine::awakenComponents(std::vector<Component*> components) {
 
 // Execution order, then hierarchy order, then creation: the keys are read once, not per comparison.
 void Engine::sortByPassOrder(std::vector<Component*>& components) {
-    struct Keyed {
-        int order;
-        int hierarchy;
-        std::uint64_t creation;
-        Component* c;
-    };
-    std::vector<Keyed> keyed;
+    std::vector<PassKey>& keyed = passKeys_;
+    keyed.clear();
     keyed.reserve(components.size());
     for (auto* c : components)
         keyed.push_back({c->executionOrder(), c->gameObject_->hierarchyIndex_, c->creationId_, c});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::sort(keyed.begin(), keyed.end(), [](const PassKey& a, const PassKey& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.hierarchy != b.hierarchy) return a.hierarchy < b.hierarchy;
         return a.creation < b.creation;
@@ -501,10 +517,23 @@ void Engine::sortByPassOrder(std::vector<Component*>& components) {
 }
 
 void Engine::rebuildOrder() {
+    if (!orderDirty_) {
+        // Only removals since the last rebuild: the survivors keep their relative order (and their
+        // hierarchy indices still rise along it), so the lists only lose their destroyed entries.
+        for (auto* list : {&hooked_, &fixedList_, &updateList_, &lateList_})
+            std::erase_if(*list, [](Component* c) { return c->destroyed_; });
+        removalsPending_ = false;
+        return;
+    }
+    // Depth-first, parent before child, live objects only (what visitTree visits).
     int index = 0;
+    auto number = [&index](auto& self, GameObject& o) -> void {
+        if (o.destroyed_) return;
+        o.hierarchyIndex_ = index++;
+        for (auto* child : o.transform_.children_) self(self, *child->owner_);
+    };
     for (auto* scene : {persistentScene_.get(), activeScene_.get()})
-        for (auto& root : scene->roots_)
-            visitTree(*root, false, [&](GameObject& o) { o.hierarchyIndex_ = index++; });
+        for (auto& root : scene->roots_) number(number, *root);
     std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
     sortByPassOrder(hooked_);
     for (auto* list : {&fixedList_, &updateList_, &lateList_}) list->clear();
@@ -515,6 +544,7 @@ void Engine::rebuildOrder() {
         if (mask & kHookLateUpdate) lateList_.push_back(c);
     }
     orderDirty_ = false;
+    removalsPending_ = false;
 }
 
 void Engine::runStarts() {
@@ -522,7 +552,7 @@ void Engine::runStarts() {
     // ready through an enable, an activation or a new awake, which set startsDirty_.
     if (pendingStart_.empty() || !startsDirty_) return;
     startsDirty_ = false;
-    if (orderDirty_) rebuildOrder();
+    if (orderDirty_ || removalsPending_) rebuildOrder();
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
     sortByPassOrder(batch);
@@ -540,11 +570,14 @@ void Engine::runStarts() {
 }
 
 void Engine::runPass(std::uint32_t hook) {
-    if (orderDirty_) rebuildOrder();
-    // A snapshot: hooks may create or destroy objects; new components join at the next pass.
-    const std::vector<Component*> snapshot = hook == kHookFixedUpdate ? fixedList_
-                                             : hook == kHookUpdate    ? updateList_
-                                                                      : lateList_;
+    if (orderDirty_ || removalsPending_) rebuildOrder();
+    // A snapshot: hooks may create or destroy objects; new components join at the next pass. Its
+    // buffer is kept from pass to pass.
+    std::vector<Component*> snapshot = std::move(passSnapshot_);
+    const std::vector<Component*>& list = hook == kHookFixedUpdate ? fixedList_
+                                          : hook == kHookUpdate    ? updateList_
+                                                                   : lateList_;
+    snapshot.assign(list.begin(), list.end());
     for (auto* c : snapshot) {
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         switch (hook) {
@@ -561,6 +594,7 @@ void Engine::runPass(std::uint32_t hook) {
                 break;
         }
     }
+    passSnapshot_ = std::move(snapshot);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -674,8 +708,12 @@ int Engine::physicsStepsFor(double dt) const {
 void Engine::runFrame(double dt) {
     // 0. Frame-begin callbacks (the ad network's clock), work handed over from other threads, then
     // the frame clock.
-    auto callbacks = frameBeginCallbacks_;
+    // A snapshot (a callback may add or remove callbacks), in a buffer kept from frame to frame.
+    auto callbacks = std::move(frameBeginScratch_);
+    callbacks.assign(frameBeginCallbacks_.begin(), frameBeginCallbacks_.end());
     for (auto& [id, cb] : callbacks) cb();
+    callbacks.clear();
+    frameBeginScratch_ = std::move(callbacks);
     mainThread_.drain();
 
     const FrameClock clock = frameClock(dt);

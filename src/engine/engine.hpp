@@ -78,6 +78,8 @@ class Engine {
     // Lookups over active objects (persistent ones first, then the active scene), hierarchy order.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The same into `out` (its old contents replaced), for callers that look every frame.
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* find(std::string_view name) const;
     template <class T>
     T* findObjectOfType() const {
@@ -116,7 +118,7 @@ class Engine {
     void onHierarchyChanged() { orderDirty_ = true; }
     // Brings the hierarchy order (GameObject::hierarchyIndex) up to date.
     void refreshOrder() {
-        if (orderDirty_) rebuildOrder();
+        if (orderDirty_ || removalsPending_) rebuildOrder();
     }
     void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
     void retag(GameObject& object, const std::string& from, const std::string& to);
@@ -147,7 +149,7 @@ class Engine {
     void reapRoutines();
     void endOfFrame();
     void rebuildOrder();
-    static void sortByPassOrder(std::vector<Component*>& components);
+    void sortByPassOrder(std::vector<Component*>& components);
     void awakenTree(GameObject& root);
     void awakenComponents(std::vector<Component*> components);
     void enableComponent(Component& c);
@@ -178,19 +180,29 @@ class Engine {
     Scene* buildingScene_ = nullptr;
     int pendingScene_ = -1;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedObservers_;
-    std::vector<std::pair<int, std::function<void()>>> frameBeginCallbacks_;
+    std::vector<std::pair<int, std::function<void()>>> frameBeginCallbacks_, frameBeginScratch_;
     int observerCounter_ = 0;
 
     // Live objects by tag (all but "Untagged"), so finds by tag do not walk the scene.
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
-    std::vector<GameObject*> taggedCandidates(std::string_view tag) const;
+    void taggedCandidates(std::string_view tag, std::vector<GameObject*>& out) const;
     // Every live component with at least one hook, sorted in pass order when the order is clean;
     // then the same components split by hook (one list per pass), in the same order.
     std::vector<Component*> hooked_;
     std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Component*> pendingStart_;
+    // Buffers kept between frames: a pass's snapshot and the sort keys of sortByPassOrder.
+    std::vector<Component*> passSnapshot_;
+    struct PassKey {
+        int order;
+        int hierarchy;
+        std::uint64_t creation;
+        Component* c;
+    };
+    std::vector<PassKey> passKeys_;
     bool startsDirty_ = false;
-    bool orderDirty_ = true;
+    bool orderDirty_ = true;        // objects or hooked components added or moved: renumber and sort
+    bool removalsPending_ = false;  // only destroys since the last rebuild: drop them from the lists
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;

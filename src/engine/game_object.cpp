@@ -39,6 +39,7 @@ GameObject* GameObject::findChild(std::string_view name) const {
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    if (components_.capacity() == 0) components_.reserve(4);  // most objects have a few
     components_.push_back(std::move(component));
     engine_->onComponentAttached(*raw);
 }
@@ -51,21 +52,10 @@ void GameObject::sendMessage(std::string_view name, float value) {
         if (!c->destroyed()) c->onMessage(name, value);
 }
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-Engine& Component::engine() const {
-    return gameObject_->engine();
-}
-
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     gameObject_->engine().onComponentEnabledChanged(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

@@ -62,14 +62,14 @@ class GameObject {
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+            if (auto* t = c->destroyed() ? nullptr : componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+            if (auto* t = c->destroyed() ? nullptr : componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // Components of a kind in this object and its descendants, in hierarchy order (depth-first,
@@ -100,7 +100,7 @@ class GameObject {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
         if (!includeInactive && isTemplate_ && !activeSelf_) return nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+            if (auto* t = c->destroyed() ? nullptr : componentAs<T>(c.get())) return t;
         for (auto* child : transform_.children())
             if (T* t = child->gameObject().findFirst<T>(includeInactive)) return t;
         return nullptr;
@@ -110,7 +110,7 @@ class GameObject {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         if (!includeInactive && isTemplate_ && !activeSelf_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+            if (auto* t = c->destroyed() ? nullptr : componentAs<T>(c.get())) out.push_back(t);
         for (auto* child : transform_.children()) child->gameObject().collect<T>(out, includeInactive);
     }
 
@@ -129,6 +129,16 @@ class GameObject {
     bool destroyed_ = false;
     bool persistent_ = false;
 };
+
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+inline Engine& Component::engine() const {
+    return gameObject_->engine();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
 
 template <class T>
 T* Component::getComponent() const {

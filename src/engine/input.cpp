@@ -111,6 +111,19 @@ void Input::beginFrame(bool latch) {
     scrollLines_ = pendingScroll_;
     pendingScroll_ = 0;
 
+    if (!events_.empty()) deliverEvents();
+    if (latch) {
+        latchPhases();
+        latchedKeys_.insert(latchedKeys_.end(), keys_.begin(), keys_.end());
+    } else {
+        latched_.clear();
+        latchedKeys_.clear();
+    }
+}
+
+// Turns the queued pointer events into this frame's touches; what must wait for the next frame stays
+// queued.
+void Input::deliverEvents() {
     std::vector<int> changed;  // fingers whose phase changed this frame
     std::deque<Event> later;
     while (!events_.empty()) {
@@ -149,13 +162,6 @@ void Input::beginFrame(bool latch) {
         changed.push_back(e.fingerId);
     }
     events_ = std::move(later);
-    if (latch) {
-        latchPhases();
-        latchedKeys_.insert(latchedKeys_.end(), keys_.begin(), keys_.end());
-    } else {
-        latched_.clear();
-        latchedKeys_.clear();
-    }
 }
 
 void Input::latchPhases() {

@@ -109,6 +109,7 @@ class Input {
     Vec2 scrollPosition() const { return scrollPosition_; }
     bool pendingEvents() const { return !events_.empty(); }
     bool keyPressed(Key key) const { return contains(keys_, key); }
+    bool anyKeyPressed() const { return !keys_.empty(); }
     bool focusLostThisFrame() const { return focusLost_; }
 
     // Within a physics step: the touches of the frames since the previous step, oldest first; a touch
@@ -139,6 +140,7 @@ class Input {
         Kind kind;
     };
     std::deque<Event> events_;
+    void deliverEvents();
     std::vector<Touch> touches_;
     std::vector<SteppedTouch> latched_, stepTouches_;
     std::vector<Key> pendingKeys_, keys_, latchedKeys_, stepKeys_;

@@ -74,7 +74,7 @@ void PhysicsWorld::refreshShapes() {
         if (v == c->shapeVersion_) continue;
         c->shapeVersion_ = v;
         c->shape_ = c->worldShape();
-        c->aabb_ = c->bounds();
+        c->aabb_ = Collider::boundsOf(c->shape_);
         if (!c->body_) staticDirty_ = true;
     }
 }
@@ -118,12 +118,15 @@ void PhysicsWorld::deliver(Collider& self, Collider& other) {
 }
 
 void PhysicsWorld::step() {
-    for (auto* b : std::vector<Rigidbody*>(bodies_)) {
+    std::vector<Rigidbody*> bodies = std::move(bodyScratch_);  // a snapshot in a kept buffer
+    bodies.assign(bodies_.begin(), bodies_.end());
+    for (auto* b : bodies) {
         if (b->targetPosition_) b->transform().setPosition(*b->targetPosition_);
         if (b->targetRotation_) b->transform().setRotation(*b->targetRotation_);
         b->targetPosition_.reset();
         b->targetRotation_.reset();
     }
+    bodyScratch_ = std::move(bodies);
     refreshAttachments();
     refreshShapes();
     rebuildStaticIndex();

@@ -44,6 +44,7 @@ class PhysicsWorld {
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    std::vector<Rigidbody*> bodyScratch_;
     std::vector<Collider*> moving_;        // colliders attached to a body
     std::vector<Collider*> staticSorted_;  // static colliders by min z
     std::vector<Collider*> staticLarge_;   // static colliders too long for the sorted index

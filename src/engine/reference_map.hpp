@@ -28,7 +28,7 @@ class ReferenceMap {
         if (!p) return;
         Component* base = p;
         Component* mapped = components_.find(base);
-        if (mapped != base) p = dynamic_cast<T*>(mapped);
+        if (mapped != base) p = componentAs<T>(mapped);
     }
     template <class T, std::size_t N>
     void remap(T* (&arr)[N]) const {

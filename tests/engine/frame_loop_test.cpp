@@ -91,6 +91,41 @@ TEST_F(FrameLoop, HierarchyOrderBreaksTiesParentBeforeChild) {
     EXPECT_EQ(starts, (std::vector<std::string>{"p.start", "c.start", "s.start"}));
 }
 
+TEST_F(FrameLoop, PassOrderFollowsTheHierarchyThroughDestroysAndMoves) {
+    auto& a = engine.createObject("a");
+    auto& b = engine.createObject("b");
+    auto& c = engine.createObject("c");
+    for (GameObject* o : {&a, &b, &c}) {
+        o->addComponent<Plain>(o->name());
+        o->setTag("T");
+    }
+    auto updates = [&]() {
+        g_events.clear();
+        engine.runFrame(1.0 / 60);
+        std::vector<std::string> out;
+        for (auto& e : g_events)
+            if (e.ends_with(".update")) out.push_back(e.substr(0, e.find('.')));
+        return out;
+    };
+    auto tagged = [&]() {
+        std::vector<std::string> out;
+        for (GameObject* o : engine.findAllWithTag("T")) out.push_back(o->name());
+        return out;
+    };
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a", "b", "c"}));
+    engine.destroy(b);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(tagged(), (std::vector<std::string>{"a", "c"}));
+    // Moved under c, a now comes after it in depth-first order.
+    a.transform().setParent(&c.transform(), true);
+    EXPECT_EQ(tagged(), (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(updates(), (std::vector<std::string>{"c", "a"}));
+    auto& d = engine.createObject("d");
+    d.addComponent<Plain>("d");
+    engine.destroy(a);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"c", "d"}));
+}
+
 TEST_F(FrameLoop, InactiveObjectAwakensOnFirstActivation) {
     auto& parent = engine.createObject("p");
     parent.setActive(false);

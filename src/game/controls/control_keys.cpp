@@ -59,6 +59,7 @@ void ControlKeys::update() {
     ls::UiSystem& ui = engine().ui();
     // A run pauses when the player looks away; elsewhere there is no pause button and nothing happens.
     if (input.focusLostThisFrame()) pressFirstShown(ui, {kPause});
+    if (!input.anyKeyPressed()) return;
     for (const Binding& b : kBindings) {
         bool pressed = false;
         for (Key k : b.keys) pressed = pressed || input.keyPressed(k);

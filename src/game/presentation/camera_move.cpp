@@ -84,7 +84,7 @@ void CameraMove::InLoadMove() {
         // No easing: the return from the big size snaps back in one frame.
         transform().setPosition(player + distance);
     }
-    transform().setRotation(ls::Quat::euler(baseRotate));
+    transform().setRotation(baseRotation_.of(baseRotate));
     VirCamMove();
 }
 
@@ -93,7 +93,7 @@ void CameraMove::FinishLoadMove() {
     const ls::Vec3 p = transform().position();
     const ls::Vec3 goal = target->position() + finishDistance2;
     transform().setPosition(p + (goal - p) * easeFactor(dt));
-    transform().setRotation(ls::slerp(transform().rotation(), ls::Quat::euler(finishRotate2), 3.0f * dt));
+    transform().setRotation(ls::slerp(transform().rotation(), finishRotation_.of(finishRotate2), 3.0f * dt));
     VirCamMove();
 }
 
@@ -104,7 +104,7 @@ void CameraMove::VirCamMove() {
     for (int k = 0; k < 3 && k < int(virtualCam.size()); ++k) {
         if (!virtualCam[k]) continue;
         virtualCam[k]->setPosition(player + offsets[k]);
-        virtualCam[k]->setRotation(ls::Quat::euler(rotations[k]));
+        virtualCam[k]->setRotation(virRotation_[k].of(rotations[k]));
     }
 }
 

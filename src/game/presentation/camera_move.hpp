@@ -1,6 +1,8 @@
 #pragma once
 // The camera rig: follows the player, eases out while the player is big, and stages the finish with
 // two cut-scenes on the virtual cameras.
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -44,6 +46,19 @@ class CameraMove : public ls::Behaviour<CameraMove> {
     void CineStop2();
 
   private:
+    // Quat::euler of an angle triple that seldom changes, worked out again only when its bits do.
+    struct EulerCache {
+        ls::Vec3 degrees{std::numeric_limits<float>::quiet_NaN(), 0, 0};
+        ls::Quat rotation = ls::Quat::identity();
+        ls::Quat of(ls::Vec3 d) {
+            if (std::memcmp(&d, &degrees, sizeof d) != 0) {
+                degrees = d;
+                rotation = ls::Quat::euler(d);
+            }
+            return rotation;
+        }
+    };
+    EulerCache baseRotation_, finishRotation_, virRotation_[3];
     PlayerControl* targetControl_ = nullptr;
     State cameraState = State::InLoad;
 };

@@ -66,8 +66,8 @@ void InGameUImanager::awake() {
 
 void InGameUImanager::update() {
     if (playerStats) {
-        if (playerTxtUI[0]) playerTxtUI[0]->text = "HP: " + std::to_string(playerStats->CurrentHp());
-        if (playerTxtUI[1]) playerTxtUI[1]->text = "ATK: " + std::to_string(playerStats->TotalPower());
+        if (playerTxtUI[0]) playerTxtUI[0]->setNumber("HP: ", playerStats->CurrentHp());
+        if (playerTxtUI[1]) playerTxtUI[1]->setNumber("ATK: ", playerStats->TotalPower());
     }
     // Overwritten by the camera rig's placement later in the frame; kept for the layout it feeds.
     if (statUI) statUI->anchoredPosition = {statUI->transform().position().x, 10};

@@ -23,11 +23,10 @@ void IngameUI::start() {
 
 void IngameUI::update() {
     if (!scoreObj) return;
-    if (scoreText) scoreText->text = std::to_string(scoreObj->ScorePoint());
-    if (comboCountText) comboCountText->text = "X" + std::to_string(scoreObj->CurCombo());
+    if (scoreText) scoreText->setNumber("", scoreObj->ScorePoint());
+    if (comboCountText) comboCountText->setNumber("X", scoreObj->CurCombo());
     GameManager* gm = GameManager::Instance();
-    if (stageText && gm && gm->mapStageInfo)
-        stageText->text = "STAGE: " + std::to_string(gm->mapStageInfo->StageLv());
+    if (stageText && gm && gm->mapStageInfo) stageText->setNumber("STAGE: ", gm->mapStageInfo->StageLv());
 }
 
 void IngameUI::ComboHit() {
