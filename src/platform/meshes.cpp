@@ -40,15 +40,18 @@ class Builder {
         tri(a, c, d, ref);
     }
 
-    void box(Vec3 lo, Vec3 hi) {
+    enum Face { kNone = -1, kMinusX, kPlusX, kMinusY, kPlusY, kMinusZ, kPlusZ };
+
+    // A box; `hidden` leaves out a face nothing can see (one pressed against a wall).
+    void box(Vec3 lo, Vec3 hi, Face hidden = kNone) {
         const Vec3 c = (lo + hi) * 0.5f;
         auto p = [&](int i) { return Vec3{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}; };
-        quad(p(0), p(2), p(6), p(4), c);  // -x
-        quad(p(1), p(3), p(7), p(5), c);  // +x
-        quad(p(0), p(1), p(5), p(4), c);  // -y
-        quad(p(2), p(3), p(7), p(6), c);  // +y
-        quad(p(0), p(1), p(3), p(2), c);  // -z
-        quad(p(4), p(5), p(7), p(6), c);  // +z
+        if (hidden != kMinusX) quad(p(0), p(2), p(6), p(4), c);
+        if (hidden != kPlusX) quad(p(1), p(3), p(7), p(5), c);
+        if (hidden != kMinusY) quad(p(0), p(1), p(5), p(4), c);
+        if (hidden != kPlusY) quad(p(2), p(3), p(7), p(6), c);
+        if (hidden != kMinusZ) quad(p(0), p(1), p(3), p(2), c);
+        if (hidden != kPlusZ) quad(p(4), p(5), p(7), p(6), c);
     }
 
     // A box with its edges chamfered by `bevel`, which catches the light on every edge.
@@ -187,10 +190,11 @@ void windows(Builder& b, Vec3 lo, Vec3 hi, int cols, int rows, float tint) {
                     y1 = lo.y + h * (float(r) + 0.75f) / float(rows);
         for (int c = 0; c < cols; ++c) {
             const float u0 = (float(c) + 0.25f) / float(cols), u1 = (float(c) + 0.75f) / float(cols);
-            b.box({lo.x + w * u0, y0, lo.z - depth}, {lo.x + w * u1, y1, lo.z});  // front (-z)
-            b.box({lo.x + w * u0, y0, hi.z}, {lo.x + w * u1, y1, hi.z + depth});  // back
-            b.box({lo.x - depth, y0, lo.z + d * u0}, {lo.x, y1, lo.z + d * u1});  // left
-            b.box({hi.x, y0, lo.z + d * u0}, {hi.x + depth, y1, lo.z + d * u1});  // right
+            // Each pane stands a hair out of its wall; the face against the wall never shows.
+            b.box({lo.x + w * u0, y0, lo.z - depth}, {lo.x + w * u1, y1, lo.z}, Builder::kPlusZ);   // front
+            b.box({lo.x + w * u0, y0, hi.z}, {lo.x + w * u1, y1, hi.z + depth}, Builder::kMinusZ);  // back
+            b.box({lo.x - depth, y0, lo.z + d * u0}, {lo.x, y1, lo.z + d * u1}, Builder::kPlusX);   // left
+            b.box({hi.x, y0, lo.z + d * u0}, {hi.x + depth, y1, lo.z + d * u1}, Builder::kMinusX);  // right
         }
     }
     b.tint = keep;
