@@ -33,8 +33,21 @@ double Animator::lastTriggerAge() const {
     return engine().time().time() - lastTriggerTime_;
 }
 
+float Animator::cycleValue() {
+    // Same as getFloat(cycleParameter), without the map search every frame.
+    if (!cycleEntry_.entry || cycleEntry_.entry->first != cycleParameter) {
+        auto it = floats_.find(cycleParameter);
+        if (it == floats_.end()) {
+            cycleEntry_.entry = nullptr;
+            return 0.0f;
+        }
+        cycleEntry_.entry = &*it;
+    }
+    return cycleEntry_.entry->second;
+}
+
 void Animator::update() {
-    phase_ += double(getFloat(cycleParameter)) * cycleRate * engine().time().deltaTime();
+    phase_ += double(cycleValue()) * cycleRate * engine().time().deltaTime();
 }
 
 }  // namespace ls
