@@ -9,6 +9,18 @@ float Animator::getFloat(std::string_view name) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
+void Animator::setFloat(std::string_view name, float value) {
+    // Set every frame by the runner: its own entry is written in place, without a new key string.
+    if (cycleEntry_.entry && cycleEntry_.entry->first == name) {
+        cycleEntry_.entry->second = value;
+        return;
+    }
+    if (auto it = floats_.find(name); it != floats_.end())
+        it->second = value;
+    else
+        floats_.emplace(std::string(name), value);
+}
+
 void Animator::setTrigger(std::string_view name) {
     ++pending_[std::string(name)];
     ++counts_[std::string(name)];

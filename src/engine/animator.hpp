@@ -15,7 +15,7 @@ enum class BodyGesture { None, Strike, Stagger, Fall };
 
 class Animator : public Behaviour<Animator> {
   public:
-    void setFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
+    void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;
     void setTrigger(std::string_view name);
     // Consumes a trigger (true once per setTrigger).
@@ -43,7 +43,7 @@ class Animator : public Behaviour<Animator> {
     // The float entry cycleParameter named when last looked up (map entries stay put and are never
     // removed); a copy starts without one, as it points into the original's map.
     struct EntryCache {
-        const std::pair<const std::string, float>* entry = nullptr;
+        std::pair<const std::string, float>* entry = nullptr;
         EntryCache() = default;
         EntryCache(const EntryCache&) {}
         EntryCache& operator=(const EntryCache&) {
