@@ -30,14 +30,13 @@ constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aTint;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
+layout(location = 3) in vec4 iM0;  // the model's columns, each with a coordinate of the translation
+layout(location = 4) in vec4 iM1;  // in w (the model is affine: its last row is 0 0 0 1)
 layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iNormal0;  // the normal matrix's columns; iNormal0.w: emission
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iNormal0;  // the normal matrix's columns; iNormal0.w: emission
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
@@ -47,16 +46,15 @@ uniform vec3 uGroundAmbient;
 flat out vec4 vColor;
 out vec3 vToCamera;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 w = m * vec4(aPos, 1.0);
-    vToCamera = w.xyz - uCameraPos;
+    vec3 w = mat3(iM0.xyz, iM1.xyz, iM2.xyz) * aPos + vec3(iM0.w, iM1.w, iM2.w);
+    vToCamera = w - uCameraPos;
     vec3 n = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * aNormal);
     float sun = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 base = aTint * iColor.rgb;
     vec3 c = base * (ambient + uSunColor * sun);
     vColor = vec4(mix(c, base, clamp(iNormal0.w, 0.0, 1.0)), iColor.a);
-    gl_Position = uViewProj * w;
+    gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
@@ -176,9 +174,19 @@ std::string withFog(const char* body) {
     return s;
 }
 
-// mat4, colour, normal matrix column 0 + emission, columns 1 and 2 (matching kMeshVs)
-constexpr int kInstanceFloats = 16 + 4 + 4 + 3 + 3;
-constexpr int kInstanceAttributes = 8;
+// Per instance, matching kMeshVs: the model's three axes each with a coordinate of its translation,
+// the colour, the normal matrix's first column + emission, its other two columns. The model's last
+// row (0 0 0 1) is left out: every corner fetches every instance attribute, so each attribute and
+// float saved is saved per corner drawn.
+struct InstanceAttribute {
+    GLint size;
+    int offset;  // in floats
+};
+constexpr std::array<InstanceAttribute, 7> kInstanceLayout{
+    {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {3, 20}, {3, 23}}};
+constexpr int kInstanceFloats = 26;
+constexpr GLuint kInstanceAttributes = GLuint(kInstanceLayout.size());
+static_assert(kInstanceLayout.back().offset + kInstanceLayout.back().size == kInstanceFloats);
 
 void setVec3(ShaderProgram& p, const char* name, Vec3 v) {
     glUniform3f(p.uniform(name), v.x, v.y, v.z);
@@ -319,10 +327,18 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shared.vertices.size() * sizeof(MeshVertex)),
                  shared.vertices.data(), GL_STATIC_DRAW);
-    // The index buffer is part of the vertex array's state.
+    // The index buffer is part of the vertex array's state. Every mesh has far fewer than 65536
+    // corners: 16-bit indices halve what the corners' fetch reads.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(std::uint32_t)),
-                 shared.indices.data(), GL_STATIC_DRAW);
+    if (shared.vertices.size() <= 0x10000) {
+        const std::vector<std::uint16_t> narrow(shared.indices.begin(), shared.indices.end());
+        g.indexType = GL_UNSIGNED_SHORT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * sizeof(std::uint16_t)),
+                     narrow.data(), GL_STATIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(std::uint32_t)),
+                     shared.indices.data(), GL_STATIC_DRAW);
+    }
     static_assert(sizeof(MeshVertex) == 9 * sizeof(float));
     for (int a = 0; a < 3; ++a) {
         glEnableVertexAttribArray(GLuint(a));
@@ -427,10 +443,17 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
     scratch_.clear();
     scratch_.reserve(list.size() * kInstanceFloats);
     for (const Instance& in : list) {
-        scratch_.insert(scratch_.end(), in.model, in.model + 16);
-        scratch_.insert(scratch_.end(), {in.color.r, in.color.g, in.color.b, in.color.a, in.normal[0],
-                                         in.normal[1], in.normal[2], in.emission});
-        scratch_.insert(scratch_.end(), in.normal + 3, in.normal + 9);
+        const float* m = in.model;
+        const float* n = in.normal;
+        const float packed[kInstanceFloats] = {
+            m[0],       m[1],       m[2],       m[12],        // x axis, x of the translation
+            m[4],       m[5],       m[6],       m[13],        // y axis, y
+            m[8],       m[9],       m[10],      m[14],        // z axis, z
+            in.color.r, in.color.g, in.color.b, in.color.a,   //
+            n[0],       n[1],       n[2],       in.emission,  //
+            n[3],       n[4],       n[5],                     //
+            n[6],       n[7],       n[8]};
+        scratch_.insert(scratch_.end(), packed, packed + kInstanceFloats);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // Orphan the old store so the driver need not wait for last frame's draws.
@@ -447,13 +470,11 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = i * kInstanceFloats * sizeof(float);
         for (GLuint a = 0; a < kInstanceAttributes; ++a) {
-            // Six vec4s (model, colour, normal 0 + emission), then two vec3s.
-            const GLint size = a < 6 ? 4 : 3;
-            const std::size_t at = a < 6 ? a * 4 : 24 + (a - 6) * 3;
-            glVertexAttribPointer(3 + a, size, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                                  reinterpret_cast<void*>(base + at * sizeof(float)));
+            const InstanceAttribute& at = kInstanceLayout[a];
+            glVertexAttribPointer(3 + a, at.size, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                                  reinterpret_cast<void*>(base + std::size_t(at.offset) * sizeof(float)));
         }
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, GLsizei(j - i));
         ++stats_.drawCalls;
         if (list[i].mesh != lastMesh) ++stats_.meshesUsed;
         lastMesh = list[i].mesh;

@@ -99,7 +99,8 @@ class Renderer {
         std::string name;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
-        Vec3 centre;  // bounding sphere in the mesh's own space
+        GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the corners fit
+        Vec3 centre;                         // bounding sphere in the mesh's own space
         float radius = 0;
     };
     struct Instance {
