@@ -293,11 +293,7 @@ void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out)
 }
 
 GameObject* Engine::find(std::string_view name) const {
-    GameObject* found = nullptr;
-    forEachActive([&](GameObject& o) {
-        if (!found && o.name_ == name) found = &o;
-    });
-    return found;
+    return findActive([&](GameObject& o) { return o.name_ == name; });
 }
 
 void Engine::destroy(GameObject& object) {

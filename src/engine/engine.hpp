@@ -84,12 +84,19 @@ class Engine {
     template <class T>
     T* findObjectOfType() const {
         T* found = nullptr;
-        forEachActive([&](GameObject& o) {
-            if (!found) found = o.getComponent<T>();
-        });
+        findActive([&](GameObject& o) { return (found = o.getComponent<T>()) != nullptr; });
         return found;
     }
     void forEachActive(const std::function<void(GameObject&)>& visit) const;
+    // The first object forEachActive would visit that `match` accepts, or nullptr; the walk stops
+    // there.
+    template <class Match>
+    GameObject* findActive(Match&& match) const {
+        for (auto* scene : {persistentScene_.get(), activeScene_.get()})
+            for (auto& root : scene->roots_)
+                if (GameObject* o = findInTree(*root, match)) return o;
+        return nullptr;
+    }
     // Every live object: persistent roots first, then the active scene's, depth-first.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
 
@@ -165,6 +172,14 @@ class Engine {
     GameObject& instantiateUnder(const GameObject& original, GameObject* parent);
     std::uint64_t nextId() { return ++idCounter_; }
     void visitTree(GameObject& o, bool activeOnly, const std::function<void(GameObject&)>& visit) const;
+    template <class Match>
+    static GameObject* findInTree(GameObject& o, Match& match) {
+        if (o.destroyed_ || !o.activeInHierarchy_) return nullptr;
+        if (match(o)) return &o;
+        for (auto* child : o.transform_.children_)
+            if (GameObject* found = findInTree(*child->owner_, match)) return found;
+        return nullptr;
+    }
 
     Time time_;
     Input input_;

@@ -73,11 +73,8 @@ void FractureDebris::update() {
 }
 
 FractureDebris* FractureDebris::findLive(Engine& engine, std::uint64_t objectId) {
-    FractureDebris* found = nullptr;
-    engine.forEachActive([&](GameObject& o) {
-        if (!found && o.id() == objectId && !o.destroyed()) found = o.getComponent<FractureDebris>();
-    });
-    return found;
+    GameObject* o = engine.findActive([&](GameObject& o) { return o.id() == objectId; });
+    return o ? o->getComponent<FractureDebris>() : nullptr;
 }
 
 }  // namespace ls

@@ -210,10 +210,7 @@ void ObjectManager::BonusGenerate() {
 ls::Routine ObjectManager::destroyAfter(std::uint64_t objectId, double seconds) {
     co_await ls::waitSeconds(seconds);
     // The object may be gone already (a second hit scheduled it twice): look it up by id.
-    ls::GameObject* target = nullptr;
-    engine().forEachActive([&](ls::GameObject& o) {
-        if (!target && o.id() == objectId && !o.destroyed()) target = &o;
-    });
+    ls::GameObject* target = engine().findActive([&](ls::GameObject& o) { return o.id() == objectId; });
     if (!target) co_return;
     std::erase(wallList, target);
     engine().destroy(*target);
