@@ -41,7 +41,7 @@ grep -q '"result":"gameover"' "$out/gameover.out" || { echo "record_replays: sta
 check gameover
 
 # A window session: lobby, stage select, a run with drags and keys, Esc pauses (its test replays it too).
-python3 "$root/tests/platform/window_input_smoke.py" "$game" "$work/window"
+python3 "$root/tests/platform/window_input_smoke.py" "$game" "$work" "$work/window"
 cp "$work/window/session.replay" "$out/window.replay"
 cp "$work/window/trace.jsonl" "$out/window.trace"
 "$game" replay "$out/window.replay" >"$out/window.out"

@@ -2,31 +2,24 @@
 """Real X pointer drags and keys in the window: each drag and each arrow key changes lane once, Esc
 pauses, and the play trace shows every move. The session is recorded (--record), and its replay, played
 headless, must give the same trace byte for byte. It starts its own virtual X server (xvfb-run -a);
-every wait is bounded and reads the trace the game flushes per line. WORKDIR keeps the session's
-replay (session.replay) and trace (trace.jsonl); tools/record_replays.sh commits them.
-    window_input_smoke.py LANESMASH WORKDIR
+every wait is bounded and reads the trace the game flushes per line. The session's replay
+(session.replay) and trace (trace.jsonl) are made in a folder of its own under PARENT_DIR, removed when
+every check passes; with KEEP_DIR the two are copied there first (tools/record_replays.sh commits them).
+    window_input_smoke.py LANESMASH PARENT_DIR [KEEP_DIR]
 """
-import atexit
 import json
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
+from smoke_support import scratch, stop_at_exit, under_xvfb
+
 game, parent = sys.argv[1], sys.argv[2]
-if not os.environ.get("LANESMASH_UNDER_XVFB"):
-    if not shutil.which("xvfb-run"):
-        print("xvfb-run not found: skipping the window input smoke test (./scripts/test installs xvfb)")
-        sys.exit(77)
-    os.environ["LANESMASH_UNDER_XVFB"] = "1"
-    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", sys.executable, *sys.argv])
-if not shutil.which("xdotool"):
-    print("xdotool not found: skipping the window input smoke test (./scripts/test installs it)")
-    sys.exit(77)
-os.makedirs(parent, exist_ok=True)
-work = tempfile.mkdtemp(prefix="window-input-", dir=parent)  # its own folder; kept when a check fails
+keep = sys.argv[3] if len(sys.argv) > 3 else None
+under_xvfb("window input smoke test")
+work = scratch(parent, "window-input-")  # kept when a check fails
 trace = os.path.join(work, "trace.jsonl")
 data = os.path.join(work, "data")
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
@@ -42,14 +35,7 @@ proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "9", "--d
                          "--record", recording], env=env, stdout=log, stderr=log)
 
 
-def stop_game():
-    """However the script ends (a failed check, an xdotool error), no game is left running."""
-    if proc.poll() is None:
-        proc.kill()
-        proc.wait()
-
-
-atexit.register(stop_game)
+stop_at_exit(lambda: proc)
 
 
 def fail(message):
@@ -152,5 +138,9 @@ for how in [[], ["--window"]]:
         first = next(i for i, (x, y) in enumerate(lines) if x != y)
         fail(f"the replay's trace {how} differs from the session's at line {first + 1}")
     print("replay", *how, "gives the same trace,", live.count(b"\n"), "lines")
+if keep:
+    os.makedirs(keep, exist_ok=True)
+    for name in ("session.replay", "trace.jsonl"):
+        shutil.copy(os.path.join(work, name), os.path.join(keep, name))
 shutil.rmtree(work, ignore_errors=True)
 print("ok")

@@ -5,27 +5,18 @@ full screen come back at the next launch from settings.conf, whose other lines s
 value there is one line on the terminal; otherwise a session prints nothing.
     window_placement_smoke.py LANESMASH PARENT_DIR
 """
-import atexit
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
+from smoke_support import scratch, stop_at_exit, under_xvfb
+
 game, parent = sys.argv[1], sys.argv[2]
-if not os.environ.get("LANESMASH_UNDER_XVFB"):
-    if not shutil.which("xvfb-run"):
-        print("xvfb-run not found: skipping the window placement smoke test (./scripts/test installs xvfb)")
-        sys.exit(77)
-    os.environ["LANESMASH_UNDER_XVFB"] = "1"
-    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", sys.executable, *sys.argv])
-if not shutil.which("xdotool"):
-    print("xdotool not found: skipping the window placement smoke test (./scripts/test installs it)")
-    sys.exit(77)
-os.makedirs(parent, exist_ok=True)
-work = tempfile.mkdtemp(prefix="window-placement-", dir=parent)
+under_xvfb("window placement smoke test")
+work = scratch(parent, "window-placement-")
 config = os.path.join(work, "config")
 settings = os.path.join(config, "lanesmash", "settings.conf")
 os.makedirs(os.path.dirname(settings))
@@ -37,14 +28,7 @@ failures = []
 proc = None
 
 
-def stop_game():
-    """However the script ends (a failed check, an xdotool time-out), no game is left running."""
-    if proc and proc.poll() is None:
-        proc.kill()
-        proc.wait()
-
-
-atexit.register(stop_game)
+stop_at_exit(lambda: proc)
 
 
 def fail(message):
