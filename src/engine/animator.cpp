@@ -9,18 +9,6 @@ float Animator::getFloat(std::string_view name) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
-void Animator::setFloat(std::string_view name, float value) {
-    // Set every frame by the runner: its own entry is written in place, without a new key string.
-    if (cycleEntry_.entry && cycleEntry_.entry->first == name) {
-        cycleEntry_.entry->second = value;
-        return;
-    }
-    if (auto it = floats_.find(name); it != floats_.end())
-        it->second = value;
-    else
-        floats_.emplace(std::string(name), value);
-}
-
 void Animator::setTrigger(std::string_view name) {
     ++pending_[std::string(name)];
     ++counts_[std::string(name)];
@@ -45,21 +33,8 @@ double Animator::lastTriggerAge() const {
     return engine().time().time() - lastTriggerTime_;
 }
 
-float Animator::cycleValue() {
-    // Same as getFloat(cycleParameter), without the map search every frame.
-    if (!cycleEntry_.entry || cycleEntry_.entry->first != cycleParameter) {
-        auto it = floats_.find(cycleParameter);
-        if (it == floats_.end()) {
-            cycleEntry_.entry = nullptr;
-            return 0.0f;
-        }
-        cycleEntry_.entry = &*it;
-    }
-    return cycleEntry_.entry->second;
-}
-
 void Animator::update() {
-    phase_ += double(cycleValue()) * cycleRate * engine().time().deltaTime();
+    phase_ += double(getFloat(cycleParameter)) * cycleRate * engine().time().deltaTime();
 }
 
 }  // namespace ls

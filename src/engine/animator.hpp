@@ -15,7 +15,7 @@ enum class BodyGesture { None, Strike, Stagger, Fall };
 
 class Animator : public Behaviour<Animator> {
   public:
-    void setFloat(std::string_view name, float value);
+    void setFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
     float getFloat(std::string_view name) const;
     void setTrigger(std::string_view name);
     // Consumes a trigger (true once per setTrigger).
@@ -40,19 +40,6 @@ class Animator : public Behaviour<Animator> {
 
   private:
     std::map<std::string, float, std::less<>> floats_;
-    // The float entry cycleParameter named when last looked up (map entries stay put and are never
-    // removed); a copy starts without one, as it points into the original's map.
-    struct EntryCache {
-        std::pair<const std::string, float>* entry = nullptr;
-        EntryCache() = default;
-        EntryCache(const EntryCache&) {}
-        EntryCache& operator=(const EntryCache&) {
-            entry = nullptr;
-            return *this;
-        }
-    };
-    EntryCache cycleEntry_;
-    float cycleValue();
     std::map<std::string, int, std::less<>> pending_;
     std::map<std::string, int, std::less<>> counts_;
     std::string lastTrigger_;
