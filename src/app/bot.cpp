@@ -229,6 +229,12 @@ std::optional<int> shownNumber(const ls::Text* label, std::string_view prefix = 
 }
 }  // namespace
 
+std::optional<int> Bot::read(const ls::Text* label, std::string_view prefix, Reading& kept) {
+    if (!label) return std::nullopt;
+    if (label->text.revision() != kept.revision) kept = {label->text.revision(), shownNumber(label, prefix)};
+    return kept.value;
+}
+
 int Bot::laneFor(int greedyLane) {
     switch (kind_) {
         case BotKind::Random:
@@ -255,7 +261,7 @@ void Bot::steer() {
     if (!control || !manager->player || !ui) return;
     if (control->State() != PlayerControl::MoveState::Run) return;
     auto* stats = manager->player->getComponent<game::CharactorStats>();
-    const std::optional<int> shownAtk = shownNumber(ui->playerTxtUI[1], "ATK: ");
+    const std::optional<int> shownAtk = read(ui->playerTxtUI[1], "ATK: ", atkReading_);
     if (!stats || !stats->HpBar || !shownAtk) return;
     const int atk = *shownAtk;
     // The run's base power is the lowest ATK the HUD shows: a power item only ever raises it.
@@ -298,12 +304,25 @@ void Bot::steer() {
     std::array<Block, 3> blockList{};
     std::span<Block> blocks;
     if (wall) {
+        if (wall != labelsWall_ || engine_->treeRevision() != labelsTree_) {
+            // Look the labels up again: the wall is another one, or something in the scene changed.
+            labelsWall_ = wall;
+            labelsTree_ = engine_->treeRevision();
+            blockLabelCount_ = 0;
+            for (int i = 0; i < wall->childCount() && i < 3; ++i) {
+                auto* block = wall->child(i);
+                if (!block) continue;
+                auto& kept = blockLabels_[blockLabelCount_++];
+                kept.block = block;
+                kept.label = block->getComponentInChildren<ls::Text>();
+            }
+        }
         std::size_t n = 0;
-        for (int i = 0; i < wall->childCount() && i < 3; ++i) {
-            auto* block = wall->child(i);
-            auto hp = block ? shownNumber(block->getComponentInChildren<ls::Text>()) : std::nullopt;
+        for (std::size_t i = 0; i < blockLabelCount_; ++i) {
+            auto& kept = blockLabels_[i];
+            auto hp = read(kept.label, {}, kept.reading);
             if (!hp) continue;
-            blockList[n++] = {laneOf(block->transform().position().x), *hp};
+            blockList[n++] = {laneOf(kept.block->transform().position().x), *hp};
             normalHp = std::max(normalHp, *hp);
         }
         blocks = std::span<Block>(blockList.data(), n);

@@ -131,6 +131,7 @@ void Engine::buildScene(int buildIndex) {
     };
     for (auto& root : activeScene_->roots_) activate(*root, true);
     orderDirty_ = true;
+    ++treeRevision_;
     awakenComponents(std::move(all));
     auto observers = sceneLoadedObservers_;
     for (auto& [id, observer] : observers) observer(*activeScene_);
@@ -304,6 +305,7 @@ void Engine::destroy(GameObject& object) {
 
 void Engine::destroy(Component& component) {
     if (component.destroyed_) return;
+    ++treeRevision_;
     if (component.awoken_ && component.enabled_ && component.gameObject_->activeInHierarchy_)
         component.onDisable();
     if (component.awoken_) component.onDestroy();
@@ -331,6 +333,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     });
     persistentScene_->roots_.push_back(std::move(owned));
     orderDirty_ = true;
+    ++treeRevision_;
 }
 
 std::vector<std::unique_ptr<GameObject>>* Engine::ownerListOf(GameObject& object) {
@@ -363,6 +366,7 @@ void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPosit
     auto owned = detach(object);
     if (!owned) return;
     orderDirty_ = true;
+    ++treeRevision_;
     if (newParent) {
         object.transform_.parent_ = &newParent->transform_;
         newParent->transform_.children_.push_back(&object.transform_);
@@ -390,6 +394,7 @@ void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPosit
 
 void Engine::markDestroyed(GameObject& object) {
     if (object.destroyed_) return;
+    ++treeRevision_;
     retag(object, object.tag_, "Untagged");
     object.destroyed_ = true;
     for (auto& c : object.components_) {
@@ -413,6 +418,7 @@ void Engine::stopRoutinesOf(GameObject& object) {
 
 void Engine::onComponentAttached(Component& c) {
     c.creationId_ = nextId();
+    ++treeRevision_;
     GameObject& o = *c.gameObject_;
     if (o.isTemplate_) return;
     if (c.hookMask()) {
@@ -432,6 +438,7 @@ void Engine::onActiveChanged(GameObject& object) {
 }
 
 void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
+    ++treeRevision_;
     std::vector<Component*> toAwaken, toEnable;
     auto walk = [&](auto& self, GameObject& o, bool pActive) -> void {
         if (o.destroyed_) return;

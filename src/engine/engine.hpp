@@ -99,6 +99,10 @@ class Engine {
     }
     // Every live object: persistent roots first, then the active scene's, depth-first.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
+    // Changes whenever an object or a component is made or destroyed, an object moves to another
+    // parent, or an object is switched on or off: while it stays the same, whatever a reader found
+    // in the scene graph (a component in an object's subtree, a child) is still there and unchanged.
+    std::uint64_t treeRevision() const { return treeRevision_; }
 
     // Frame loop.
     void runFrame(double dt);
@@ -122,7 +126,10 @@ class Engine {
     void onComponentAttached(Component& component);
     void onActiveChanged(GameObject& object);
     void onComponentEnabledChanged(Component& component);
-    void onHierarchyChanged() { orderDirty_ = true; }
+    void onHierarchyChanged() {
+        orderDirty_ = true;
+        ++treeRevision_;
+    }
     // Brings the hierarchy order (GameObject::hierarchyIndex) up to date.
     void refreshOrder() {
         if (orderDirty_ || removalsPending_) rebuildOrder();
@@ -228,6 +235,7 @@ class Engine {
     std::function<void()> render_;
     double physicsAccumulator_ = 0;
     std::uint64_t idCounter_ = 0;
+    std::uint64_t treeRevision_ = 0;
     Engine* previous_ = nullptr;
 
     friend class Component;
