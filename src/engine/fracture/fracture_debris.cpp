@@ -56,28 +56,34 @@ void FractureDebris::update() {
         engine().destroy(gameObject());
         return;
     }
-    if (steps_.capacity() == 0) steps_.reserve(128);  // a flight of 1.2 s at 60 frames a second, and more
-    steps_.push_back({dt, gravity, floorY});
+    if (!steps_.empty() && (gravity != stepsGravity_ || floorY != stepsFloorY_)) fly();
+    if (steps_.empty()) {
+        stepsGravity_ = gravity;
+        stepsFloorY_ = floorY;
+    }
+    if (steps_.capacity() == 0) steps_.reserve(96);  // a flight of 1.2 s at 60 frames a second, and more
+    steps_.push_back(dt);
     // A flight nobody looks at for long (a lifetime set very long) is worked out now and then.
     if (steps_.size() >= kStepsKept) fly();
 }
 
 void FractureDebris::fly() const {
-    for (const Step& s : steps_) {
+    const float gravity = stepsGravity_, floorY = stepsFloorY_;
+    for (const float dt : steps_) {
         for (auto& p : pieces_) {
-            p.velocity.y -= s.gravity * s.dt;
-            Vec3 pos = p.position + p.velocity * s.dt;
-            if (pos.y < s.floorY) {
-                pos.y = s.floorY;
+            p.velocity.y -= gravity * dt;
+            Vec3 pos = p.position + p.velocity * dt;
+            if (pos.y < floorY) {
+                pos.y = floorY;
                 p.velocity = Vec3{p.velocity.x * 0.6f, -p.velocity.y * 0.3f, p.velocity.z * 0.6f};
             }
             p.position = pos;
         }
         if (label_) {
             // Lighter than a shard: the number sails off rather than dropping at once.
-            label_->velocity.y -= s.gravity * 0.5f * s.dt;
-            label_->position = label_->position + label_->velocity * s.dt;
-            if (label_->position.y < s.floorY) label_->position.y = s.floorY;
+            label_->velocity.y -= gravity * 0.5f * dt;
+            label_->position = label_->position + label_->velocity * dt;
+            if (label_->position.y < floorY) label_->position.y = floorY;
         }
     }
     steps_.clear();

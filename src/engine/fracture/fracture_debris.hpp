@@ -77,21 +77,17 @@ class FractureDebris : public Behaviour<FractureDebris> {
     static FractureDebris* findLive(Engine& engine, std::uint64_t objectId);
 
   private:
-    // One frame of flight, with the settings it ran under.
     static constexpr std::size_t kStepsKept = 240;
-    struct Step {
-        float dt;
-        float gravity;
-        float floorY;
-    };
-    // Moves the pieces and the label through the steps noted since the last look.
+    // Moves the pieces and the label through the frames noted since the last look, under the gravity
+    // and floor they ran with (a change of either flies the frames before it first).
     void catchUp() const {
         if (!steps_.empty()) fly();
     }
     void fly() const;
     mutable std::vector<Piece> pieces_;
     mutable std::optional<Label> label_;
-    mutable std::vector<Step> steps_;
+    mutable std::vector<float> steps_;  // the frames' lengths
+    float stepsGravity_ = 0, stepsFloorY_ = 0;
     float age_ = 0;
 };
 
