@@ -286,10 +286,13 @@ void Bot::steer() {
     };
     std::optional<Target> want;
     const float wallZ = wall ? wall->transform().position().z : p.z + 1000;
-    auto itemLane = [&](const char* tag) -> std::optional<Target> {
+    auto itemLane = [&](const char* tag, Items& kept) -> std::optional<Target> {
         std::optional<Target> best;
-        engine_->findAllWithTag(tag, items_);
-        for (auto* item : items_) {
+        if (kept.tree != engine_->treeRevision()) {
+            engine_->findAllWithTag(tag, kept.list);
+            kept.tree = engine_->treeRevision();
+        }
+        for (auto* item : kept.list) {
             ls::Vec3 q = item->transform().position();
             if (q.z <= p.z + 1.0f || q.z >= wallZ) continue;
             if (!best || q.z < best->z) best = Target{laneOf(q.x), q.z};
@@ -327,11 +330,11 @@ void Bot::steer() {
         }
         blocks = std::span<Block>(blockList.data(), n);
     }
-    if (auto big = itemLane(game::tags::kBigItem)) want = big;
+    if (auto big = itemLane(game::tags::kBigItem, items_[0])) want = big;
     if (!want && stats->HpBar->normalizedValue() < 0.5f)
-        if (auto heal = itemLane(game::tags::kHpItem)) want = heal;
+        if (auto heal = itemLane(game::tags::kHpItem, items_[1])) want = heal;
     if (!want && atk < normalHp && std::int64_t(baseAtk_) * 4 >= normalHp)
-        if (auto power = itemLane(game::tags::kPowerItem)) want = power;
+        if (auto power = itemLane(game::tags::kPowerItem, items_[2])) want = power;
     std::optional<int> wallLane;
     if (!blocks.empty()) {
         // The strongest block it can break scores most; with none breakable, the weakest costs least.

@@ -87,7 +87,12 @@ class Bot {
     const ls::GameObject* decidedWall_ = nullptr;  // the wall the last choice was made for
     int baseAtk_ = 0;                              // the lowest ATK the HUD showed this run
     std::vector<WallChoice> choices_;
-    std::vector<ls::GameObject*> items_;  // kept between frames: the items of one kind on the course
+    // The items of each kind on the course, looked up again only when the scene graph changed.
+    struct Items {
+        std::uint64_t tree = ~std::uint64_t(0);
+        std::vector<ls::GameObject*> list;
+    };
+    std::array<Items, 3> items_;  // big, heal, power
 
     // A number read off a label, kept with the label's revision: read again only when the words change.
     struct Reading {

@@ -254,6 +254,7 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const 
 }
 
 void Engine::retag(GameObject& object, const std::string& from, const std::string& to) {
+    ++treeRevision_;
     if (object.isTemplate_ || object.destroyed_) return;
     if (from != "Untagged")
         if (auto it = tagged_.find(from); it != tagged_.end()) std::erase(it->second, &object);

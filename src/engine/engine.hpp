@@ -100,8 +100,9 @@ class Engine {
     // Every live object: persistent roots first, then the active scene's, depth-first.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
     // Changes whenever an object or a component is made or destroyed, an object moves to another
-    // parent, or an object is switched on or off: while it stays the same, whatever a reader found
-    // in the scene graph (a component in an object's subtree, a child) is still there and unchanged.
+    // parent, gets another tag or is switched on or off: while it stays the same, whatever a reader
+    // found in the scene graph (a component in an object's subtree, a child, the objects with a tag)
+    // is still there and unchanged.
     std::uint64_t treeRevision() const { return treeRevision_; }
 
     // Frame loop.

@@ -17,6 +17,7 @@
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -229,6 +230,62 @@ TEST(Bot, GreedyFollowsTheBlocksNumbersWhenTheyChange) {
     int followed = 0;
     for (auto [wanted, ran] : wantedAndRun) followed += int(wanted == ran);
     EXPECT_GE(followed, int(wantedAndRun.size()) - 1) << wantedAndRun.size();
+}
+
+// Items that turn up on the course after the bot first looked for them are seen: a growth item put in
+// another lane ahead draws the greedy bot there, and once it is gone the bot stops heading for it.
+TEST(Bot, GreedyHeadsForAnItemThatTurnsUpAhead) {
+    test::HarnessOptions options;
+    options.stage = 1;
+    options.level = 60;
+    options.seed = 7;
+    test::GameHarness h(options);
+    app::BotPlan plan;
+    plan.seed = options.seed;
+    app::Bot bot(h.engine, BotKind::Greedy, plan);
+    ls::GameObject* item = nullptr;
+    int wantedLane = 0, placed = 0, followed = 0;
+    for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
+        bot.beforeFrame(1.0 / 60);
+        h.step();
+        auto* m = game::InGameManager::instance;
+        if (!m || !m->player || !m->objGenerateComponent) continue;
+        if (m->playerCtrlComponent->State() != game::PlayerControl::MoveState::Run) continue;
+        const ls::Vec3 p = m->player->transform().position();
+        if (item && item->transform().position().z < p.z + 0.5f) {
+            followed += int(laneOf(p.x) == wantedLane);
+            h.engine.destroy(*item);  // picked up, as far as the bot can tell
+            item = nullptr;
+            continue;
+        }
+        if (item || placed >= 4) continue;
+        ls::GameObject* next = nullptr;  // the next wall ahead
+        for (auto* wall : m->objGenerateComponent->wallList)
+            if (wall && wall->activeInHierarchy() && wall->transform().position().z > p.z + 1.0f) {
+                next = wall;
+                break;
+            }
+        if (!next || next->childCount() < 3 || next->transform().position().z - p.z < 17) continue;
+        // Only while the bot already runs in the lane of the wall's best block: it would stay there.
+        const int atk = m->player->getComponent<game::CharactorStats>()->TotalPower();
+        int bestHp = -1, bestLane = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int hp = next->child(i)->getComponent<game::WallStats>()->WallHp();
+            if (hp <= atk && hp > bestHp) {
+                bestHp = hp;
+                bestLane = laneOf(next->child(i)->transform().position().x);
+            }
+        }
+        if (bestHp < 0 || laneOf(p.x) != bestLane) continue;
+        wantedLane = laneOf(p.x) == 0 ? 1 : 0;  // a neighbouring lane
+        item = &h.engine.createObject("Bait");
+        item->setTag(game::tags::kBigItem);
+        item->transform().setPosition({3.0f * float(wantedLane), 0, p.z + 14});
+        ++placed;
+    }
+    ASSERT_TRUE(bot.finished());
+    ASSERT_GE(placed, 3);
+    EXPECT_EQ(followed, placed);
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ TEST(ComponentLookup, TheTreeRevisionMovesWithEveryChangeASearchCouldSee) {
         {"a parent switched off", [&] { block.setActive(false); }},
         {"a parent switched on", [&] { block.setActive(true); }},
         {"moved to another parent", [&] { other.transform().setParent(&block.transform()); }},
+        {"another tag", [&] { other.setTag("Wall"); }},
         {"a copy", [&] { engine.instantiate(block); }},
         {"an object destroyed", [&] { engine.destroy(label); }},
         {"a root made to survive loads", [&] { engine.dontDestroyOnLoad(root); }},
