@@ -131,9 +131,16 @@ class Engine {
         orderDirty_ = true;
         ++treeRevision_;
     }
+    // A new object that comes last in the order: a root of the active scene, or a child of an object
+    // made since the order was last brought up to date.
+    void onObjectAppended() {
+        appendsPending_ = true;
+        ++treeRevision_;
+    }
+    bool madeSinceOrder(const GameObject& o) const { return o.id_ > orderBaseId_; }
     // Brings the hierarchy order (GameObject::hierarchyIndex) up to date.
     void refreshOrder() {
-        if (orderDirty_ || removalsPending_) rebuildOrder();
+        if (orderDirty_ || appendsPending_ || removalsPending_) rebuildOrder();
     }
     void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
     void retag(GameObject& object, const std::string& from, const std::string& to);
@@ -226,6 +233,13 @@ class Engine {
     bool startsDirty_ = false;
     bool orderDirty_ = true;        // objects or hooked components added or moved: renumber and sort
     bool removalsPending_ = false;  // only destroys since the last rebuild: drop them from the lists
+    // Only objects that come after every other (see onObjectAppended) and hooked components were
+    // added since the last rebuild: the old objects keep their numbers, the new ones are numbered
+    // after them, and the new components are merged into the sorted lists.
+    bool appendsPending_ = false;
+    std::uint64_t orderBaseId_ = 0;  // ids above this were handed out since the last rebuild
+    int nextHierarchyIndex_ = 0;
+    std::size_t hookedSorted_ = 0;  // hooked_ is sorted up to here; later entries were added since
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
