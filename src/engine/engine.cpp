@@ -206,11 +206,22 @@ GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, Sce
 }
 
 GameObject& Engine::instantiateUnder(const GameObject& original, GameObject* parent) {
-    ReferenceMap map;
-    std::vector<Component*> made;
     Scene* scene = buildingScene_ ? buildingScene_ : activeScene_.get();
-    GameObject& copy = copyTree(original, parent, scene, map, made);
-    for (auto* c : made) c->remapReferences(map);
+    if (copying_) {
+        ReferenceMap map;
+        std::vector<Component*> made;
+        GameObject& copy = copyTree(original, parent, scene, map, made);
+        for (auto* c : made) c->remapReferences(map);
+        return copy;
+    }
+    struct InUse {
+        bool& flag;
+        ~InUse() { flag = false; }
+    } inUse{copying_ = true};
+    copyMap_.clear();
+    copyMade_.clear();
+    GameObject& copy = copyTree(original, parent, scene, copyMap_, copyMade_);
+    for (auto* c : copyMade_) c->remapReferences(copyMap_);
     return copy;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/log.hpp"
 #include "engine/main_thread_queue.hpp"
 #include "engine/random.hpp"
+#include "engine/reference_map.hpp"
 #include "engine/routine.hpp"
 #include "engine/routine_handle.hpp"
 #include "engine/scene.hpp"
@@ -240,6 +241,11 @@ class Engine {
     std::uint64_t orderBaseId_ = 0;  // ids above this were handed out since the last rebuild
     int nextHierarchyIndex_ = 0;
     std::size_t hookedSorted_ = 0;  // hooked_ is sorted up to here; later entries were added since
+    // The copy's map and list of new components, kept from copy to copy (a copy made while one is
+    // being mapped, from a component's remapReferences, gets its own).
+    ReferenceMap copyMap_;
+    std::vector<Component*> copyMade_;
+    bool copying_ = false;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
