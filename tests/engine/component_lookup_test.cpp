@@ -151,4 +151,42 @@ TEST(ComponentLookup, TheTreeRevisionMovesWithEveryChangeASearchCouldSee) {
     }
 }
 
+// A message reaches every component the object had when it was sent, in attachment order, however
+// many there are: not the ones a handler adds, nor one a handler destroyed before its turn.
+class Listener : public Behaviour<Listener> {
+  public:
+    std::vector<std::string>* heard = nullptr;
+    std::string name;
+    std::function<void()> onHeard;
+    void onMessage(std::string_view message, float) override {
+        heard->push_back(name + ":" + std::string(message));
+        if (onHeard) onHeard();
+    }
+};
+
+TEST(ComponentLookup, AMessageReachesTheComponentsOfTheMomentItWasSent) {
+    for (int count : {3, 8, 9, 20}) {
+        Engine engine;
+        auto& o = engine.createObject("o");
+        std::vector<std::string> heard, expected;
+        std::vector<Listener*> all;
+        for (int i = 0; i < count; ++i) {
+            auto& l = o.addComponent<Listener>();
+            l.heard = &heard;
+            l.name = std::to_string(i);
+            all.push_back(&l);
+        }
+        all[0]->onHeard = [&] {
+            auto& extra = o.addComponent<Listener>();  // joins for the next message
+            extra.heard = &heard;
+            extra.name = "new";
+            engine.destroy(*all[1]);
+        };
+        o.sendMessage("Hit", 1);
+        for (int i = 0; i < count; ++i)
+            if (i != 1) expected.push_back(std::to_string(i) + ":Hit");
+        EXPECT_EQ(heard, expected) << count;
+    }
+}
+
 }  // namespace
