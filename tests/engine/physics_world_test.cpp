@@ -130,6 +130,35 @@ TEST(PhysicsShapes, OrientedBoxAt35DegreesYaw) {
     EXPECT_FALSE(shapesOverlap(box, other));
 }
 
+TEST(PhysicsShapes, CapsuleAgainstTurnedBox) {
+    // A flat 2 x 0.2 x 2 box turned 45 deg about z; capsules of radius 0.1 placed by their two ends.
+    WorldShape box;
+    box.kind = WorldShape::Kind::Box;
+    box.rotation = Quat::euler(0, 0, 45);
+    box.halfExtents = {1, 0.1f, 1};
+    struct Case {
+        Vec3 a, b;
+        bool hit;
+        const char* what;
+    };
+    const Vec3 n = box.rotation * Vec3::up();  // the box's face normal
+    for (auto c : {Case{n * 0.15f, n * 3, true, "first end touches"},
+                   Case{n * 3, n * 0.15f, true, "second end touches"},
+                   Case{n * 0.15f + Vec3{0, 0, 0.5f}, n * 0.15f - Vec3{0, 0, 0.5f}, true, "lies on the face"},
+                   Case{n * 2 - Vec3{0, 0, 3}, -n * 2 + Vec3{0, 0, 3}, true, "crosses the middle, ends far"},
+                   Case{n * 2 + Vec3{0, 0, 1.5f}, -n * 2 + Vec3{0, 0, 1.5f}, false, "passes beside an edge"},
+                   Case{n * 0.25f + Vec3{0, 0, -3}, n * 0.25f + Vec3{0, 0, 3}, false, "parallel above"}}) {
+        WorldShape capsule;
+        capsule.kind = WorldShape::Kind::Capsule;
+        capsule.a = c.a;
+        capsule.b = c.b;
+        capsule.center = (c.a + c.b) * 0.5f;
+        capsule.radius = 0.1f;
+        EXPECT_EQ(shapesOverlap(box, capsule), c.hit) << c.what;
+        EXPECT_EQ(shapesOverlap(capsule, box), c.hit) << c.what << " (sides swapped)";
+    }
+}
+
 TEST(PhysicsQueries, OverlapSphereIsInCreationOrder) {
     Engine engine;
     std::vector<std::string> names{"c", "a", "b"};
