@@ -5,15 +5,19 @@
 
 #include "engine/engine.hpp"
 #include "engine/rigidbody.hpp"
+#include "engine/transform.hpp"
 
 namespace ls {
 
 void PhysicsWorld::add(Collider& c) {
     if (c.registered_) return;
     c.registered_ = true;
-    c.shapeVersion_ = 0;
     c.registryIndex_ = colliders_.size();
     colliders_.push_back(&c);
+    Transform& t = c.transform();
+    c.nextOnTransform_ = t.colliders_;
+    t.colliders_ = &c;
+    shapeChanged(c);
     attachmentsDirty_ = true;
 }
 
@@ -26,6 +30,16 @@ void PhysicsWorld::remove(Collider& c) {
     colliders_[c.registryIndex_] = last;
     last->registryIndex_ = c.registryIndex_;
     colliders_.pop_back();
+    for (Collider** link = &c.transform().colliders_; *link; link = &(*link)->nextOnTransform_) {
+        if (*link != &c) continue;
+        *link = c.nextOnTransform_;
+        break;
+    }
+    c.nextOnTransform_ = nullptr;
+    if (c.shapeQueued_) {
+        c.shapeQueued_ = false;
+        std::erase(shapeQueue_, &c);
+    }
     if (c.body_)
         std::erase(moving_, &c);
     else
@@ -69,14 +83,14 @@ void PhysicsWorld::refreshAttachments() {
 }
 
 void PhysicsWorld::refreshShapes() {
-    for (auto* c : colliders_) {
-        std::uint64_t v = c->transform().version();
-        if (v == c->shapeVersion_) continue;
-        c->shapeVersion_ = v;
+    // Only the queued colliders: every other registered one still has the shape of its placement.
+    for (auto* c : shapeQueue_) {
+        c->shapeQueued_ = false;
         c->shape_ = c->worldShape();
         c->aabb_ = Collider::boundsOf(c->shape_);
         if (!c->body_) staticDirty_ = true;
     }
+    shapeQueue_.clear();
 }
 
 void PhysicsWorld::rebuildStaticIndex() {

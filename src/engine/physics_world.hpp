@@ -34,6 +34,16 @@ class PhysicsWorld {
     void remove(Rigidbody& b);
     // The scene graph changed: attachments to bodies are looked up again.
     void invalidateAttachments() { attachmentsDirty_ = true; }
+    // The world placement of an object changed (`first` heads its list of registered colliders), or
+    // one collider's shape parameters: their world shapes are worked out again before the next test.
+    void shapesMoved(Collider* first) {
+        for (Collider* c = first; c; c = c->nextOnTransform_) shapeChanged(*c);
+    }
+    void shapeChanged(Collider& c) {
+        if (c.shapeQueued_) return;
+        c.shapeQueued_ = true;
+        shapeQueue_.push_back(&c);
+    }
 
   private:
     void refreshAttachments();
@@ -45,6 +55,7 @@ class PhysicsWorld {
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Rigidbody*> bodyScratch_;
+    std::vector<Collider*> shapeQueue_;    // colliders whose world shape is out of date
     std::vector<Collider*> moving_;        // colliders attached to a body
     std::vector<Collider*> staticSorted_;  // static colliders by min z
     std::vector<Collider*> staticLarge_;   // static colliders too long for the sorted index

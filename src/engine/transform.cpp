@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
+#include "engine/physics_world.hpp"
 
 namespace ls {
 
@@ -16,6 +17,7 @@ void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++version_;
+    if (colliders_) owner_->engine().physics().shapesMoved(colliders_);
     for (auto* c : children_) c->markDirty();
 }
 

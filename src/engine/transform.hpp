@@ -9,6 +9,7 @@
 
 namespace ls {
 
+class Collider;
 class GameObject;
 
 class Transform {
@@ -57,6 +58,7 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class PhysicsWorld;
     void markDirty();
     void refresh() const;
 
@@ -72,6 +74,9 @@ class Transform {
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
     std::uint64_t version_ = 1;
+    // The registered colliders of this object (linked through the colliders): each change of the
+    // world placement queues their world shapes for the next physics step.
+    Collider* colliders_ = nullptr;
 };
 
 }  // namespace ls

@@ -106,6 +106,34 @@ TEST(PhysicsContacts, BothSidesHearTheContact) {
     EXPECT_EQ(itemLog.hits, (std::vector<std::string>{"player"}));
 }
 
+TEST(PhysicsContacts, StaticShapesFollowTheirPlacementAndSize) {
+    // The player stands still; static triggers come to it: one moved with its parent, one moved
+    // itself, one grown by its size after its shape was first worked out.
+    Track t;
+    GameObject& group = t.engine.createObject("group");
+    group.transform().setPosition({0, 0, 20});
+    GameObject& carried = t.engine.createObject("carried", &group);
+    carried.transform().setLocalPosition({0, 1, 0});
+    auto& box = carried.addComponent<BoxCollider>();
+    box.setSize({2.8f, 2, 1});
+    box.setTrigger(true);
+    auto& slid = t.block("slid", {0, 1, 10});
+    auto& grown = t.block("grown", {0, 1, -3});
+    grown.setSize({1, 1, 1});
+    t.engine.runFrame(0.02);
+    EXPECT_TRUE(t.log.hits.empty());
+
+    group.transform().setPosition({0, 0, 0});
+    t.engine.runFrame(0.02);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"carried"}));
+    slid.transform().setPosition({0, 1, 0.5f});
+    t.engine.runFrame(0.02);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"carried", "slid"}));
+    grown.setSize({1, 1, 6.5f});  // now reaches from z -6.25 to 0.25
+    t.engine.runFrame(0.02);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"carried", "slid", "grown"}));
+}
+
 TEST(PhysicsShapes, OrientedBoxAt35DegreesYaw) {
     // A 1 x 1 x 4 box turned 35 deg about y reaches where its axis-aligned bounds suggest it
     // does not, and misses points those bounds include.
