@@ -40,8 +40,7 @@ void Transform::markDirty() {
     for (auto* c : children_) c->markDirty();
 }
 
-void Transform::refresh() const {
-    if (!dirty_) return;
+void Transform::recompute() const {
     if (parent_) {
         parent_->refresh();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -69,19 +68,6 @@ void Transform::setLocalScale(Vec3 s) {
     markDirty();
 }
 
-Vec3 Transform::position() const {
-    refresh();
-    return worldPosition_;
-}
-Quat Transform::rotation() const {
-    refresh();
-    return worldRotation_;
-}
-Vec3 Transform::lossyScale() const {
-    refresh();
-    return worldScale_;
-}
-
 void Transform::setPosition(Vec3 p) {
     if (!parent_) return setLocalPosition(p);
     parent_->refresh();
@@ -102,11 +88,6 @@ void Transform::setRotation(Quat q) {
     if (!parent_) return setLocalRotation(q);
     parent_->refresh();
     setLocalRotation(parent_->worldRotation_.conjugate() * q);
-}
-
-Vec3 Transform::transformPoint(Vec3 local) const {
-    refresh();
-    return worldPosition_ + worldRotation_ * scale(worldScale_, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
