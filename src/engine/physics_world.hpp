@@ -5,7 +5,6 @@
 // moves with a body and at least one side is a trigger. Static colliders are kept sorted along z
 // (the track) so a body only meets the colliders near it.
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -62,7 +61,12 @@ class PhysicsWorld {
     float maxStaticExtentZ_ = 0;
     bool attachmentsDirty_ = true;
     bool staticDirty_ = true;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> contacts_;
+    using Pair = std::pair<std::uint64_t, std::uint64_t>;  // creation ids, the older first
+    std::vector<Pair> contacts_;                           // pairs touching after the last step, sorted
+    // Buffers kept between steps.
+    std::vector<Pair> nowScratch_;
+    std::vector<std::pair<Collider*, Collider*>> beganScratch_;
+    std::vector<Component*> deliverScratch_;
 };
 
 }  // namespace ls
