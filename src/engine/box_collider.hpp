@@ -7,7 +7,10 @@ namespace ls {
 class BoxCollider : public Behaviour<BoxCollider, Collider> {
   public:
     Vec3 size() const { return size_; }
-    void setSize(Vec3 s) { size_ = s; }
+    void setSize(Vec3 s) {
+        size_ = s;
+        shapeChanged();
+    }
     WorldShape worldShape() const override;
 
   private:

@@ -30,6 +30,10 @@ Aabb Collider::boundsOf(const WorldShape& w) {
     return box;
 }
 
+void Collider::shapeChanged() {
+    if (registered_) engine().physics().shapeChanged(*this);
+}
+
 void Collider::onEnable() {
     engine().physics().add(*this);
 }

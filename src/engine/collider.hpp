@@ -22,7 +22,10 @@ class Collider : public Component {
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger) { isTrigger_ = trigger; }
     Vec3 center() const { return center_; }
-    void setCenter(Vec3 c) { center_ = c; }
+    void setCenter(Vec3 c) {
+        center_ = c;
+        shapeChanged();
+    }
     // The body this collider moves with, or nullptr for a static collider.
     Rigidbody* attachedRigidbody() const { return body_; }
 
@@ -36,6 +39,8 @@ class Collider : public Component {
 
   protected:
     Collider() = default;
+    // A shape parameter changed: the world shape is worked out again before the next contact test.
+    void shapeChanged();
     Collider(const Collider& o) : Component(o), isTrigger_(o.isTrigger_), center_(o.center_) {}
 
   private:
@@ -43,7 +48,8 @@ class Collider : public Component {
     bool isTrigger_ = false;
     Vec3 center_{};
     Rigidbody* body_ = nullptr;
-    std::uint64_t shapeVersion_ = 0;
+    Collider* nextOnTransform_ = nullptr;  // the next registered collider of this object
+    bool shapeQueued_ = false;             // waits in PhysicsWorld's shape queue
     Aabb aabb_{};
     WorldShape shape_{};
     bool registered_ = false;

@@ -5,15 +5,19 @@
 
 #include "engine/engine.hpp"
 #include "engine/rigidbody.hpp"
+#include "engine/transform.hpp"
 
 namespace ls {
 
 void PhysicsWorld::add(Collider& c) {
     if (c.registered_) return;
     c.registered_ = true;
-    c.shapeVersion_ = 0;
     c.registryIndex_ = colliders_.size();
     colliders_.push_back(&c);
+    Transform& t = c.transform();
+    c.nextOnTransform_ = t.colliders_;
+    t.colliders_ = &c;
+    shapeChanged(c);
     attachmentsDirty_ = true;
 }
 
@@ -26,6 +30,16 @@ void PhysicsWorld::remove(Collider& c) {
     colliders_[c.registryIndex_] = last;
     last->registryIndex_ = c.registryIndex_;
     colliders_.pop_back();
+    for (Collider** link = &c.transform().colliders_; *link; link = &(*link)->nextOnTransform_) {
+        if (*link != &c) continue;
+        *link = c.nextOnTransform_;
+        break;
+    }
+    c.nextOnTransform_ = nullptr;
+    if (c.shapeQueued_) {
+        c.shapeQueued_ = false;
+        std::erase(shapeQueue_, &c);
+    }
     if (c.body_)
         std::erase(moving_, &c);
     else
@@ -69,14 +83,14 @@ void PhysicsWorld::refreshAttachments() {
 }
 
 void PhysicsWorld::refreshShapes() {
-    for (auto* c : colliders_) {
-        std::uint64_t v = c->transform().version();
-        if (v == c->shapeVersion_) continue;
-        c->shapeVersion_ = v;
+    // Only the queued colliders: every other registered one still has the shape of its placement.
+    for (auto* c : shapeQueue_) {
+        c->shapeQueued_ = false;
         c->shape_ = c->worldShape();
         c->aabb_ = Collider::boundsOf(c->shape_);
         if (!c->body_) staticDirty_ = true;
     }
+    shapeQueue_.clear();
 }
 
 void PhysicsWorld::rebuildStaticIndex() {
@@ -106,14 +120,17 @@ bool PhysicsWorld::qualifies(const Collider& a, const Collider& b) const {
 }
 
 void PhysicsWorld::deliver(Collider& self, Collider& other) {
-    std::vector<GameObject*> targets{&self.gameObject()};
-    if (self.body_ && &self.body_->gameObject() != &self.gameObject())
-        targets.push_back(&self.body_->gameObject());
-    for (auto* target : targets) {
-        std::vector<Component*> snapshot;
+    GameObject* targets[2] = {&self.gameObject(), nullptr};
+    if (self.body_ && &self.body_->gameObject() != &self.gameObject()) targets[1] = &self.body_->gameObject();
+    // A snapshot of each object's components (a handler may add some), in a kept buffer: a handler
+    // never runs a step itself.
+    std::vector<Component*>& snapshot = deliverScratch_;
+    for (GameObject* target : targets) {
+        if (!target) continue;
+        snapshot.clear();
         for (auto& c : target->components()) snapshot.push_back(c.get());
-        for (auto* c : snapshot)
-            if (c->isActiveAndEnabled() && !other.destroyed()) c->onTriggerEnter(other);
+        for (std::size_t i = 0; i < snapshot.size(); ++i)
+            if (snapshot[i]->isActiveAndEnabled() && !other.destroyed()) snapshot[i]->onTriggerEnter(other);
     }
 }
 
@@ -131,15 +148,18 @@ void PhysicsWorld::step() {
     refreshShapes();
     rebuildStaticIndex();
 
-    std::set<std::pair<std::uint64_t, std::uint64_t>> now;
-    std::vector<std::pair<Collider*, Collider*>> began;
+    std::vector<Pair> now = std::move(nowScratch_);
+    now.clear();
+    std::vector<std::pair<Collider*, Collider*>> began = std::move(beganScratch_);
+    began.clear();
+    // Every pair is met once (moving pairs i < j, then each moving collider against the statics).
     auto consider = [&](Collider* a, Collider* b) {
         if (!a->aabb_.overlaps(b->aabb_) || !qualifies(*a, *b)) return;
         if (!shapesOverlap(a->shape_, b->shape_)) return;
         if (a->creationId() > b->creationId()) std::swap(a, b);
-        auto key = std::make_pair(a->creationId(), b->creationId());
-        if (!now.insert(key).second) return;
-        if (!contacts_.count(key)) began.emplace_back(a, b);
+        Pair key{a->creationId(), b->creationId()};
+        now.push_back(key);
+        if (!std::binary_search(contacts_.begin(), contacts_.end(), key)) began.emplace_back(a, b);
     };
     for (std::size_t i = 0; i < moving_.size(); ++i) {
         Collider* a = moving_[i];
@@ -150,20 +170,26 @@ void PhysicsWorld::step() {
                                    [](Collider* c, float z) { return c->aabb_.min.z < z; });
         for (; it != staticSorted_.end() && (*it)->aabb_.min.z <= a->aabb_.max.z; ++it) consider(a, *it);
     }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    nowScratch_ = std::move(contacts_);
     contacts_ = std::move(now);
-    std::sort(began.begin(), began.end(), [](auto& x, auto& y) {
-        return std::make_pair(x.first->creationId(), x.second->creationId()) <
-               std::make_pair(y.first->creationId(), y.second->creationId());
-    });
+    auto ids = [](const std::pair<Collider*, Collider*>& p) {
+        return Pair{p.first->creationId(), p.second->creationId()};
+    };
+    std::sort(began.begin(), began.end(), [&](auto& x, auto& y) { return ids(x) < ids(y); });
+    began.erase(std::unique(began.begin(), began.end()), began.end());
     for (auto& [a, b] : began) {
         // An earlier delivery of this step may have destroyed or switched one side.
         if (a->destroyed() || b->destroyed() || !a->registered_ || !b->registered_ || !qualifies(*a, *b)) {
-            contacts_.erase({a->creationId(), b->creationId()});
+            auto it = std::lower_bound(contacts_.begin(), contacts_.end(), ids({a, b}));
+            if (it != contacts_.end() && *it == ids({a, b})) contacts_.erase(it);
             continue;
         }
         deliver(*a, *b);
         if (!b->destroyed() && !a->destroyed()) deliver(*b, *a);
     }
+    beganScratch_ = std::move(began);
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius) {

@@ -5,7 +5,6 @@
 // moves with a body and at least one side is a trigger. Static colliders are kept sorted along z
 // (the track) so a body only meets the colliders near it.
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -34,6 +33,16 @@ class PhysicsWorld {
     void remove(Rigidbody& b);
     // The scene graph changed: attachments to bodies are looked up again.
     void invalidateAttachments() { attachmentsDirty_ = true; }
+    // The world placement of an object changed (`first` heads its list of registered colliders), or
+    // one collider's shape parameters: their world shapes are worked out again before the next test.
+    void shapesMoved(Collider* first) {
+        for (Collider* c = first; c; c = c->nextOnTransform_) shapeChanged(*c);
+    }
+    void shapeChanged(Collider& c) {
+        if (c.shapeQueued_) return;
+        c.shapeQueued_ = true;
+        shapeQueue_.push_back(&c);
+    }
 
   private:
     void refreshAttachments();
@@ -45,13 +54,19 @@ class PhysicsWorld {
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Rigidbody*> bodyScratch_;
+    std::vector<Collider*> shapeQueue_;    // colliders whose world shape is out of date
     std::vector<Collider*> moving_;        // colliders attached to a body
     std::vector<Collider*> staticSorted_;  // static colliders by min z
     std::vector<Collider*> staticLarge_;   // static colliders too long for the sorted index
     float maxStaticExtentZ_ = 0;
     bool attachmentsDirty_ = true;
     bool staticDirty_ = true;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> contacts_;
+    using Pair = std::pair<std::uint64_t, std::uint64_t>;  // creation ids, the older first
+    std::vector<Pair> contacts_;                           // pairs touching after the last step, sorted
+    // Buffers kept between steps.
+    std::vector<Pair> nowScratch_;
+    std::vector<std::pair<Collider*, Collider*>> beganScratch_;
+    std::vector<Component*> deliverScratch_;
 };
 
 }  // namespace ls

@@ -7,7 +7,10 @@ namespace ls {
 class SphereCollider : public Behaviour<SphereCollider, Collider> {
   public:
     float radius() const { return radius_; }
-    void setRadius(float r) { radius_ = r; }
+    void setRadius(float r) {
+        radius_ = r;
+        shapeChanged();
+    }
     WorldShape worldShape() const override;
 
   private:

@@ -9,6 +9,7 @@
 
 namespace ls {
 
+class Collider;
 class GameObject;
 
 class Transform {
@@ -28,9 +29,18 @@ class Transform {
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const {
+        refresh();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        refresh();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        refresh();
+        return worldScale_;
+    }
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -39,7 +49,10 @@ class Transform {
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
-    Vec3 transformPoint(Vec3 local) const;
+    Vec3 transformPoint(Vec3 local) const {
+        refresh();
+        return worldPosition_ + worldRotation_ * scale(worldScale_, local);
+    }
     Vec3 inverseTransformPoint(Vec3 world) const;
 
     Transform* parent() const { return parent_; }
@@ -57,8 +70,13 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class PhysicsWorld;
     void markDirty();
-    void refresh() const;
+    // Works the world values out again if this transform or an ancestor changed since.
+    void refresh() const {
+        if (dirty_) recompute();
+    }
+    void recompute() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -72,6 +90,9 @@ class Transform {
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
     std::uint64_t version_ = 1;
+    // The registered colliders of this object (linked through the colliders): each change of the
+    // world placement queues their world shapes for the next physics step.
+    Collider* colliders_ = nullptr;
 };
 
 }  // namespace ls

@@ -50,30 +50,34 @@ float pointBoxDistance(Vec3 p, const WorldShape& box) {
     return d.length();
 }
 
-// The distance from a point moving along a segment to a convex box is convex in the segment
-// parameter, so a golden-section search finds its minimum.
-float segmentBoxDistance(Vec3 a, Vec3 b, const WorldShape& box) {
+// Whether a segment comes within r of a convex box. The distance from a point moving along the
+// segment to the box is convex in the segment parameter, so a golden-section search finds its
+// minimum; the answer is the nearest of both ends and the search's last midpoint. An end already
+// within r settles it before the search.
+bool segmentBoxWithin(Vec3 a, Vec3 b, const WorldShape& box, float r) {
     auto f = [&](float t) { return pointBoxDistance(a + (b - a) * t, box); };
+    const float f0 = f(0), f1 = f(1);
+    if (f0 <= r || (f1 <= r && !std::isnan(f0))) return true;
     float lo = 0, hi = 1;
     constexpr float g = 0.6180339887f;
     float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    float f1 = f(x1), f2 = f(x2);
+    float v1 = f(x1), v2 = f(x2);
     for (int i = 0; i < 40 && hi - lo > 1e-5f; ++i) {
-        if (f1 < f2) {
+        if (v1 < v2) {
             hi = x2;
             x2 = x1;
-            f2 = f1;
+            v2 = v1;
             x1 = hi - g * (hi - lo);
-            f1 = f(x1);
+            v1 = f(x1);
         } else {
             lo = x1;
             x1 = x2;
-            f1 = f2;
+            v1 = v2;
             x2 = lo + g * (hi - lo);
-            f2 = f(x2);
+            v2 = f(x2);
         }
     }
-    return std::min({f(0), f(1), f((lo + hi) * 0.5f)});
+    return std::min({f0, f1, f((lo + hi) * 0.5f)}) <= r;
 }
 
 bool boxBox(const WorldShape& A, const WorldShape& B) {
@@ -106,7 +110,7 @@ bool shapesOverlap(const WorldShape& s, const WorldShape& t) {
     if (s.kind != K::Box && t.kind == K::Box) return shapesOverlap(t, s);
     if (s.kind == K::Box) {
         if (t.kind == K::Sphere) return pointBoxDistance(t.center, s) <= t.radius;
-        return segmentBoxDistance(t.a, t.b, s) <= t.radius;
+        return segmentBoxWithin(t.a, t.b, s, t.radius);
     }
     // Spheres are capsules of zero length.
     Vec3 sa = s.kind == K::Sphere ? s.center : s.a, sb = s.kind == K::Sphere ? s.center : s.b;

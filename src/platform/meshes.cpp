@@ -16,9 +16,14 @@ struct P2 {
 // piece's centre, so no piece can end up inside out whatever order its corners are listed in.
 class Builder {
   public:
-    explicit Builder(std::vector<MeshVertex>& out) : out_(out) {}
+    explicit Builder(MeshData& mesh) : mesh_(mesh) {}
 
     Vec3 tint{1, 1, 1};
+
+    // Windows on the outer walls between two heights (see WindowGrid).
+    void windows(float bottom, float top, int columns, int rows, float paneTint) {
+        mesh_.windows = {columns, rows, bottom, top, {paneTint, paneTint, paneTint * 1.04f}};
+    }
 
     void tri(Vec3 a, Vec3 b, Vec3 c, Vec3 ref) {
         Vec3 n = cross(b - a, c - a);
@@ -29,9 +34,9 @@ class Builder {
             n = -n;
         }
         n = n.normalized();
-        out_.push_back({a, n, tint});
-        out_.push_back({b, n, tint});
-        out_.push_back({c, n, tint});
+        mesh_.vertices.push_back({a, n, tint});
+        mesh_.vertices.push_back({b, n, tint});
+        mesh_.vertices.push_back({c, n, tint});
     }
 
     // Corners in cyclic order.
@@ -123,7 +128,7 @@ class Builder {
     }
 
   private:
-    std::vector<MeshVertex>& out_;
+    MeshData& mesh_;
 };
 
 void icosphere(Builder& b, float radius, int subdivisions) {
@@ -180,26 +185,6 @@ std::vector<P2> heartOutline(float size) {
     return o;
 }
 
-void windows(Builder& b, Vec3 lo, Vec3 hi, int cols, int rows, float tint) {
-    const Vec3 keep = b.tint;
-    b.tint = {tint, tint, tint * 1.04f};
-    const float depth = 0.012f;
-    const float w = (hi.x - lo.x), d = (hi.z - lo.z), h = (hi.y - lo.y);
-    for (int r = 0; r < rows; ++r) {
-        const float y0 = lo.y + h * (float(r) + 0.3f) / float(rows),
-                    y1 = lo.y + h * (float(r) + 0.75f) / float(rows);
-        for (int c = 0; c < cols; ++c) {
-            const float u0 = (float(c) + 0.25f) / float(cols), u1 = (float(c) + 0.75f) / float(cols);
-            // Each pane stands a hair out of its wall; the face against the wall never shows.
-            b.box({lo.x + w * u0, y0, lo.z - depth}, {lo.x + w * u1, y1, lo.z}, Builder::kPlusZ);   // front
-            b.box({lo.x + w * u0, y0, hi.z}, {lo.x + w * u1, y1, hi.z + depth}, Builder::kMinusZ);  // back
-            b.box({lo.x - depth, y0, lo.z + d * u0}, {lo.x, y1, lo.z + d * u1}, Builder::kPlusX);   // left
-            b.box({hi.x, y0, lo.z + d * u0}, {hi.x + depth, y1, lo.z + d * u1}, Builder::kMinusX);  // right
-        }
-    }
-    b.tint = keep;
-}
-
 using Maker = std::function<void(Builder&)>;
 
 const std::vector<std::pair<std::string, Maker>>& makers() {
@@ -236,7 +221,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
              b.box({-0.5f, 0, -0.5f}, {0.5f, 2.6f, 0.5f});
              b.tint = {0.85f, 0.85f, 0.88f};
              b.box({-0.42f, 2.6f, -0.42f}, {0.42f, 2.8f, 0.42f});
-             windows(b, {-0.5f, 0.2f, -0.5f}, {0.5f, 2.5f, 0.5f}, 3, 7, 0.72f);
+             b.windows(0.2f, 2.5f, 3, 7, 0.72f);
          }},
         {"buildingStep",
          [](Builder& b) {
@@ -245,7 +230,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
              b.tint = {0.85f, 0.85f, 0.88f};
              b.box({-0.35f, 1.7f, 0.05f}, {0.05f, 1.85f, 0.35f});
              b.tint = {1, 1, 1};
-             windows(b, {-0.5f, 0.1f, -0.5f}, {0.5f, 0.95f, 0.5f}, 3, 3, 0.74f);
+             b.windows(0.1f, 0.95f, 3, 3, 0.74f);
          }},
         {"buildingHouse",
          [](Builder& b) {
@@ -253,7 +238,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
              b.tint = {0.8f, 0.55f, 0.5f};
              b.extrude({{-0.58f, 0.8f}, {0.58f, 0.8f}, {0.0f, 1.35f}}, {0.0f, 1.0f}, -0.55f, 0.55f);
              b.tint = {1, 1, 1};
-             windows(b, {-0.5f, 0.1f, -0.5f}, {0.5f, 0.75f, 0.5f}, 2, 2, 0.72f);
+             b.windows(0.1f, 0.75f, 2, 2, 0.72f);
          }},
         {"arch",
          [](Builder& b) {
@@ -360,7 +345,7 @@ MeshData buildMesh(std::string_view name) {
     mesh.name = std::string(name);
     for (auto& [n, make] : makers())
         if (n == name) {
-            Builder b(mesh.vertices);
+            Builder b(mesh);
             make(b);
             mesh.closed = name != "disc";
         }

@@ -26,10 +26,24 @@ struct MeshVertex {
     Vec3 tint{1, 1, 1};
 };
 
+// Windows in rows and columns on a building's four outer walls (the faces on |x| = 0.5 or
+// |z| = 0.5 with a level normal), drawn per pixel by the renderer rather than built as geometry: a
+// town's panes were most of a frame's corners. Each pane is a box standing `depth` out of its wall;
+// column c covers [c + 0.25, c + 0.75] / columns of the wall's width, row r covers
+// [r + 0.3, r + 0.75] / rows of the band [bottom, top].
+struct WindowGrid {
+    int columns = 0;  // 0: no windows
+    int rows = 0;
+    float bottom = 0, top = 0;
+    Vec3 tint{1, 1, 1};  // multiplies the wall's colour on a pane
+    float depth = 0.012f;
+};
+
 struct MeshData {
     std::string name;
     std::vector<MeshVertex> vertices;  // triangle list
     bool closed = true;                // a solid made of closed pieces (everything but "disc")
+    WindowGrid windows;
 };
 
 // Names of every built-in mesh, in a stable order.

@@ -26,6 +26,10 @@ float fogAmount(vec3 toCamera) {
 // The meshes are flat shaded (a triangle's three corners share normal and tint), so the light is
 // worked out once per corner and the triangle takes it unchanged (flat); only the fog, which
 // changes across a face, is left to the pixel.
+//
+// With WINDOWS (the buildings) the outer walls also carry their windows: each pane is a box
+// standing kPaneDepth out of the wall, found per pixel by following the view ray from the wall
+// back to the panes' front plane. The pane's four sides are lit per corner like any face.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -45,15 +49,38 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 flat out vec4 vColor;
 out vec3 vToCamera;
+#ifdef WINDOWS
+out vec3 vWall;  // across the wall, up it (the mesh's own units), 1 on an outer wall
+out vec3 vRay;   // the view ray in the wall's axes (across, up, outward), up to a positive factor
+flat out vec3 vLitStart;  // the pane sides facing back along the across axis, forward, down, up
+flat out vec3 vLitEnd;
+flat out vec3 vLitBelow;
+flat out vec3 vLitAbove;
+#endif
+vec3 lit(vec3 base, vec3 meshNormal) {
+    vec3 n = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * meshNormal);
+    float sun = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    return mix(base * (ambient + uSunColor * sun), base, clamp(iNormal0.w, 0.0, 1.0));
+}
 void main() {
     vec3 w = mat3(iM0.xyz, iM1.xyz, iM2.xyz) * aPos + vec3(iM0.w, iM1.w, iM2.w);
     vToCamera = w - uCameraPos;
-    vec3 n = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * aNormal);
-    float sun = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 base = aTint * iColor.rgb;
-    vec3 c = base * (ambient + uSunColor * sun);
-    vColor = vec4(mix(c, base, clamp(iNormal0.w, 0.0, 1.0)), iColor.a);
+    vColor = vec4(lit(base, aNormal), iColor.a);
+#ifdef WINDOWS
+    vec3 along = abs(aNormal.z) > 0.5 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 0.0, 1.0);
+    float outward = abs(dot(aPos, aNormal));
+    vWall = vec3(dot(aPos, along), aPos.y, abs(aNormal.y) < 0.5 && abs(outward - 0.5) < 1e-3 ? 1.0 : 0.0);
+    // The normal matrix is the inverse transpose times a positive factor, so its transpose takes the
+    // world's ray into the mesh's own space.
+    vec3 ray = transpose(mat3(iNormal0.xyz, iNormal1, iNormal2)) * vToCamera;
+    vRay = vec3(dot(ray, along), ray.y, dot(ray, aNormal));
+    vLitStart = lit(base, -along);
+    vLitEnd = lit(base, along);
+    vLitBelow = lit(base, vec3(0.0, -1.0, 0.0));
+    vLitAbove = lit(base, vec3(0.0, 1.0, 0.0));
+#endif
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -63,8 +90,51 @@ flat in vec4 vColor;
 in vec3 vToCamera;
 out vec4 fragColor;
 FOG_FN
+#ifdef WINDOWS
+in vec3 vWall;
+in vec3 vRay;
+flat in vec3 vLitStart;
+flat in vec3 vLitEnd;
+flat in vec3 vLitBelow;
+flat in vec3 vLitAbove;
+uniform vec4 uWindows;  // columns, rows, the band's bottom and height
+uniform vec3 uPaneTint;
+uniform float uPaneDepth;
+// In cell units (one column by one row), a pane covers [0.25, 0.75] x [0.3, 0.75] of its cell.
+bool inPane(vec2 q) {
+    vec2 f = fract(q);
+    return q.y >= 0.0 && q.y < uWindows.y && f.x >= 0.25 && f.x <= 0.75 && f.y >= 0.3 && f.y <= 0.75;
+}
+#endif
 void main() {
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fogAmount(vToCamera)), vColor.a);
+    vec3 c = vColor.rgb;
+#ifdef WINDOWS
+    if (vWall.z > 0.5) {
+        vec2 toCells = vec2(uWindows.x, uWindows.y / uWindows.w);
+        vec2 onWall = vec2(vWall.x + 0.5, vWall.y - uWindows.z) * toCells;
+        // Where the ray crossed the panes' front plane on its way to the wall (vRay.z < 0 on a face
+        // the camera sees).
+        vec2 front = onWall + vRay.xy * (uPaneDepth / vRay.z) * toCells;
+        if (inPane(front)) {
+            c *= uPaneTint;
+        } else {
+            // Else it may pass through a pane's box between the two planes: it then shows the side it
+            // went in by (the slabs' test, along the ray from the front plane to the wall).
+            vec2 cell = floor((front + onWall) * 0.5);
+            vec2 lo = cell + vec2(0.25, 0.3), hi = cell + vec2(0.75, 0.75);
+            vec2 d = onWall - front;
+            d = vec2(abs(d.x) < 1e-6 ? 1e-6 : d.x, abs(d.y) < 1e-6 ? 1e-6 : d.y);
+            vec2 t0 = (lo - front) / d, t1 = (hi - front) / d;
+            vec2 tIn = min(t0, t1), tOut = max(t0, t1);
+            float enter = max(tIn.x, tIn.y);
+            if (cell.y >= 0.0 && cell.y < uWindows.y && enter >= 0.0 && enter <= min(min(tOut.x, tOut.y), 1.0)) {
+                vec3 side = tIn.x > tIn.y ? (d.x > 0.0 ? vLitStart : vLitEnd) : (d.y > 0.0 ? vLitBelow : vLitAbove);
+                c = side * uPaneTint;
+            }
+        }
+    }
+#endif
+    fragColor = vec4(mix(c, uFogColor, fogAmount(vToCamera)), vColor.a);
 }
 )";
 
@@ -174,6 +244,11 @@ std::string withFog(const char* body) {
     return s;
 }
 
+// The mesh shader of the buildings, which paint their windows.
+std::string withWindows(std::string body) {
+    return "#define WINDOWS\n" + body;
+}
+
 // Per instance, matching kMeshVs: the model's three axes each with a coordinate of its translation,
 // the colour, the normal matrix's first column + emission, its other two columns. The model's last
 // row (0 0 0 1) is left out: every corner fetches every instance attribute, so each attribute and
@@ -267,6 +342,7 @@ Renderer::~Renderer() {
 
 bool Renderer::init(GlslDialect dialect, std::string& error) {
     if (!meshShader_.build(dialect, kMeshVs, withFog(kMeshFs), error) ||
+        !windowShader_.build(dialect, withWindows(kMeshVs), withWindows(withFog(kMeshFs)), error) ||
         !skyShader_.build(dialect, kSkyVs, kSkyFs, error) ||
         !shadowShader_.build(dialect, withFog(kShadowVs), kShadowFs, error) ||
         !particleShader_.build(dialect, withFog(kParticleVs), kParticleFs, error)) {
@@ -308,6 +384,7 @@ bool Renderer::init(GlslDialect dialect, std::string& error) {
 MeshId Renderer::addMesh(const MeshData& mesh) {
     GpuMesh g;
     g.name = mesh.name;
+    g.windows = mesh.windows;
     const SharedCorners shared = shareCorners(mesh.vertices);
     g.indexCount = GLsizei(shared.indices.size());
     if (!mesh.vertices.empty()) {
@@ -427,8 +504,7 @@ void Renderer::addParticle(Vec3 p, float size, Color c, bool additive) {
     list.insert(list.end(), {p.x, p.y, p.z, size, c.r, c.g, c.b, c.a});
 }
 
-void Renderer::setMeshUniforms() {
-    ShaderProgram& p = meshShader_;
+void Renderer::setMeshUniforms(ShaderProgram& p) {
     p.use();
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
     setVec3(p, "uSunDir", env_.sunDirection.normalized());
@@ -459,13 +535,30 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
     // Orphan the old store so the driver need not wait for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data());
-    setMeshUniforms();
+    bool windowUniforms = false;
+    setMeshUniforms(meshShader_);
+    ShaderProgram* inUse = &meshShader_;
     size_t i = 0;
     int lastMesh = -1;
     while (i < list.size()) {
         size_t j = i + 1;
         while (j < list.size() && list[j].mesh == list[i].mesh) ++j;
         const GpuMesh& m = meshes_[size_t(list[i].mesh)];
+        ShaderProgram& program = m.windows.columns > 0 ? windowShader_ : meshShader_;
+        if (&program == &windowShader_ && !windowUniforms) {
+            setMeshUniforms(windowShader_);
+            windowUniforms = true;
+        } else if (&program != inUse) {
+            program.use();
+        }
+        inUse = &program;
+        if (&program == &windowShader_) {
+            const WindowGrid& wg = m.windows;
+            glUniform4f(program.uniform("uWindows"), float(wg.columns), float(wg.rows), wg.bottom,
+                        wg.top - wg.bottom);
+            setVec3(program, "uPaneTint", wg.tint);
+            glUniform1f(program.uniform("uPaneDepth"), wg.depth);
+        }
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = i * kInstanceFloats * sizeof(float);

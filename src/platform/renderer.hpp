@@ -102,6 +102,7 @@ class Renderer {
         GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the corners fit
         Vec3 centre;                         // bounding sphere in the mesh's own space
         float radius = 0;
+        WindowGrid windows;  // painted by windowShader_
     };
     struct Instance {
         MeshId mesh;
@@ -112,9 +113,9 @@ class Renderer {
         float depth;
     };
     void drawInstances(std::vector<Instance>& list);
-    void setMeshUniforms();
+    void setMeshUniforms(ShaderProgram& program);
 
-    ShaderProgram meshShader_, skyShader_, shadowShader_, particleShader_;
+    ShaderProgram meshShader_, windowShader_, skyShader_, shadowShader_, particleShader_;
     std::vector<GpuMesh> meshes_;
     std::vector<float> nearestOfMesh_;  // per mesh, this frame's nearest opaque instance (squared)
     std::unordered_map<std::string, MeshId> byName_;

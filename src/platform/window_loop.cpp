@@ -296,29 +296,34 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         if (hooks.afterFrame) hooks.afterFrame();
         m.audio.sync(m.engine, o.fixedStep ? dt : real);
         ++frame;
-        // The frame's time ends here: the screenshot's read-back below is the tool's, not the game's.
-        if (o.frameStats) {
-            glFinish();
-            const double ms = double(SDL_GetPerformanceCounter() - start) / freq * 1000.0;
-            frameMs.push_back(ms);
-            if (auto* s = m.engine.activeScene()) byScene[s->name()].push_back(ms);
-        }
 
         if (finishedAt < 0 && hooks.finished && hooks.finished()) finishedAt = frame;
         const bool budgetSpent = o.frames > 0 && frame >= o.frames;
         const bool finishShown = o.screenshot && finishedAt >= 0 && frame >= finishedAt + o.framesAfterFinish;
+        // A frame's time is its work and its swap; the screenshot's read-back is the tool's, not the
+        // game's, so it is left out (the frame's drawing is finished before the read-back starts).
+        std::uint64_t readBack = 0;
         if (budgetSpent || finishShown) {
             if (o.screenshot) {
+                if (o.frameStats) glFinish();
+                const std::uint64_t from = SDL_GetPerformanceCounter();
                 std::string error;
                 if (!m.window.screenshot(*o.screenshot, error)) {
                     std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
                     rc = 1;
                 }
+                readBack = SDL_GetPerformanceCounter() - from;
             }
             running = false;
         }
         if (ending) running = false;
         if (!m.background) m.window.swap();
+        if (o.frameStats) {
+            glFinish();
+            const double ms = double(SDL_GetPerformanceCounter() - start - readBack) / freq * 1000.0;
+            frameMs.push_back(ms);
+            if (auto* s = m.engine.activeScene()) byScene[s->name()].push_back(ms);
+        }
         if (frame == 1 && o.frameStats) firstFrameMs = msSinceProcessStart();
         if (frame == 1 && running) {
             // What the first picture does not need waits until it is on screen: the audio device (a
@@ -340,19 +345,19 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             const FrameTimes t = summarize(ms);
             std::printf("%s (%zu frames)\n", statsLine(t, "  " + name).c_str(), t.count);
         }
-        // Reference: what the window costs with nothing drawn, measured the same way (the frame's own
-        // clear: colour, depth and stencil together).
+        // Reference: what the window costs with nothing drawn, measured the same way: the frame's own
+        // clear (colour, depth and stencil together) and the swap.
         std::vector<double> empty;
         for (int i = 0; i < 120; ++i) {
             const std::uint64_t start = SDL_GetPerformanceCounter();
             glViewport(0, 0, m.window.drawableWidth(), m.window.drawableHeight());
             glClearColor(0.5f, 0.7f, 0.9f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            m.window.swap();
             glFinish();
             empty.push_back(double(SDL_GetPerformanceCounter() - start) / freq * 1000.0);
-            m.window.swap();
         }
-        std::printf("%s\n", statsLine(summarize(empty), "  empty-clear").c_str());
+        std::printf("%s\n", statsLine(summarize(empty), "  empty-clear+swap").c_str());
         const RenderStats& rs = m.renderer.stats();
         std::printf("  last frame: 3D draw calls %d, instances %d, particles %d, ui draw calls %d\n",
                     rs.drawCalls, rs.instances, rs.particles, m.ui.drawCalls());

@@ -106,6 +106,34 @@ TEST(PhysicsContacts, BothSidesHearTheContact) {
     EXPECT_EQ(itemLog.hits, (std::vector<std::string>{"player"}));
 }
 
+TEST(PhysicsContacts, StaticShapesFollowTheirPlacementAndSize) {
+    // The player stands still; static triggers come to it: one moved with its parent, one moved
+    // itself, one grown by its size after its shape was first worked out.
+    Track t;
+    GameObject& group = t.engine.createObject("group");
+    group.transform().setPosition({0, 0, 20});
+    GameObject& carried = t.engine.createObject("carried", &group);
+    carried.transform().setLocalPosition({0, 1, 0});
+    auto& box = carried.addComponent<BoxCollider>();
+    box.setSize({2.8f, 2, 1});
+    box.setTrigger(true);
+    auto& slid = t.block("slid", {0, 1, 10});
+    auto& grown = t.block("grown", {0, 1, -3});
+    grown.setSize({1, 1, 1});
+    t.engine.runFrame(0.02);
+    EXPECT_TRUE(t.log.hits.empty());
+
+    group.transform().setPosition({0, 0, 0});
+    t.engine.runFrame(0.02);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"carried"}));
+    slid.transform().setPosition({0, 1, 0.5f});
+    t.engine.runFrame(0.02);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"carried", "slid"}));
+    grown.setSize({1, 1, 6.5f});  // now reaches from z -6.25 to 0.25
+    t.engine.runFrame(0.02);
+    EXPECT_EQ(t.log.hits, (std::vector<std::string>{"carried", "slid", "grown"}));
+}
+
 TEST(PhysicsShapes, OrientedBoxAt35DegreesYaw) {
     // A 1 x 1 x 4 box turned 35 deg about y reaches where its axis-aligned bounds suggest it
     // does not, and misses points those bounds include.
@@ -128,6 +156,35 @@ TEST(PhysicsShapes, OrientedBoxAt35DegreesYaw) {
     EXPECT_TRUE(shapesOverlap(box, other));
     other.center = box.rotation * Vec3{1.3f, 0, 1.5f} + Vec3{0.1f, 0, 0};
     EXPECT_FALSE(shapesOverlap(box, other));
+}
+
+TEST(PhysicsShapes, CapsuleAgainstTurnedBox) {
+    // A flat 2 x 0.2 x 2 box turned 45 deg about z; capsules of radius 0.1 placed by their two ends.
+    WorldShape box;
+    box.kind = WorldShape::Kind::Box;
+    box.rotation = Quat::euler(0, 0, 45);
+    box.halfExtents = {1, 0.1f, 1};
+    struct Case {
+        Vec3 a, b;
+        bool hit;
+        const char* what;
+    };
+    const Vec3 n = box.rotation * Vec3::up();  // the box's face normal
+    for (auto c : {Case{n * 0.15f, n * 3, true, "first end touches"},
+                   Case{n * 3, n * 0.15f, true, "second end touches"},
+                   Case{n * 0.15f + Vec3{0, 0, 0.5f}, n * 0.15f - Vec3{0, 0, 0.5f}, true, "lies on the face"},
+                   Case{n * 2 - Vec3{0, 0, 3}, -n * 2 + Vec3{0, 0, 3}, true, "crosses the middle, ends far"},
+                   Case{n * 2 + Vec3{0, 0, 1.5f}, -n * 2 + Vec3{0, 0, 1.5f}, false, "passes beside an edge"},
+                   Case{n * 0.25f + Vec3{0, 0, -3}, n * 0.25f + Vec3{0, 0, 3}, false, "parallel above"}}) {
+        WorldShape capsule;
+        capsule.kind = WorldShape::Kind::Capsule;
+        capsule.a = c.a;
+        capsule.b = c.b;
+        capsule.center = (c.a + c.b) * 0.5f;
+        capsule.radius = 0.1f;
+        EXPECT_EQ(shapesOverlap(box, capsule), c.hit) << c.what;
+        EXPECT_EQ(shapesOverlap(capsule, box), c.hit) << c.what << " (sides swapped)";
+    }
 }
 
 TEST(PhysicsQueries, OverlapSphereIsInCreationOrder) {

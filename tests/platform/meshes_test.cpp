@@ -2,6 +2,7 @@
 
 #ifdef LANESMASH_PLATFORM_TESTS
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/meshes.hpp"
@@ -12,6 +13,18 @@ namespace {
 struct Bounds {
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
 };
+
+struct P2 {
+    float x, y;
+};
+
+// Inside or on the edge of a triangle.
+bool inside(const std::array<P2, 3>& t, P2 q) {
+    auto side = [&](P2 a, P2 b) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+    const float d0 = side(t[0], t[1]), d1 = side(t[1], t[2]), d2 = side(t[2], t[0]);
+    const float eps = 1e-6f;
+    return (d0 >= -eps && d1 >= -eps && d2 >= -eps) || (d0 <= eps && d1 <= eps && d2 <= eps);
+}
 
 Bounds bounds(const MeshData& m) {
     Bounds b;
@@ -87,6 +100,47 @@ TEST(Meshes, CheckerAlternatesDarkAndLightSquaresAndUnknownNamesAreEmpty) {
     EXPECT_EQ(dark, 8);
     EXPECT_EQ(light, 8);
     EXPECT_TRUE(buildMesh("noSuchMesh").vertices.empty());
+}
+
+// The renderer paints a building's windows on the faces that lie on its outer walls (|x| or |z| =
+// 0.5, level normal): every point of the window band on each of the four walls must be on such a
+// face, or panes would be cut off or hang over a roof.
+TEST(Meshes, BuildingsCarryTheirWindowsOnFacesCoveringTheBandOfEachWall) {
+    for (const MeshData& m : buildAllMeshes()) {
+        SCOPED_TRACE(m.name);
+        const bool building = m.name.rfind("building", 0) == 0;
+        EXPECT_EQ(m.windows.columns > 0, building);
+        if (!building) continue;
+        const WindowGrid& w = m.windows;
+        EXPECT_GT(w.rows, 0);
+        EXPECT_LT(w.bottom, w.top);
+        EXPECT_LT(w.tint.x, 0.9f);  // panes darker than their wall
+        for (const Vec3 normal : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+            SCOPED_TRACE(::testing::Message() << "wall facing " << normal.x << "," << normal.z);
+            // The wall's faces in 2D (across, up).
+            std::vector<std::array<P2, 3>> faces;
+            for (size_t i = 0; i < m.vertices.size(); i += 3) {
+                if (m.vertices[i].normal != normal) continue;
+                std::array<P2, 3> t;
+                bool onWall = true;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3 p = m.vertices[i + size_t(k)].position;
+                    onWall = onWall && std::fabs(dot(p, normal) - 0.5f) < 1e-4f;
+                    t[size_t(k)] = {normal.x != 0 ? p.z : p.x, p.y};
+                }
+                if (onWall) faces.push_back(t);
+            }
+            int uncovered = 0;
+            for (int i = 0; i <= 20; ++i)
+                for (int j = 0; j <= 20; ++j) {
+                    const P2 q{-0.5f + 0.05f * float(i) * 0.999f + 0.0005f,
+                               w.bottom + (w.top - w.bottom) * float(j) / 20.0f};
+                    if (std::none_of(faces.begin(), faces.end(), [&](auto& t) { return inside(t, q); }))
+                        ++uncovered;
+                }
+            EXPECT_EQ(uncovered, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/presentation/camera_move.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/cinema/cinema_brain.hpp"
 #include "engine/cinema/cutscene_player.hpp"
@@ -27,7 +28,25 @@ float easeFactor(float dt) {
     return std::min(1.0f, std::max(0.0f, 3.0f * dt));
 }
 
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace
+
+void CameraMove::EulerSetter::set(ls::Transform& t, ls::Vec3 d) {
+    const ls::Quat parent = t.parent() ? t.parent()->rotation() : ls::Quat::identity();
+    if (valid && sameBits(d, degrees) && sameBits(parent, parentRotation)) {
+        const ls::Quat local = t.localRotation();
+        if (sameBits(local, written)) return;
+    }
+    t.setRotation(ls::Quat::euler(d));
+    degrees = d;
+    parentRotation = parent;
+    written = t.localRotation();
+    valid = true;
+}
 
 void CameraMove::start() {
     distance = {0, 6, -4.5f};
@@ -84,7 +103,7 @@ void CameraMove::InLoadMove() {
         // No easing: the return from the big size snaps back in one frame.
         transform().setPosition(player + distance);
     }
-    transform().setRotation(baseRotation_.of(baseRotate));
+    baseSetter_.set(transform(), baseRotate);
     VirCamMove();
 }
 
@@ -99,12 +118,12 @@ void CameraMove::FinishLoadMove() {
 
 void CameraMove::VirCamMove() {
     const ls::Vec3 player = target->position();
-    const ls::Vec3 offsets[3] = {vir1Distance, vir2Distance, vir3Distance};
-    const ls::Vec3 rotations[3] = {vir1Rotate, vir2Rotate, vir3Rotate};
+    const ls::Vec3* offsets[3] = {&vir1Distance, &vir2Distance, &vir3Distance};
+    const ls::Vec3* rotations[3] = {&vir1Rotate, &vir2Rotate, &vir3Rotate};
     for (int k = 0; k < 3 && k < int(virtualCam.size()); ++k) {
         if (!virtualCam[k]) continue;
-        virtualCam[k]->setPosition(player + offsets[k]);
-        virtualCam[k]->setRotation(virRotation_[k].of(rotations[k]));
+        virtualCam[k]->setPosition(player + *offsets[k]);
+        virSetter_[k].set(*virtualCam[k], *rotations[k]);
     }
 }
 

@@ -58,7 +58,18 @@ class CameraMove : public ls::Behaviour<CameraMove> {
             return rotation;
         }
     };
-    EulerCache baseRotation_, finishRotation_, virRotation_[3];
+    // Sets a transform's world rotation to Quat::euler(degrees), skipping the work when the angles,
+    // the parent's world rotation and the transform's local rotation are bit for bit those of the
+    // last call: the result would be the same local rotation. The rig moves the transform just
+    // before, so it is marked changed either way.
+    struct EulerSetter {
+        ls::Vec3 degrees;
+        ls::Quat parentRotation, written;
+        bool valid = false;
+        void set(ls::Transform& t, ls::Vec3 d);
+    };
+    EulerCache finishRotation_;
+    EulerSetter baseSetter_, virSetter_[3];
     PlayerControl* targetControl_ = nullptr;
     State cameraState = State::InLoad;
 };
