@@ -229,6 +229,12 @@ std::optional<int> shownNumber(const ls::Text* label, std::string_view prefix = 
 }
 }  // namespace
 
+std::optional<int> Bot::read(const ls::Text* label, std::string_view prefix, Reading& kept) {
+    if (!label) return std::nullopt;
+    if (label->text.revision() != kept.revision) kept = {label->text.revision(), shownNumber(label, prefix)};
+    return kept.value;
+}
+
 int Bot::laneFor(int greedyLane) {
     switch (kind_) {
         case BotKind::Random:
@@ -255,7 +261,7 @@ void Bot::steer() {
     if (!control || !manager->player || !ui) return;
     if (control->State() != PlayerControl::MoveState::Run) return;
     auto* stats = manager->player->getComponent<game::CharactorStats>();
-    const std::optional<int> shownAtk = shownNumber(ui->playerTxtUI[1], "ATK: ");
+    const std::optional<int> shownAtk = read(ui->playerTxtUI[1], "ATK: ", atkReading_);
     if (!stats || !stats->HpBar || !shownAtk) return;
     const int atk = *shownAtk;
     // The run's base power is the lowest ATK the HUD shows: a power item only ever raises it.
@@ -280,10 +286,13 @@ void Bot::steer() {
     };
     std::optional<Target> want;
     const float wallZ = wall ? wall->transform().position().z : p.z + 1000;
-    auto itemLane = [&](const char* tag) -> std::optional<Target> {
+    auto itemLane = [&](const char* tag, Items& kept) -> std::optional<Target> {
         std::optional<Target> best;
-        engine_->findAllWithTag(tag, items_);
-        for (auto* item : items_) {
+        if (kept.tree != engine_->treeRevision()) {
+            engine_->findAllWithTag(tag, kept.list);
+            kept.tree = engine_->treeRevision();
+        }
+        for (auto* item : kept.list) {
             ls::Vec3 q = item->transform().position();
             if (q.z <= p.z + 1.0f || q.z >= wallZ) continue;
             if (!best || q.z < best->z) best = Target{laneOf(q.x), q.z};
@@ -298,21 +307,34 @@ void Bot::steer() {
     std::array<Block, 3> blockList{};
     std::span<Block> blocks;
     if (wall) {
+        if (wall != labelsWall_ || engine_->treeRevision() != labelsTree_) {
+            // Look the labels up again: the wall is another one, or something in the scene changed.
+            labelsWall_ = wall;
+            labelsTree_ = engine_->treeRevision();
+            blockLabelCount_ = 0;
+            for (int i = 0; i < wall->childCount() && i < 3; ++i) {
+                auto* block = wall->child(i);
+                if (!block) continue;
+                auto& kept = blockLabels_[blockLabelCount_++];
+                kept.block = block;
+                kept.label = block->getComponentInChildren<ls::Text>();
+            }
+        }
         std::size_t n = 0;
-        for (int i = 0; i < wall->childCount() && i < 3; ++i) {
-            auto* block = wall->child(i);
-            auto hp = block ? shownNumber(block->getComponentInChildren<ls::Text>()) : std::nullopt;
+        for (std::size_t i = 0; i < blockLabelCount_; ++i) {
+            auto& kept = blockLabels_[i];
+            auto hp = read(kept.label, {}, kept.reading);
             if (!hp) continue;
-            blockList[n++] = {laneOf(block->transform().position().x), *hp};
+            blockList[n++] = {laneOf(kept.block->transform().position().x), *hp};
             normalHp = std::max(normalHp, *hp);
         }
         blocks = std::span<Block>(blockList.data(), n);
     }
-    if (auto big = itemLane(game::tags::kBigItem)) want = big;
+    if (auto big = itemLane(game::tags::kBigItem, items_[0])) want = big;
     if (!want && stats->HpBar->normalizedValue() < 0.5f)
-        if (auto heal = itemLane(game::tags::kHpItem)) want = heal;
+        if (auto heal = itemLane(game::tags::kHpItem, items_[1])) want = heal;
     if (!want && atk < normalHp && std::int64_t(baseAtk_) * 4 >= normalHp)
-        if (auto power = itemLane(game::tags::kPowerItem)) want = power;
+        if (auto power = itemLane(game::tags::kPowerItem, items_[2])) want = power;
     std::optional<int> wallLane;
     if (!blocks.empty()) {
         // The strongest block it can break scores most; with none breakable, the weakest costs least.

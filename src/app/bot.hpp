@@ -1,9 +1,11 @@
 #pragma once
 // A player made of code: it looks at the game as a player sees it (the course ahead, the buttons on
 // screen) and acts only through the engine's input, with the touches a finger makes.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/gesture.hpp"
@@ -13,6 +15,7 @@
 namespace ls {
 class Engine;
 class GameObject;
+class Text;
 }  // namespace ls
 
 namespace app {
@@ -84,7 +87,30 @@ class Bot {
     const ls::GameObject* decidedWall_ = nullptr;  // the wall the last choice was made for
     int baseAtk_ = 0;                              // the lowest ATK the HUD showed this run
     std::vector<WallChoice> choices_;
-    std::vector<ls::GameObject*> items_;  // kept between frames: the items of one kind on the course
+    // The items of each kind on the course, looked up again only when the scene graph changed.
+    struct Items {
+        std::uint64_t tree = ~std::uint64_t(0);
+        std::vector<ls::GameObject*> list;
+    };
+    std::array<Items, 3> items_;  // big, heal, power
+
+    // A number read off a label, kept with the label's revision: read again only when the words change.
+    struct Reading {
+        std::uint64_t revision = 0;  // 0: the label's never-assigned empty words, which show no number
+        std::optional<int> value;
+    };
+    std::optional<int> read(const ls::Text* label, std::string_view prefix, Reading& kept);
+    Reading atkReading_;
+    // The next wall's blocks and their labels, found again only when the scene graph changed.
+    struct BlockLabel {
+        ls::GameObject* block = nullptr;
+        const ls::Text* label = nullptr;
+        Reading reading;
+    };
+    const ls::GameObject* labelsWall_ = nullptr;
+    std::uint64_t labelsTree_ = 0;
+    std::array<BlockLabel, 3> blockLabels_{};
+    std::size_t blockLabelCount_ = 0;
 };
 
 }  // namespace app

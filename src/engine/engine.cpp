@@ -131,6 +131,7 @@ void Engine::buildScene(int buildIndex) {
     };
     for (auto& root : activeScene_->roots_) activate(*root, true);
     orderDirty_ = true;
+    ++treeRevision_;
     awakenComponents(std::move(all));
     auto observers = sceneLoadedObservers_;
     for (auto& [id, observer] : observers) observer(*activeScene_);
@@ -155,7 +156,13 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     parent->transform_.children_.push_back(&ref.transform_);
     parent->ownedChildren_.push_back(std::move(obj));
     ref.activeInHierarchy_ = !ref.isTemplate_ && parent->activeInHierarchy_;
-    onHierarchyChanged();
+    // Under an object made since the last rebuild, in the active scene, the new one comes after every
+    // older object too (such parents are in the subtrees that are last in the order).
+    if (!ref.isTemplate_ && ref.scene_ == activeScene_.get() && buildingScene_ != activeScene_.get() &&
+        madeSinceOrder(*parent))
+        onObjectAppended();
+    else
+        onHierarchyChanged();
     return ref;
 }
 
@@ -189,7 +196,7 @@ GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, Sce
         copy->components_.push_back(std::move(clone));
         if (raw->hookMask()) {
             hooked_.push_back(raw);
-            orderDirty_ = true;
+            appendsPending_ = true;
         }
         made.push_back(raw);
     }
@@ -199,11 +206,22 @@ GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, Sce
 }
 
 GameObject& Engine::instantiateUnder(const GameObject& original, GameObject* parent) {
-    ReferenceMap map;
-    std::vector<Component*> made;
     Scene* scene = buildingScene_ ? buildingScene_ : activeScene_.get();
-    GameObject& copy = copyTree(original, parent, scene, map, made);
-    for (auto* c : made) c->remapReferences(map);
+    if (copying_) {
+        ReferenceMap map;
+        std::vector<Component*> made;
+        GameObject& copy = copyTree(original, parent, scene, map, made);
+        for (auto* c : made) c->remapReferences(map);
+        return copy;
+    }
+    struct InUse {
+        bool& flag;
+        ~InUse() { flag = false; }
+    } inUse{copying_ = true};
+    copyMap_.clear();
+    copyMade_.clear();
+    GameObject& copy = copyTree(original, parent, scene, copyMap_, copyMade_);
+    for (auto* c : copyMade_) c->remapReferences(copyMap_);
     return copy;
 }
 
@@ -253,6 +271,7 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const 
 }
 
 void Engine::retag(GameObject& object, const std::string& from, const std::string& to) {
+    ++treeRevision_;
     if (object.isTemplate_ || object.destroyed_) return;
     if (from != "Untagged")
         if (auto it = tagged_.find(from); it != tagged_.end()) std::erase(it->second, &object);
@@ -304,6 +323,7 @@ void Engine::destroy(GameObject& object) {
 
 void Engine::destroy(Component& component) {
     if (component.destroyed_) return;
+    ++treeRevision_;
     if (component.awoken_ && component.enabled_ && component.gameObject_->activeInHierarchy_)
         component.onDisable();
     if (component.awoken_) component.onDestroy();
@@ -331,6 +351,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     });
     persistentScene_->roots_.push_back(std::move(owned));
     orderDirty_ = true;
+    ++treeRevision_;
 }
 
 std::vector<std::unique_ptr<GameObject>>* Engine::ownerListOf(GameObject& object) {
@@ -363,6 +384,7 @@ void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPosit
     auto owned = detach(object);
     if (!owned) return;
     orderDirty_ = true;
+    ++treeRevision_;
     if (newParent) {
         object.transform_.parent_ = &newParent->transform_;
         newParent->transform_.children_.push_back(&object.transform_);
@@ -390,6 +412,7 @@ void Engine::reparent(GameObject& object, GameObject* newParent, bool worldPosit
 
 void Engine::markDestroyed(GameObject& object) {
     if (object.destroyed_) return;
+    ++treeRevision_;
     retag(object, object.tag_, "Untagged");
     object.destroyed_ = true;
     for (auto& c : object.components_) {
@@ -413,11 +436,12 @@ void Engine::stopRoutinesOf(GameObject& object) {
 
 void Engine::onComponentAttached(Component& c) {
     c.creationId_ = nextId();
+    ++treeRevision_;
     GameObject& o = *c.gameObject_;
     if (o.isTemplate_) return;
     if (c.hookMask()) {
         hooked_.push_back(&c);
-        orderDirty_ = true;
+        appendsPending_ = true;
     }
     if (o.activeInHierarchy_ && o.scene_ != buildingScene_) awakenComponents({&c});
 }
@@ -432,6 +456,7 @@ void Engine::onActiveChanged(GameObject& object) {
 }
 
 void Engine::setActiveInHierarchy(GameObject& root, bool parentActive) {
+    ++treeRevision_;
     std::vector<Component*> toAwaken, toEnable;
     auto walk = [&](auto& self, GameObject& o, bool pActive) -> void {
         if (o.destroyed_) return;
@@ -513,11 +538,12 @@ void Engine::sortByPassOrder(std::vector<Component*>& components) {
 }
 
 void Engine::rebuildOrder() {
-    if (!orderDirty_) {
+    const auto destroyed = [](Component* c) { return c->destroyed_; };
+    if (!orderDirty_ && !appendsPending_) {
         // Only removals since the last rebuild: the survivors keep their relative order (and their
         // hierarchy indices still rise along it), so the lists only lose their destroyed entries.
-        for (auto* list : {&hooked_, &fixedList_, &updateList_, &lateList_})
-            std::erase_if(*list, [](Component* c) { return c->destroyed_; });
+        for (auto* list : {&hooked_, &fixedList_, &updateList_, &lateList_}) std::erase_if(*list, destroyed);
+        hookedSorted_ = hooked_.size();
         removalsPending_ = false;
         return;
     }
@@ -528,10 +554,44 @@ void Engine::rebuildOrder() {
         o.hierarchyIndex_ = index++;
         for (auto* child : o.transform_.children_) self(self, *child->owner_);
     };
-    for (auto* scene : {persistentScene_.get(), activeScene_.get()})
-        for (auto& root : scene->roots_) number(number, *root);
-    std::erase_if(hooked_, [](Component* c) { return c->destroyed_; });
-    sortByPassOrder(hooked_);
+    if (orderDirty_) {
+        for (auto* scene : {persistentScene_.get(), activeScene_.get()})
+            for (auto& root : scene->roots_) number(number, *root);
+        std::erase_if(hooked_, destroyed);
+        sortByPassOrder(hooked_);
+    } else {
+        // Appends only: the new roots are the active scene's last ones; number them (and the
+        // subtrees under them) after every older object, whose numbers stay.
+        auto& roots = activeScene_->roots_;
+        std::size_t first = roots.size();
+        while (first > 0 && madeSinceOrder(*roots[first - 1])) --first;
+        index = nextHierarchyIndex_;
+        for (std::size_t i = first; i < roots.size(); ++i) number(number, *roots[i]);
+        // The sorted head and the new tail, each without its destroyed entries, then merged.
+        const auto head =
+            std::remove_if(hooked_.begin(), hooked_.begin() + std::ptrdiff_t(hookedSorted_), destroyed);
+        const auto tailEnd =
+            std::remove_if(hooked_.begin() + std::ptrdiff_t(hookedSorted_), hooked_.end(), destroyed);
+        const auto end = std::move(hooked_.begin() + std::ptrdiff_t(hookedSorted_), tailEnd, head);
+        hooked_.erase(end, hooked_.end());
+        const std::ptrdiff_t sortedCount = head - hooked_.begin();
+        std::vector<Component*> tail(hooked_.begin() + sortedCount, hooked_.end());
+        sortByPassOrder(tail);
+        std::copy(tail.begin(), tail.end(), hooked_.begin() + sortedCount);
+        std::inplace_merge(hooked_.begin(), hooked_.begin() + sortedCount, hooked_.end(),
+                           [](const Component* a, const Component* b) {
+                               const int ao = a->executionOrder(), bo = b->executionOrder();
+                               if (ao != bo) return ao < bo;
+                               const int ah = a->gameObject_->hierarchyIndex_,
+                                         bh = b->gameObject_->hierarchyIndex_;
+                               if (ah != bh) return ah < bh;
+                               return a->creationId_ < b->creationId_;
+                           });
+    }
+    nextHierarchyIndex_ = index;
+    orderBaseId_ = idCounter_;
+    hookedSorted_ = hooked_.size();
+    appendsPending_ = false;
     for (auto* list : {&fixedList_, &updateList_, &lateList_}) list->clear();
     for (auto* c : hooked_) {
         std::uint32_t mask = c->hookMask();
@@ -548,7 +608,7 @@ void Engine::runStarts() {
     // ready through an enable, an activation or a new awake, which set startsDirty_.
     if (pendingStart_.empty() || !startsDirty_) return;
     startsDirty_ = false;
-    if (orderDirty_ || removalsPending_) rebuildOrder();
+    refreshOrder();
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
     sortByPassOrder(batch);
@@ -566,7 +626,7 @@ void Engine::runStarts() {
 }
 
 void Engine::runPass(std::uint32_t hook) {
-    if (orderDirty_ || removalsPending_) rebuildOrder();
+    refreshOrder();
     // A snapshot: hooks may create or destroy objects; new components join at the next pass. Its
     // buffer is kept from pass to pass.
     std::vector<Component*> snapshot = std::move(passSnapshot_);

@@ -16,6 +16,7 @@
 #include "engine/log.hpp"
 #include "engine/main_thread_queue.hpp"
 #include "engine/random.hpp"
+#include "engine/reference_map.hpp"
 #include "engine/routine.hpp"
 #include "engine/routine_handle.hpp"
 #include "engine/scene.hpp"
@@ -99,6 +100,11 @@ class Engine {
     }
     // Every live object: persistent roots first, then the active scene's, depth-first.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
+    // Changes whenever an object or a component is made or destroyed, an object moves to another
+    // parent, gets another tag or is switched on or off: while it stays the same, whatever a reader
+    // found in the scene graph (a component in an object's subtree, a child, the objects with a tag)
+    // is still there and unchanged.
+    std::uint64_t treeRevision() const { return treeRevision_; }
 
     // Frame loop.
     void runFrame(double dt);
@@ -122,10 +128,20 @@ class Engine {
     void onComponentAttached(Component& component);
     void onActiveChanged(GameObject& object);
     void onComponentEnabledChanged(Component& component);
-    void onHierarchyChanged() { orderDirty_ = true; }
+    void onHierarchyChanged() {
+        orderDirty_ = true;
+        ++treeRevision_;
+    }
+    // A new object that comes last in the order: a root of the active scene, or a child of an object
+    // made since the order was last brought up to date.
+    void onObjectAppended() {
+        appendsPending_ = true;
+        ++treeRevision_;
+    }
+    bool madeSinceOrder(const GameObject& o) const { return o.id_ > orderBaseId_; }
     // Brings the hierarchy order (GameObject::hierarchyIndex) up to date.
     void refreshOrder() {
-        if (orderDirty_ || removalsPending_) rebuildOrder();
+        if (orderDirty_ || appendsPending_ || removalsPending_) rebuildOrder();
     }
     void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
     void retag(GameObject& object, const std::string& from, const std::string& to);
@@ -218,6 +234,18 @@ class Engine {
     bool startsDirty_ = false;
     bool orderDirty_ = true;        // objects or hooked components added or moved: renumber and sort
     bool removalsPending_ = false;  // only destroys since the last rebuild: drop them from the lists
+    // Only objects that come after every other (see onObjectAppended) and hooked components were
+    // added since the last rebuild: the old objects keep their numbers, the new ones are numbered
+    // after them, and the new components are merged into the sorted lists.
+    bool appendsPending_ = false;
+    std::uint64_t orderBaseId_ = 0;  // ids above this were handed out since the last rebuild
+    int nextHierarchyIndex_ = 0;
+    std::size_t hookedSorted_ = 0;  // hooked_ is sorted up to here; later entries were added since
+    // The copy's map and list of new components, kept from copy to copy (a copy made while one is
+    // being mapped, from a component's remapReferences, gets its own).
+    ReferenceMap copyMap_;
+    std::vector<Component*> copyMade_;
+    bool copying_ = false;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
@@ -228,6 +256,7 @@ class Engine {
     std::function<void()> render_;
     double physicsAccumulator_ = 0;
     std::uint64_t idCounter_ = 0;
+    std::uint64_t treeRevision_ = 0;
     Engine* previous_ = nullptr;
 
     friend class Component;

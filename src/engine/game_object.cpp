@@ -46,10 +46,19 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 
 void GameObject::sendMessage(std::string_view name, float value) {
     if (!activeInHierarchy_ || destroyed_) return;
-    std::vector<Component*> snapshot;
-    for (auto& c : components_) snapshot.push_back(c.get());
-    for (auto* c : snapshot)
-        if (!c->destroyed()) c->onMessage(name, value);
+    // A snapshot, as handlers may add components; most objects have a few, kept off the heap.
+    constexpr std::size_t kInline = 8;
+    Component* inlineSnapshot[kInline];
+    std::vector<Component*> heapSnapshot;
+    Component** snapshot = inlineSnapshot;
+    const std::size_t count = components_.size();
+    if (count > kInline) {
+        heapSnapshot.resize(count);
+        snapshot = heapSnapshot.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) snapshot[i] = components_[i].get();
+    for (std::size_t i = 0; i < count; ++i)
+        if (!snapshot[i]->destroyed()) snapshot[i]->onMessage(name, value);
 }
 
 void Component::setEnabled(bool enabled) {

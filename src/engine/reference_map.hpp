@@ -34,6 +34,13 @@ class ReferenceMap {
     void remap(T* (&arr)[N]) const {
         for (auto*& p : arr) remap(p);
     }
+    // Empties the map and keeps its room, for the next copy.
+    void clear() {
+        objects_.clear();
+        transforms_.clear();
+        components_.clear();
+    }
+
     template <class Range>
     requires requires(Range r) {
         r.begin();
@@ -49,6 +56,10 @@ class ReferenceMap {
     struct Table {
         mutable std::vector<std::pair<const T*, T*>> entries;
         mutable bool sorted = true;
+        void clear() {
+            entries.clear();
+            sorted = true;
+        }
         void add(const T* from, T* to) {
             if (!entries.empty() && std::less<const T*>()(from, entries.back().first)) sorted = false;
             entries.emplace_back(from, to);

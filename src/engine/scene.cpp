@@ -18,7 +18,10 @@ GameObject& Scene::createObject(std::string name) {
     // Live only once the scene is the active one and not being built.
     bool live = engine_->activeScene_.get() == this && engine_->buildingScene_ != this;
     ref.activeInHierarchy_ = live || this == engine_->persistentScene_.get();
-    engine_->onHierarchyChanged();
+    if (live)
+        engine_->onObjectAppended();  // the active scene's last root comes last in the order
+    else
+        engine_->onHierarchyChanged();
     return ref;
 }
 

@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/bot.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/text.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/wall_stats.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -157,6 +162,130 @@ TEST(Bot, CasualTakesGreedysLaneForAboutThreeWallsInFour) {
     EXPECT_GT(share, 0.65);
     EXPECT_LT(share, 0.85);
     EXPECT_GE(offsets.size(), 2u);  // both other lanes are taken, not just a neighbour
+}
+
+// The bot goes by the numbers the blocks show, read again whenever they change: once it has seen a
+// wall as the next one, and while there is still time to change lanes, the wall's labels are
+// rewritten so that another block is the best to break: on every other wall by new words on the
+// same labels, on the rest by new labels in place of the old ones.
+TEST(Bot, GreedyFollowsTheBlocksNumbersWhenTheyChange) {
+    test::HarnessOptions options;
+    options.stage = 1;
+    options.level = 60;
+    options.seed = 7;
+    test::GameHarness h(options);
+    app::BotPlan plan;
+    plan.seed = options.seed;
+    app::Bot bot(h.engine, BotKind::Greedy, plan);
+    std::map<const ls::GameObject*, int> rewritten;  // the wall, the block made the best
+    std::set<const ls::GameObject*> seen, reached;
+    std::vector<std::pair<int, int>> wantedAndRun;  // per steered wall: the best block's lane, the lane run
+    for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
+        bot.beforeFrame(1.0 / 60);
+        h.step();
+        auto* m = game::InGameManager::instance;
+        if (!m || !m->player || !m->objGenerateComponent) continue;
+        const ls::Vec3 p = m->player->transform().position();
+        ls::GameObject* next = nullptr;  // the next wall ahead, as the bot picks it
+        for (auto* wall : m->objGenerateComponent->wallList)
+            if (wall && wall->activeInHierarchy() && !wall->destroyed() &&
+                wall->transform().position().z > p.z + 1.0f) {
+                next = wall;
+                break;
+            }
+        if (next && next->childCount() >= 3 && !seen.count(next)) {
+            seen.insert(next);  // the bot looks at it in the coming frame
+        } else if (next && next->childCount() >= 3 && !rewritten.count(next) &&
+                   next->transform().position().z - p.z > 18) {
+            const int atk = m->player->getComponent<game::CharactorStats>()->TotalPower();
+            int best = 0;  // the block its labels favoured: the strongest the shown ATK breaks
+            for (int i = 0, top = -1; i < 3; ++i) {
+                const int hp = std::stoi(next->child(i)->getComponentInChildren<ls::Text>()->text.str());
+                if (hp <= atk && hp > top) top = hp, best = i;
+            }
+            const int target = (best + 1 + int(rewritten.size() % 2)) % 3;
+            const bool replace = rewritten.size() % 2 == 1;
+            for (int i = 0; i < 3; ++i) {
+                auto* label = next->child(i)->getComponentInChildren<ls::Text>();
+                const std::string shown = i == target ? std::to_string(atk) : "1";
+                if (!replace) {
+                    label->text = shown;
+                } else {
+                    ls::GameObject& holder = label->gameObject();
+                    h.engine.destroy(*label);
+                    holder.addComponent<ls::Text>().text = shown;
+                }
+            }
+            rewritten[next] = target;
+        }
+        for (auto [wall, target] : rewritten) {
+            if (reached.count(wall) || wall->transform().position().z - p.z > 2) continue;
+            reached.insert(wall);
+            if (m->playerCtrlComponent->State() == game::PlayerControl::MoveState::Run)
+                wantedAndRun.emplace_back(laneOf(wall->child(target)->transform().position().x), laneOf(p.x));
+        }
+    }
+    ASSERT_TRUE(bot.finished());
+    ASSERT_GE(wantedAndRun.size(), 6u);
+    int followed = 0;
+    for (auto [wanted, ran] : wantedAndRun) followed += int(wanted == ran);
+    EXPECT_GE(followed, int(wantedAndRun.size()) - 1) << wantedAndRun.size();
+}
+
+// Items that turn up on the course after the bot first looked for them are seen: a growth item put in
+// another lane ahead draws the greedy bot there, and once it is gone the bot stops heading for it.
+TEST(Bot, GreedyHeadsForAnItemThatTurnsUpAhead) {
+    test::HarnessOptions options;
+    options.stage = 1;
+    options.level = 60;
+    options.seed = 7;
+    test::GameHarness h(options);
+    app::BotPlan plan;
+    plan.seed = options.seed;
+    app::Bot bot(h.engine, BotKind::Greedy, plan);
+    ls::GameObject* item = nullptr;
+    int wantedLane = 0, placed = 0, followed = 0;
+    for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
+        bot.beforeFrame(1.0 / 60);
+        h.step();
+        auto* m = game::InGameManager::instance;
+        if (!m || !m->player || !m->objGenerateComponent) continue;
+        if (m->playerCtrlComponent->State() != game::PlayerControl::MoveState::Run) continue;
+        const ls::Vec3 p = m->player->transform().position();
+        if (item && item->transform().position().z < p.z + 0.5f) {
+            followed += int(laneOf(p.x) == wantedLane);
+            h.engine.destroy(*item);  // picked up, as far as the bot can tell
+            item = nullptr;
+            continue;
+        }
+        if (item || placed >= 4) continue;
+        ls::GameObject* next = nullptr;  // the next wall ahead
+        for (auto* wall : m->objGenerateComponent->wallList)
+            if (wall && wall->activeInHierarchy() && wall->transform().position().z > p.z + 1.0f) {
+                next = wall;
+                break;
+            }
+        if (!next || next->childCount() < 3 || next->transform().position().z - p.z < 17) continue;
+        // Only while the bot already runs in the lane of the wall's best block: it would stay there.
+        const int atk = m->player->getComponent<game::CharactorStats>()->TotalPower();
+        int bestHp = -1, bestLane = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int hp = next->child(i)->getComponent<game::WallStats>()->WallHp();
+            if (hp <= atk && hp > bestHp) {
+                bestHp = hp;
+                bestLane = laneOf(next->child(i)->transform().position().x);
+            }
+        }
+        if (bestHp < 0 || laneOf(p.x) != bestLane) continue;
+        wantedLane = laneOf(p.x) == 0 ? 1 : 0;  // a neighbouring lane
+        item = &h.engine.createObject("Bait");
+        item->setTag(game::tags::kBigItem);
+        item->transform().setPosition({3.0f * float(wantedLane), 0, p.z + 14});
+        ++placed;
+    }
+    ASSERT_TRUE(bot.finished());
+    ASSERT_GE(placed, 3);
+    EXPECT_EQ(followed, placed);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "engine/reference_map.hpp"
 #include "engine/sphere_collider.hpp"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace ls;
 
 namespace {
@@ -102,6 +106,87 @@ TEST(ComponentLookup, ACopyPointsAtTheCopiedComponentThroughABasePointer) {
     Base* held = copy.getComponent<Holder>()->held;
     EXPECT_NE(held, &mid);
     EXPECT_EQ(held, copy.child(0)->getComponent<Mid>());
+}
+
+// A reader may keep what a subtree search found while the tree revision stays: every change that can
+// alter such a search's answer moves it, and a frame in which nothing changes leaves it alone.
+TEST(ComponentLookup, TheTreeRevisionMovesWithEveryChangeASearchCouldSee) {
+    Engine engine;
+    auto& root = engine.createObject("root");
+    auto& block = engine.createObject("block", &root);
+    auto& label = engine.createObject("label", &block);
+    label.addComponent<Mid>();
+    auto& other = engine.createObject("other", &root);
+    auto& spare = other.addComponent<Base>();
+    engine.runFrame(1.0 / 60);
+    {
+        const auto before = engine.treeRevision();
+        engine.runFrame(1.0 / 60);
+        EXPECT_EQ(engine.treeRevision(), before) << "a quiet frame";
+        EXPECT_EQ(block.getComponentInChildren<Base>(), label.getComponent<Mid>());
+    }
+    struct Change {
+        std::string what;
+        std::function<void()> act;
+    };
+    const std::vector<Change> changes = {
+        {"a new object", [&] { engine.createObject("new", &block); }},
+        {"a new component", [&] { block.addComponent<Plain>(); }},
+        {"a component destroyed", [&] { engine.destroy(spare); }},
+        {"switched off", [&] { label.setActive(false); }},
+        {"switched on", [&] { label.setActive(true); }},
+        {"a parent switched off", [&] { block.setActive(false); }},
+        {"a parent switched on", [&] { block.setActive(true); }},
+        {"moved to another parent", [&] { other.transform().setParent(&block.transform()); }},
+        {"another tag", [&] { other.setTag("Wall"); }},
+        {"a copy", [&] { engine.instantiate(block); }},
+        {"an object destroyed", [&] { engine.destroy(label); }},
+        {"a root made to survive loads", [&] { engine.dontDestroyOnLoad(root); }},
+    };
+    for (const auto& c : changes) {
+        const auto before = engine.treeRevision();
+        c.act();
+        EXPECT_NE(engine.treeRevision(), before) << c.what;
+        engine.runFrame(1.0 / 60);
+    }
+}
+
+// A message reaches every component the object had when it was sent, in attachment order, however
+// many there are: not the ones a handler adds, nor one a handler destroyed before its turn.
+class Listener : public Behaviour<Listener> {
+  public:
+    std::vector<std::string>* heard = nullptr;
+    std::string name;
+    std::function<void()> onHeard;
+    void onMessage(std::string_view message, float) override {
+        heard->push_back(name + ":" + std::string(message));
+        if (onHeard) onHeard();
+    }
+};
+
+TEST(ComponentLookup, AMessageReachesTheComponentsOfTheMomentItWasSent) {
+    for (int count : {3, 8, 9, 20}) {
+        Engine engine;
+        auto& o = engine.createObject("o");
+        std::vector<std::string> heard, expected;
+        std::vector<Listener*> all;
+        for (int i = 0; i < count; ++i) {
+            auto& l = o.addComponent<Listener>();
+            l.heard = &heard;
+            l.name = std::to_string(i);
+            all.push_back(&l);
+        }
+        all[0]->onHeard = [&] {
+            auto& extra = o.addComponent<Listener>();  // joins for the next message
+            extra.heard = &heard;
+            extra.name = "new";
+            engine.destroy(*all[1]);
+        };
+        o.sendMessage("Hit", 1);
+        for (int i = 0; i < count; ++i)
+            if (i != 1) expected.push_back(std::to_string(i) + ":Hit");
+        EXPECT_EQ(heard, expected) << count;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The frame's order of hooks, execution order, activation and destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,63 @@ TEST_F(FrameLoop, PassOrderFollowsTheHierarchyThroughDestroysAndMoves) {
     d.addComponent<Plain>("d");
     engine.destroy(a);
     EXPECT_EQ(updates(), (std::vector<std::string>{"c", "d"}));
+}
+
+// Objects and components made frame after frame (new roots, children of new and of older objects,
+// components on older objects, copies, destroys) run in the same order as the same scene made at once.
+TEST_F(FrameLoop, PassOrderOfObjectsMadeOverManyFramesIsTheOrderOfOneScene) {
+    using Late = Recorder<50>;
+    auto build = [](bool framesBetween) {
+        Engine e;
+        e.log().setEchoToStderr(false);
+        auto find = [&](const char* name) { return e.find(name); };
+        const std::vector<std::function<void()>> steps = {
+            [&] {
+                auto& r1 = e.createObject("r1");
+                r1.addComponent<Plain>("r1");
+                e.createObject("r1c", &r1).addComponent<Early>("r1c");
+            },
+            [&] {
+                e.createObject("r2").addComponent<Early>("r2");
+                find("r1")->addComponent<Late>("r1+");
+                e.createObject("r1d", find("r1")).addComponent<Plain>("r1d");
+            },
+            [&] {
+                auto& r3 = e.createObject("r3");
+                r3.addComponent<Plain>("r3");
+                auto& a = e.createObject("r3a", &r3);
+                a.addComponent<Early>("r3a");
+                e.createObject("r3b", &a).addComponent<Plain>("r3b");
+                e.destroy(*find("r2"));
+            },
+            [&] {
+                e.createObject("r4").addComponent<Plain>("r4");
+                e.createObject("r3c", find("r3")).addComponent<Early>("r3c");
+                e.instantiate(*find("r1")).setName("copy");
+                e.createObject("r5").addComponent<Late>("r5");
+            },
+            [&] {
+                e.createObject("r6").addComponent<Early>("r6");
+                find("r4")->addComponent<Early>("r4+");
+                e.createObject("r6a", find("r6")).addComponent<Plain>("r6a");
+                e.destroy(*find("r3a"));
+            },
+        };
+        for (auto& step : steps) {
+            step();
+            if (framesBetween) e.runFrame(1.0 / 60);
+        }
+        e.runFrame(1.0 / 60);
+        g_events.clear();
+        e.runFrame(1.0 / 60);
+        std::vector<std::string> out;
+        for (auto& ev : g_events)
+            if (ev.ends_with(".update") || ev.ends_with(".late")) out.push_back(ev);  // fixed steps vary
+        return out;
+    };
+    const auto atOnce = build(false);
+    EXPECT_EQ(build(true), atOnce);
+    EXPECT_EQ(atOnce.front(), "r1c.update");
 }
 
 TEST_F(FrameLoop, InactiveObjectAwakensOnFirstActivation) {

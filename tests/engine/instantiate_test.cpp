@@ -57,4 +57,38 @@ TEST(Instantiate, CopiesRemapInternalReferencesAndLeaveTheTemplate) {
     EXPECT_EQ(engine.findAllWithTag("Untagged").size(), 5u);
 }
 
+// A component that makes a copy of its own while its copy's references are mapped (a spawner filling
+// its pool): both copies come out mapped to their own trees, and copies after them too.
+class Spawner : public Behaviour<Spawner> {
+  public:
+    GameObject* inside = nullptr;
+    GameObject* pooled = nullptr;
+    const GameObject* pattern = nullptr;
+    void remapReferences(ReferenceMap& map) override {
+        if (pattern) pooled = &engine().instantiate(*pattern);
+        map.remap(inside);  // after the other copy
+    }
+};
+
+TEST(Instantiate, ACopyMadeWhileACopyIsMappedIsMappedOnItsOwn) {
+    Engine engine;
+    auto& pattern = engine.activeScene()->createTemplate("pattern");
+    auto& part = engine.createObject("part", &pattern);
+    pattern.addComponent<Link>().inside = &part;
+    auto& tmpl = engine.activeScene()->createTemplate("spawner");
+    auto& inner = engine.createObject("inner", &tmpl);
+    auto& spawner = tmpl.addComponent<Spawner>();
+    spawner.inside = &inner;
+    spawner.pattern = &pattern;
+    for (int i = 0; i < 2; ++i) {
+        auto& copy = engine.instantiate(tmpl);
+        auto* s = copy.getComponent<Spawner>();
+        EXPECT_EQ(s->inside, copy.child(0)) << i;
+        ASSERT_NE(s->pooled, nullptr);
+        EXPECT_EQ(s->pooled->getComponent<Link>()->inside, s->pooled->child(0)) << i;
+    }
+    auto& plain = engine.instantiate(pattern);
+    EXPECT_EQ(plain.getComponent<Link>()->inside, plain.child(0));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 namespace ls {
 
 void FractureDebris::addPiece(Vec3 position, Vec3 velocity, Vec3 spinAxis, float spinSpeed, float size) {
+    catchUp();
     Piece p;
     p.position = position;
     p.velocity = velocity;
@@ -55,21 +56,37 @@ void FractureDebris::update() {
         engine().destroy(gameObject());
         return;
     }
-    for (auto& p : pieces_) {
-        p.velocity.y -= gravity * dt;
-        Vec3 pos = p.position + p.velocity * dt;
-        if (pos.y < floorY) {
-            pos.y = floorY;
-            p.velocity = Vec3{p.velocity.x * 0.6f, -p.velocity.y * 0.3f, p.velocity.z * 0.6f};
+    if (!steps_.empty() && (gravity != stepsGravity_ || floorY != stepsFloorY_)) fly();
+    if (steps_.empty()) {
+        stepsGravity_ = gravity;
+        stepsFloorY_ = floorY;
+    }
+    if (steps_.capacity() == 0) steps_.reserve(96);  // a flight of 1.2 s at 60 frames a second, and more
+    steps_.push_back(dt);
+    // A flight nobody looks at for long (a lifetime set very long) is worked out now and then.
+    if (steps_.size() >= kStepsKept) fly();
+}
+
+void FractureDebris::fly() const {
+    const float gravity = stepsGravity_, floorY = stepsFloorY_;
+    for (const float dt : steps_) {
+        for (auto& p : pieces_) {
+            p.velocity.y -= gravity * dt;
+            Vec3 pos = p.position + p.velocity * dt;
+            if (pos.y < floorY) {
+                pos.y = floorY;
+                p.velocity = Vec3{p.velocity.x * 0.6f, -p.velocity.y * 0.3f, p.velocity.z * 0.6f};
+            }
+            p.position = pos;
         }
-        p.position = pos;
+        if (label_) {
+            // Lighter than a shard: the number sails off rather than dropping at once.
+            label_->velocity.y -= gravity * 0.5f * dt;
+            label_->position = label_->position + label_->velocity * dt;
+            if (label_->position.y < floorY) label_->position.y = floorY;
+        }
     }
-    if (label_) {
-        // Lighter than a shard: the number sails off rather than dropping at once.
-        label_->velocity.y -= gravity * 0.5f * dt;
-        label_->position = label_->position + label_->velocity * dt;
-        if (label_->position.y < floorY) label_->position.y = floorY;
-    }
+    steps_.clear();
 }
 
 FractureDebris* FractureDebris::findLive(Engine& engine, std::uint64_t objectId) {

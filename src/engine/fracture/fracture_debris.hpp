@@ -1,7 +1,9 @@
 #pragma once
 // The flying shards of one fracture: plain pieces in world space, moved, spun, shrunk and faded every
 // frame in scaled time (so a pause freezes them), then the whole object removes itself. The pieces are
-// no scene objects of their own: the backend draws each as an instance of the "shard" mesh.
+// no scene objects of their own: the backend draws each as an instance of the "shard" mesh. Each
+// frame's step is noted and the flight worked out when the pieces or the label are looked at, step by
+// step as the frames came, so a headless run that never draws them does not move them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,9 +45,18 @@ class FractureDebris : public Behaviour<FractureDebris> {
 
     // Adds one shard at `position` (world) with its motion.
     void addPiece(Vec3 position, Vec3 velocity, Vec3 spinAxis, float spinSpeed, float size);
-    const std::vector<Piece>& pieces() const { return pieces_; }
-    void setLabel(Label label) { label_ = std::move(label); }
-    const Label* label() const { return label_ ? &*label_ : nullptr; }
+    const std::vector<Piece>& pieces() const {
+        catchUp();
+        return pieces_;
+    }
+    void setLabel(Label label) {
+        catchUp();
+        label_ = std::move(label);
+    }
+    const Label* label() const {
+        catchUp();
+        return label_ ? &*label_ : nullptr;
+    }
     // The label's colour now (faded like the shards), its height (shrinking to half as it flies) and
     // its roll in degrees.
     Color labelColor() const;
@@ -66,8 +77,17 @@ class FractureDebris : public Behaviour<FractureDebris> {
     static FractureDebris* findLive(Engine& engine, std::uint64_t objectId);
 
   private:
-    std::vector<Piece> pieces_;
-    std::optional<Label> label_;
+    static constexpr std::size_t kStepsKept = 240;
+    // Moves the pieces and the label through the frames noted since the last look, under the gravity
+    // and floor they ran with (a change of either flies the frames before it first).
+    void catchUp() const {
+        if (!steps_.empty()) fly();
+    }
+    void fly() const;
+    mutable std::vector<Piece> pieces_;
+    mutable std::optional<Label> label_;
+    mutable std::vector<float> steps_;  // the frames' lengths
+    float stepsGravity_ = 0, stepsFloorY_ = 0;
     float age_ = 0;
 };
 

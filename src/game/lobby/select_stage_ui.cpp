@@ -66,7 +66,7 @@ void SelectStageUI::ExpUpButton() {
 void SelectStageUI::StartStage() {
     if (auto* sound = SoundManager::Instance()) sound->SFXPlay("ExpUp", buttonClick);
     const std::string text = kStageLabel < static_cast<int>(textSet.size()) && textSet[kStageLabel]
-                                 ? textSet[kStageLabel]->text
+                                 ? textSet[kStageLabel]->text.str()
                                  : std::string();
     // The label is the only record of the choice; anything but an unlocked stage's number would
     // make the records read a stage row that does not exist, so the current stage is played.

@@ -133,4 +133,37 @@ TEST(Fracture, ShardsRepeatExactlyAndFreezeWhilePaused) {
     EXPECT_EQ(positions(false), positions(true));
 }
 
+// Shards looked at every frame and shards looked at only now and then are in the same places, to the
+// bit, whatever the frames' lengths and the settings of each frame (gravity, the floor) were.
+TEST(Fracture, AFlightLookedAtLateIsTheSameFlight) {
+    auto flight = [](int lookEvery) {
+        ls::Engine e;
+        Block b(e);
+        ls::GameObject& labelObject = e.createObject("Label", b.object);
+        auto& number = labelObject.addComponent<ls::Text>();
+        number.text = "7";
+        b.fracture->label = &number;
+        e.runFrame(1.0 / 60);
+        b.object->sendMessage("Damage", 1000);
+        ls::FractureDebris* debris = b.fracture->debris();
+        std::vector<ls::Vec3> out;
+        for (int i = 0; i < 60; ++i) {
+            if (i == 20) debris->gravity = 35;
+            if (i == 30) debris->floorY = 0.4f;
+            if (i == 40) e.time().setTimeScale(0.5);
+            e.runFrame(i % 3 == 0 ? 1.0 / 45 : 1.0 / 60);
+            if (i % lookEvery == 0 || i == 59) {
+                for (auto& p : debris->pieces()) out.push_back(p.position);
+                out.push_back(debris->label()->position);
+            }
+        }
+        out.erase(out.begin(), out.end() - 9);  // the last look: eight shards and the number
+        return out;
+    };
+    const auto everyFrame = flight(1);
+    EXPECT_EQ(flight(7), everyFrame);
+    EXPECT_EQ(flight(1000), everyFrame);
+    EXPECT_GE(everyFrame.front().y, 0.4f);
+}
+
 }  // namespace
