@@ -35,7 +35,6 @@ void Transform::markDirty() {
     // A dirty transform's descendants are dirty too, so the walk can stop there.
     if (dirty_) return;
     dirty_ = true;
-    ++version_;
     if (colliders_) owner_->engine().physics().shapesMoved(colliders_);
     for (auto* c : children_) c->markDirty();
 }

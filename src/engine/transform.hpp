@@ -2,7 +2,6 @@
 // Position, rotation and scale of a GameObject, local to its parent. World values compose
 // parent-first (world = parent.position + parent.rotation * (parent.scale * local)); they are
 // cached and recomputed when the transform or an ancestor changes.
-#include <cstdint>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -64,9 +63,6 @@ class Transform {
     // world placement is kept, otherwise the local values are.
     void setParent(Transform* parent, bool worldPositionStays = true);
 
-    // Bumped whenever the world placement of this transform may have changed.
-    std::uint64_t version() const { return version_; }
-
   private:
     friend class GameObject;
     friend class Engine;
@@ -89,7 +85,6 @@ class Transform {
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
-    std::uint64_t version_ = 1;
     // The registered colliders of this object (linked through the colliders): each change of the
     // world placement queues their world shapes for the next physics step.
     Collider* colliders_ = nullptr;

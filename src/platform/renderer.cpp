@@ -28,7 +28,7 @@ float fogAmount(vec3 toCamera) {
 // changes across a face, is left to the pixel.
 //
 // With WINDOWS (the buildings) the outer walls also carry their windows: each pane is a box
-// standing kPaneDepth out of the wall, found per pixel by following the view ray from the wall
+// standing WindowGrid::depth out of the wall, found per pixel by following the view ray from the wall
 // back to the panes' front plane. The pane's four sides are lit per corner like any face.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -535,9 +535,9 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
     // Orphan the old store so the driver need not wait for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data());
-    bool windowUniforms = false;
-    setMeshUniforms(meshShader_);
-    ShaderProgram* inUse = &meshShader_;
+    setMeshUniforms(windowShader_);
+    setMeshUniforms(meshShader_);  // leaves it in use
+    const ShaderProgram* inUse = &meshShader_;
     size_t i = 0;
     int lastMesh = -1;
     while (i < list.size()) {
@@ -545,13 +545,10 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
         while (j < list.size() && list[j].mesh == list[i].mesh) ++j;
         const GpuMesh& m = meshes_[size_t(list[i].mesh)];
         ShaderProgram& program = m.windows.columns > 0 ? windowShader_ : meshShader_;
-        if (&program == &windowShader_ && !windowUniforms) {
-            setMeshUniforms(windowShader_);
-            windowUniforms = true;
-        } else if (&program != inUse) {
+        if (&program != inUse) {
             program.use();
+            inUse = &program;
         }
-        inUse = &program;
         if (&program == &windowShader_) {
             const WindowGrid& wg = m.windows;
             glUniform4f(program.uniform("uWindows"), float(wg.columns), float(wg.rows), wg.bottom,

@@ -43,16 +43,30 @@ struct Played {
     bool finished = false;
 };
 
+// A game on one stage and a bot in it, stepped by the test a frame at a time.
+struct BotGame {
+    static test::HarnessOptions options(int stage, int level, std::uint64_t seed) {
+        test::HarnessOptions o;
+        o.stage = stage;
+        o.level = level;
+        o.seed = seed;
+        return o;
+    }
+    static app::BotPlan plan(int stage, std::uint64_t seed) {
+        app::BotPlan p;
+        p.stage = stage;
+        p.seed = seed;
+        return p;
+    }
+    BotGame(BotKind kind, int stage, int level, std::uint64_t seed)
+        : h(options(stage, level, seed)), bot(h.engine, kind, plan(stage, seed)) {}
+    test::GameHarness h;
+    app::Bot bot;
+};
+
 Played play(BotKind kind, int stage, int level, std::uint64_t seed) {
-    test::HarnessOptions options;
-    options.stage = stage;
-    options.level = level;
-    options.seed = seed;
-    test::GameHarness h(options);
-    app::BotPlan plan;
-    plan.stage = stage;
-    plan.seed = seed;
-    app::Bot bot(h.engine, kind, plan);
+    BotGame game(kind, stage, level, seed);
+    auto& [h, bot] = game;
     Played out;
     std::set<const ls::GameObject*> reached, disturbed;
     for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
@@ -169,14 +183,8 @@ TEST(Bot, CasualTakesGreedysLaneForAboutThreeWallsInFour) {
 // rewritten so that another block is the best to break: on every other wall by new words on the
 // same labels, on the rest by new labels in place of the old ones.
 TEST(Bot, GreedyFollowsTheBlocksNumbersWhenTheyChange) {
-    test::HarnessOptions options;
-    options.stage = 1;
-    options.level = 60;
-    options.seed = 7;
-    test::GameHarness h(options);
-    app::BotPlan plan;
-    plan.seed = options.seed;
-    app::Bot bot(h.engine, BotKind::Greedy, plan);
+    BotGame game(BotKind::Greedy, 1, 60, 7);
+    auto& [h, bot] = game;
     std::map<const ls::GameObject*, int> rewritten;  // the wall, the block made the best
     std::set<const ls::GameObject*> seen, reached;
     std::vector<std::pair<int, int>> wantedAndRun;  // per steered wall: the best block's lane, the lane run
@@ -235,14 +243,8 @@ TEST(Bot, GreedyFollowsTheBlocksNumbersWhenTheyChange) {
 // Items that turn up on the course after the bot first looked for them are seen: a growth item put in
 // another lane ahead draws the greedy bot there, and once it is gone the bot stops heading for it.
 TEST(Bot, GreedyHeadsForAnItemThatTurnsUpAhead) {
-    test::HarnessOptions options;
-    options.stage = 1;
-    options.level = 60;
-    options.seed = 7;
-    test::GameHarness h(options);
-    app::BotPlan plan;
-    plan.seed = options.seed;
-    app::Bot bot(h.engine, BotKind::Greedy, plan);
+    BotGame game(BotKind::Greedy, 1, 60, 7);
+    auto& [h, bot] = game;
     ls::GameObject* item = nullptr;
     int wantedLane = 0, placed = 0, followed = 0;
     for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
