@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -138,6 +139,23 @@ void main() {
 }
 )";
 
+// The opaque meshes without windows, placed and lit on the CPU (appendFacingTriangles) and drawn as
+// one list: a software rasteriser's cost is per corner and per triangle sent, whatever the instancing,
+// and this way it is sent only the faces turned toward the camera. The pixel is the mesh shader's.
+constexpr const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;  // in the world
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+flat out vec4 vColor;
+out vec3 vToCamera;
+void main() {
+    vToCamera = aPos - uCameraPos;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
 // The view ray is linear across the screen, so the corners give it and the pixel only normalises.
 constexpr const char* kSkyVs = R"(
 uniform vec3 uRight;
@@ -260,6 +278,7 @@ struct InstanceAttribute {
 constexpr std::array<InstanceAttribute, 7> kInstanceLayout{
     {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {3, 20}, {3, 23}}};
 constexpr int kInstanceFloats = 26;
+constexpr std::size_t kLitParts = 3;  // see flushOpaque
 constexpr GLuint kInstanceAttributes = GLuint(kInstanceLayout.size());
 static_assert(kInstanceLayout.back().offset + kInstanceLayout.back().size == kInstanceFloats);
 
@@ -328,21 +347,64 @@ SharedCorners shareCorners(const std::vector<MeshVertex>& triangles) {
     return out;
 }
 
+Color litFace(Color base, Vec3 normal, float emission, const FaceLight& light) {
+    const Vec3 n = normal.normalized();
+    const float sun = std::max(dot(n, light.sunDirection), 0.0f);
+    const float up = n.y * 0.5f + 0.5f;
+    const float e = std::clamp(emission, 0.0f, 1.0f);
+    auto channel = [&](float b, float ground, float sky, float sunColor) {
+        const float ambient = ground + (sky - ground) * up;
+        const float lit = b * (ambient + sunColor * sun);
+        return lit + (b - lit) * e;
+    };
+    return {channel(base.r, light.groundAmbient.r, light.skyAmbient.r, light.sunColor.r),
+            channel(base.g, light.groundAmbient.g, light.skyAmbient.g, light.sunColor.g),
+            channel(base.b, light.groundAmbient.b, light.skyAmbient.b, light.sunColor.b), base.a};
+}
+
+void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float model[16],
+                           const float normal[9], Color color, float emission, const FaceLight& light,
+                           Vec3 viewer, std::vector<LitCorner>& out) {
+    const Vec3 c0{model[0], model[1], model[2]}, c1{model[4], model[5], model[6]},
+        c2{model[8], model[9], model[10]}, t{model[12], model[13], model[14]};
+    const Vec3 n0{normal[0], normal[1], normal[2]}, n1{normal[3], normal[4], normal[5]},
+        n2{normal[6], normal[7], normal[8]};
+    auto place = [&](Vec3 p) { return c0 * p.x + c1 * p.y + c2 * p.z + t; };
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Vec3 a = place(triangles[i].position), b = place(triangles[i + 1].position),
+                   c = place(triangles[i + 2].position);
+        // Clockwise on screen is outward by the right-hand rule, as placed (a mirroring model turns
+        // both). Only a triangle plainly turned away is left out.
+        const Vec3 outward = cross(b - a, c - a), toViewer = viewer - a;
+        const float facing = dot(outward, toViewer);
+        if (facing < 0 && facing * facing > 1e-10f * outward.sqrLength() * toViewer.sqrLength()) continue;
+        const MeshVertex& last = triangles[i + 2];  // flat: the last corner's normal and tint
+        const Vec3 n = n0 * last.normal.x + n1 * last.normal.y + n2 * last.normal.z;
+        const Color lit = litFace({last.tint.x * color.r, last.tint.y * color.g, last.tint.z * color.b, color.a},
+                                  n, emission, light);
+        out.push_back({a, lit});
+        out.push_back({b, lit});
+        out.push_back({c, lit});
+    }
+}
+
 Renderer::~Renderer() {
     for (auto& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    GLuint buffers[] = {instanceVbo_, shadowVbo_, particleVbo_};
-    glDeleteBuffers(3, buffers);
-    GLuint vaos[] = {shadowVao_, particleVao_, emptyVao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {instanceVbo_, shadowVbo_, particleVbo_, litVbo_};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {shadowVao_, particleVao_, emptyVao_, litVao_};
+    glDeleteVertexArrays(4, vaos);
 }
 
-bool Renderer::init(GlslDialect dialect, std::string& error) {
+bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
+    software_ = software;
     if (!meshShader_.build(dialect, kMeshVs, withFog(kMeshFs), error) ||
         !windowShader_.build(dialect, withWindows(kMeshVs), withWindows(withFog(kMeshFs)), error) ||
+        !litShader_.build(dialect, kLitVs, withFog(kMeshFs), error) ||
         !skyShader_.build(dialect, kSkyVs, kSkyFs, error) ||
         !shadowShader_.build(dialect, withFog(kShadowVs), kShadowFs, error) ||
         !particleShader_.build(dialect, withFog(kParticleVs), kParticleFs, error)) {
@@ -365,6 +427,17 @@ bool Renderer::init(GlslDialect dialect, std::string& error) {
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(1, 1);
 
+    static_assert(sizeof(LitCorner) == 7 * sizeof(float));
+    glGenBuffers(1, &litVbo_);
+    glGenVertexArrays(1, &litVao_);
+    glBindVertexArray(litVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, litVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitCorner), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LitCorner),
+                          reinterpret_cast<void*>(offsetof(LitCorner, color)));
+
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -385,6 +458,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     GpuMesh g;
     g.name = mesh.name;
     g.windows = mesh.windows;
+    if (mesh.windows.columns == 0) g.triangles = mesh.vertices;
     const SharedCorners shared = shareCorners(mesh.vertices);
     g.indexCount = GLsizei(shared.indices.size());
     if (!mesh.vertices.empty()) {
@@ -593,18 +667,57 @@ void Renderer::flushOpaque() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     // Near to far, so the depth test rejects hidden pixels before they are shaded: a software
-    // rasteriser pays for every shaded pixel. One instanced draw per mesh still, the meshes in the
-    // order of their nearest instance.
+    // rasteriser pays for every shaded pixel. The meshes without windows go as one list of the faces
+    // turned toward the camera, placed and lit here; the buildings, whose windows the pixel paints,
+    // are drawn instanced after them, one draw per mesh.
+    windowed_.clear();
+    litCorners_.clear();
+    std::erase_if(opaque_, [this](const Instance& in) {
+        if (meshes_[size_t(in.mesh)].windows.columns == 0) return false;
+        windowed_.push_back(in);
+        return true;
+    });
+    std::sort(opaque_.begin(), opaque_.end(), [](const Instance& a, const Instance& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.mesh < b.mesh;
+    });
+    const FaceLight light{env_.sunDirection.normalized(), env_.sunColor, env_.skyAmbient, env_.groundAmbient};
     nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
-    for (const Instance& in : opaque_)
+    for (const Instance& in : opaque_) {
+        appendFacingTriangles(meshes_[size_t(in.mesh)].triangles, in.model, in.normal, in.color, in.emission,
+                              light, camera_.position, litCorners_);
+        if (nearestOfMesh_[size_t(in.mesh)] == std::numeric_limits<float>::max()) ++stats_.meshesUsed;
         nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
-    std::sort(opaque_.begin(), opaque_.end(), [this](const Instance& a, const Instance& b) {
+    }
+    stats_.instances += int(opaque_.size());
+    if (!litCorners_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, litVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litCorners_.size() * sizeof(LitCorner)), litCorners_.data(),
+                     GL_STREAM_DRAW);
+        setMeshUniforms(litShader_);
+        glBindVertexArray(litVao_);
+        // A software rasteriser fills nothing until the frame is handed over: in parts, its threads fill
+        // the near faces while the far ones are still being sent.
+        const std::size_t triangles = litCorners_.size() / 3, parts = software_ ? kLitParts : 1;
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t from = triangles * p / parts * 3, to = triangles * (p + 1) / parts * 3;
+            if (to == from) continue;
+            glDrawArrays(GL_TRIANGLES, GLint(from), GLsizei(to - from));
+            ++stats_.drawCalls;
+            if (software_) glFlush();
+        }
+        glBindVertexArray(0);
+    }
+    for (const Instance& in : windowed_)
+        nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
+    std::sort(windowed_.begin(), windowed_.end(), [this](const Instance& a, const Instance& b) {
         const float na = nearestOfMesh_[size_t(a.mesh)], nb = nearestOfMesh_[size_t(b.mesh)];
         if (na != nb) return na < nb;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.depth < b.depth;
     });
-    drawInstances(opaque_);
+    drawInstances(windowed_);
+    if (software_) glFlush();
 
     // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
     // left (depth test on, no writes). Drawn first it was mostly painted over. The blob shadows come

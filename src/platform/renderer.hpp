@@ -56,6 +56,32 @@ struct SharedCorners {
 };
 SharedCorners shareCorners(const std::vector<MeshVertex>& triangles);
 
+// A corner of the opaque meshes drawn together as one list: placed in the world and lit already.
+struct LitCorner {
+    Vec3 position;
+    Color color;
+};
+
+// What lights a face: the frame's environment with the sun's direction normalised.
+struct FaceLight {
+    Vec3 sunDirection;
+    Color sunColor, skyAmbient, groundAmbient;
+};
+
+// The colour of a face of tint `base` (the corner's tint times the instance's colour) with world
+// normal `normal` (any length): the sun on it and the sky's and ground's ambient, blended toward the
+// flat colour by `emission`. The mesh shader lights the instanced meshes the same way.
+Color litFace(Color base, Vec3 normal, float emission, const FaceLight& light);
+
+// Appends the triangles of `triangles` (a mesh's triangle list) that face `viewer`, placed by `model`
+// (column-major, affine) and lit with `normal` (the model's normal matrix, columns, up to a positive
+// factor), three corners each. A triangle faces the viewer when its corners, as placed, turn
+// clockwise on screen, which is what the GL's own back-face culling keeps; a triangle seen edge on
+// is kept, for that culling to decide.
+void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float model[16],
+                           const float normal[9], Color color, float emission, const FaceLight& light,
+                           Vec3 viewer, std::vector<LitCorner>& out);
+
 class Renderer {
   public:
     Renderer() = default;
@@ -63,8 +89,10 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders and uploads the built-in meshes; needs a current GL context.
-    bool init(GlslDialect dialect, std::string& error);
+    // Compiles the shaders and uploads the built-in meshes; needs a current GL context. On a software
+    // rasteriser (`software`) the frame is handed to the rasteriser's threads in parts as it is drawn,
+    // so they fill the near meshes while the rest is still being sent.
+    bool init(GlslDialect dialect, std::string& error, bool software = false);
 
     // Flat shaded: each triangle is lit once, with its last corner's normal and tint (the built-in
     // meshes give all three corners the same).
@@ -102,7 +130,8 @@ class Renderer {
         GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the corners fit
         Vec3 centre;                         // bounding sphere in the mesh's own space
         float radius = 0;
-        WindowGrid windows;  // painted by windowShader_
+        WindowGrid windows;                 // painted by windowShader_
+        std::vector<MeshVertex> triangles;  // kept for the opaque list (meshes without windows)
     };
     struct Instance {
         MeshId mesh;
@@ -115,13 +144,15 @@ class Renderer {
     void drawInstances(std::vector<Instance>& list);
     void setMeshUniforms(ShaderProgram& program);
 
-    ShaderProgram meshShader_, windowShader_, skyShader_, shadowShader_, particleShader_;
+    ShaderProgram meshShader_, windowShader_, litShader_, skyShader_, shadowShader_, particleShader_;
     std::vector<GpuMesh> meshes_;
     std::vector<float> nearestOfMesh_;  // per mesh, this frame's nearest opaque instance (squared)
     std::unordered_map<std::string, MeshId> byName_;
     GLuint instanceVbo_ = 0, shadowVbo_ = 0, shadowVao_ = 0, particleVbo_ = 0, particleVao_ = 0,
-           emptyVao_ = 0;
-    std::vector<Instance> opaque_, transparent_;
+           emptyVao_ = 0, litVbo_ = 0, litVao_ = 0;
+    bool software_ = false;
+    std::vector<Instance> opaque_, transparent_, windowed_;
+    std::vector<LitCorner> litCorners_;
     std::vector<float> shadows_, particlesAlpha_, particlesAdd_, scratch_;
     Camera camera_;
     Environment env_;
