@@ -359,47 +359,6 @@ SharedCorners shareCorners(const std::vector<MeshVertex>& triangles) {
     return out;
 }
 
-Color litFace(Color base, Vec3 normal, float emission, const FaceLight& light) {
-    const Vec3 n = normal.normalized();
-    const float sun = std::max(dot(n, light.sunDirection), 0.0f);
-    const float up = n.y * 0.5f + 0.5f;
-    const float e = std::clamp(emission, 0.0f, 1.0f);
-    auto channel = [&](float b, float ground, float sky, float sunColor) {
-        const float ambient = ground + (sky - ground) * up;
-        const float lit = b * (ambient + sunColor * sun);
-        return lit + (b - lit) * e;
-    };
-    return {channel(base.r, light.groundAmbient.r, light.skyAmbient.r, light.sunColor.r),
-            channel(base.g, light.groundAmbient.g, light.skyAmbient.g, light.sunColor.g),
-            channel(base.b, light.groundAmbient.b, light.skyAmbient.b, light.sunColor.b), base.a};
-}
-
-void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float model[16],
-                           const float normal[9], Color color, float emission, const FaceLight& light,
-                           Vec3 viewer, std::vector<LitCorner>& out) {
-    const Vec3 c0{model[0], model[1], model[2]}, c1{model[4], model[5], model[6]},
-        c2{model[8], model[9], model[10]}, t{model[12], model[13], model[14]};
-    const Vec3 n0{normal[0], normal[1], normal[2]}, n1{normal[3], normal[4], normal[5]},
-        n2{normal[6], normal[7], normal[8]};
-    auto place = [&](Vec3 p) { return c0 * p.x + c1 * p.y + c2 * p.z + t; };
-    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const Vec3 a = place(triangles[i].position), b = place(triangles[i + 1].position),
-                   c = place(triangles[i + 2].position);
-        // Clockwise on screen is outward by the right-hand rule, as placed (a mirroring model turns
-        // both). Only a triangle plainly turned away is left out.
-        const Vec3 outward = cross(b - a, c - a), toViewer = viewer - a;
-        const float facing = dot(outward, toViewer);
-        if (facing < 0 && facing * facing > 1e-10f * outward.sqrLength() * toViewer.sqrLength()) continue;
-        const MeshVertex& last = triangles[i + 2];  // flat: the last corner's normal and tint
-        const Vec3 n = n0 * last.normal.x + n1 * last.normal.y + n2 * last.normal.z;
-        const Color lit = litFace({last.tint.x * color.r, last.tint.y * color.g, last.tint.z * color.b, color.a},
-                                  n, emission, light);
-        out.push_back({a, lit});
-        out.push_back({b, lit});
-        out.push_back({c, lit});
-    }
-}
-
 Renderer::~Renderer() {
     for (auto& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
@@ -701,10 +660,11 @@ void Renderer::flushOpaque() {
         return a.mesh < b.mesh;
     });
     const FaceLight light{env_.sunDirection.normalized(), env_.sunColor, env_.skyAmbient, env_.groundAmbient};
+    const FaceView view{camera_.position, viewProj_, float(viewportW_), float(viewportH_)};
     nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
     for (const Instance& in : opaque_) {
         appendFacingTriangles(meshes_[size_t(in.mesh)].triangles, in.model, in.normal, in.color, in.emission,
-                              light, camera_.position, litCorners_);
+                              light, view, litCorners_);
         if (nearestOfMesh_[size_t(in.mesh)] == std::numeric_limits<float>::max()) ++stats_.meshesUsed;
         nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/camera.hpp"
+#include "platform/lit_faces.hpp"
 #include "platform/meshes.hpp"
 #include "platform/shader_program.hpp"
 
@@ -55,32 +56,6 @@ struct SharedCorners {
     std::vector<std::uint32_t> indices;
 };
 SharedCorners shareCorners(const std::vector<MeshVertex>& triangles);
-
-// A corner of the opaque meshes drawn together as one list: placed in the world and lit already.
-struct LitCorner {
-    Vec3 position;
-    Color color;
-};
-
-// What lights a face: the frame's environment with the sun's direction normalised.
-struct FaceLight {
-    Vec3 sunDirection;
-    Color sunColor, skyAmbient, groundAmbient;
-};
-
-// The colour of a face of tint `base` (the corner's tint times the instance's colour) with world
-// normal `normal` (any length): the sun on it and the sky's and ground's ambient, blended toward the
-// flat colour by `emission`. The mesh shader lights the instanced meshes the same way.
-Color litFace(Color base, Vec3 normal, float emission, const FaceLight& light);
-
-// Appends the triangles of `triangles` (a mesh's triangle list) that face `viewer`, placed by `model`
-// (column-major, affine) and lit with `normal` (the model's normal matrix, columns, up to a positive
-// factor), three corners each. A triangle faces the viewer when its corners, as placed, turn
-// clockwise on screen, which is what the GL's own back-face culling keeps; a triangle seen edge on
-// is kept, for that culling to decide.
-void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float model[16],
-                           const float normal[9], Color color, float emission, const FaceLight& light,
-                           Vec3 viewer, std::vector<LitCorner>& out);
 
 class Renderer {
   public:
