@@ -57,7 +57,8 @@ void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float
     const float* vp = view.viewProj.m;
     auto place = [&](Vec3 p) { return c0 * p.x + c1 * p.y + c2 * p.z + t; };
     auto project = [&](Vec3 p) {
-        return Vec4{vp[0] * p.x + vp[4] * p.y + vp[8] * p.z + vp[12], vp[1] * p.x + vp[5] * p.y + vp[9] * p.z + vp[13],
+        return Vec4{vp[0] * p.x + vp[4] * p.y + vp[8] * p.z + vp[12],
+                    vp[1] * p.x + vp[5] * p.y + vp[9] * p.z + vp[13],
                     vp[2] * p.x + vp[6] * p.y + vp[10] * p.z + vp[14],
                     vp[3] * p.x + vp[7] * p.y + vp[11] * p.z + vp[15]};
     };
@@ -75,8 +76,9 @@ void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float
             continue;
         const MeshVertex& last = triangles[i + 2];  // flat: the last corner's normal and tint
         const Vec3 n = n0 * last.normal.x + n1 * last.normal.y + n2 * last.normal.z;
-        const Color lit = litFace({last.tint.x * color.r, last.tint.y * color.g, last.tint.z * color.b, color.a},
-                                  n, emission, light);
+        const Color lit =
+            litFace({last.tint.x * color.r, last.tint.y * color.g, last.tint.z * color.b, color.a}, n,
+                    emission, light);
         out.push_back({a, lit});
         out.push_back({b, lit});
         out.push_back({c, lit});

@@ -31,7 +31,7 @@ float fogAmount(vec3 toCamera) {
 // The meshes' pixels find their distance from the camera without an interpolated input, which a
 // software rasteriser sets up per triangle and fills per pixel: gl_FragCoord.w is one over the
 // view depth, and the view ray through a pixel centre has slopes linear in its window coordinates
-// (uPixelRay: x and y scales, then offsets; see setPixelRay).
+// (uPixelRay: x and y scales, then offsets; set in setMeshUniforms).
 constexpr const char* kPixelDistanceFn = R"(
 uniform vec4 uPixelRay;
 float pixelDistance() {
@@ -154,9 +154,8 @@ void main() {
 }
 )";
 
-// The opaque meshes without windows, placed and lit on the CPU (appendFacingTriangles) and drawn as
-// one list: a software rasteriser's cost is per corner and per triangle sent, whatever the instancing,
-// and this way it is sent only the faces turned toward the camera. The pixel is the mesh shader's.
+// The opaque meshes without windows, placed, lit and culled on the CPU (lit_faces.hpp) and drawn as
+// one list of corners in the world. The pixel is the mesh shader's.
 constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;  // in the world
 layout(location = 1) in vec4 aColor;
@@ -290,7 +289,9 @@ struct InstanceAttribute {
 constexpr std::array<InstanceAttribute, 7> kInstanceLayout{
     {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {3, 20}, {3, 23}}};
 constexpr int kInstanceFloats = 26;
-constexpr std::size_t kLitParts = 3;  // see flushOpaque
+// On a software rasteriser the opaque list is drawn in this many parts, each handed to the
+// rasteriser's threads at once (see flushOpaque).
+constexpr std::size_t kLitParts = 3;
 constexpr GLuint kInstanceAttributes = GLuint(kInstanceLayout.size());
 static_assert(kInstanceLayout.back().offset + kInstanceLayout.back().size == kInstanceFloats);
 
@@ -675,8 +676,9 @@ void Renderer::flushOpaque() {
                      GL_STREAM_DRAW);
         setMeshUniforms(litShader_);
         glBindVertexArray(litVao_);
-        // A software rasteriser fills nothing until the frame is handed over: in parts, its threads fill
-        // the near faces while the far ones are still being sent.
+        // A software rasteriser fills nothing until it is handed the frame so far (a flush): in parts,
+        // its threads fill the near faces while the far ones and the buildings are still being sent,
+        // and the thread that draws spends less on each part than on the whole list at once.
         const std::size_t triangles = litCorners_.size() / 3, parts = software_ ? kLitParts : 1;
         for (std::size_t p = 0; p < parts; ++p) {
             const std::size_t from = triangles * p / parts * 3, to = triangles * (p + 1) / parts * 3;

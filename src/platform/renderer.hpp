@@ -1,8 +1,9 @@
 #pragma once
-// The 3D pass: sky gradient, lit flat-shaded meshes drawn instanced, blob shadows, world-space
-// effects and particles, all fogged toward the sky's horizon colour. Callers submit a frame's worth
-// of instances between beginFrame() and flush(); flush() sorts them by mesh so a scene of a few
-// hundred objects costs one draw call per mesh in use.
+// The 3D pass: sky gradient, lit flat-shaded meshes, blob shadows, world-space effects and
+// particles, all fogged toward the sky's horizon colour. Callers submit a frame's worth of instances
+// between beginFrame() and flush(). The opaque meshes without windows are drawn as one list of the
+// faces that can show (lit_faces.hpp), near to far; the buildings and the blended meshes are drawn
+// instanced, one draw call per mesh in use.
 #include "platform/gl.hpp"
 
 #include <cstdint>
