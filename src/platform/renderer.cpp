@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -12,14 +13,30 @@ namespace {
 
 // Fog shared by every lit or blended pass: exp2 beyond a clear zone, toward the horizon colour.
 // The density comes premultiplied by sqrt(log2 e), so exp(-d * d) is the cheaper exp2(-d' * d').
-// `toCamera` is the point less the camera's position, interpolated per pixel where it must be.
+// `toCamera` is the point less the camera's position; the small blended passes take it at their
+// corners.
 constexpr const char* kFogFn = R"(
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogDensity;
-float fogAmount(vec3 toCamera) {
-    float d = max(length(toCamera) - uFogStart, 0.0) * uFogDensity;
+float fogAt(float distance) {
+    float d = max(distance - uFogStart, 0.0) * uFogDensity;
     return 1.0 - exp2(-d * d);
+}
+float fogAmount(vec3 toCamera) {
+    return fogAt(length(toCamera));
+}
+)";
+
+// The meshes' pixels find their distance from the camera without an interpolated input, which a
+// software rasteriser sets up per triangle and fills per pixel: gl_FragCoord.w is one over the
+// view depth, and the view ray through a pixel centre has slopes linear in its window coordinates
+// (uPixelRay: x and y scales, then offsets; set in setMeshUniforms).
+constexpr const char* kPixelDistanceFn = R"(
+uniform vec4 uPixelRay;
+float pixelDistance() {
+    vec2 slope = gl_FragCoord.xy * uPixelRay.xy + uPixelRay.zw;
+    return sqrt(dot(slope, slope) + 1.0) / gl_FragCoord.w;
 }
 )";
 
@@ -48,7 +65,6 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 flat out vec4 vColor;
-out vec3 vToCamera;
 #ifdef WINDOWS
 out vec3 vWall;  // across the wall, up it (the mesh's own units), 1 on an outer wall
 out vec3 vRay;   // the view ray in the wall's axes (across, up, outward), up to a positive factor
@@ -65,7 +81,7 @@ vec3 lit(vec3 base, vec3 meshNormal) {
 }
 void main() {
     vec3 w = mat3(iM0.xyz, iM1.xyz, iM2.xyz) * aPos + vec3(iM0.w, iM1.w, iM2.w);
-    vToCamera = w - uCameraPos;
+    vec3 toCamera = w - uCameraPos;
     vec3 base = aTint * iColor.rgb;
     vColor = vec4(lit(base, aNormal), iColor.a);
 #ifdef WINDOWS
@@ -74,7 +90,7 @@ void main() {
     vWall = vec3(dot(aPos, along), aPos.y, abs(aNormal.y) < 0.5 && abs(outward - 0.5) < 1e-3 ? 1.0 : 0.0);
     // The normal matrix is the inverse transpose times a positive factor, so its transpose takes the
     // world's ray into the mesh's own space.
-    vec3 ray = transpose(mat3(iNormal0.xyz, iNormal1, iNormal2)) * vToCamera;
+    vec3 ray = transpose(mat3(iNormal0.xyz, iNormal1, iNormal2)) * toCamera;
     vRay = vec3(dot(ray, along), ray.y, dot(ray, aNormal));
     vLitStart = lit(base, -along);
     vLitEnd = lit(base, along);
@@ -87,9 +103,9 @@ void main() {
 
 constexpr const char* kMeshFs = R"(
 flat in vec4 vColor;
-in vec3 vToCamera;
 out vec4 fragColor;
 FOG_FN
+PIXEL_DISTANCE_FN
 #ifdef WINDOWS
 in vec3 vWall;
 in vec3 vRay;
@@ -134,7 +150,20 @@ void main() {
         }
     }
 #endif
-    fragColor = vec4(mix(c, uFogColor, fogAmount(vToCamera)), vColor.a);
+    fragColor = vec4(mix(c, uFogColor, fogAt(pixelDistance())), vColor.a);
+}
+)";
+
+// The opaque meshes without windows, placed, lit and culled on the CPU (lit_faces.hpp) and drawn as
+// one list of corners in the world. The pixel is the mesh shader's.
+constexpr const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;  // in the world
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -239,8 +268,8 @@ void main() {
 
 std::string withFog(const char* body) {
     std::string s(body);
-    const auto at = s.find("FOG_FN");
-    if (at != std::string::npos) s.replace(at, 6, kFogFn);
+    for (auto [name, text] : {std::pair{"FOG_FN", kFogFn}, std::pair{"PIXEL_DISTANCE_FN", kPixelDistanceFn}})
+        if (const auto at = s.find(name); at != std::string::npos) s.replace(at, std::strlen(name), text);
     return s;
 }
 
@@ -260,6 +289,9 @@ struct InstanceAttribute {
 constexpr std::array<InstanceAttribute, 7> kInstanceLayout{
     {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {4, 16}, {3, 20}, {3, 23}}};
 constexpr int kInstanceFloats = 26;
+// On a software rasteriser the opaque list is drawn in this many parts, each handed to the
+// rasteriser's threads at once (see flushOpaque).
+constexpr std::size_t kLitParts = 3;
 constexpr GLuint kInstanceAttributes = GLuint(kInstanceLayout.size());
 static_assert(kInstanceLayout.back().offset + kInstanceLayout.back().size == kInstanceFloats);
 
@@ -334,15 +366,17 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    GLuint buffers[] = {instanceVbo_, shadowVbo_, particleVbo_};
-    glDeleteBuffers(3, buffers);
-    GLuint vaos[] = {shadowVao_, particleVao_, emptyVao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {instanceVbo_, shadowVbo_, particleVbo_, litVbo_};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {shadowVao_, particleVao_, emptyVao_, litVao_};
+    glDeleteVertexArrays(4, vaos);
 }
 
-bool Renderer::init(GlslDialect dialect, std::string& error) {
+bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
+    software_ = software;
     if (!meshShader_.build(dialect, kMeshVs, withFog(kMeshFs), error) ||
         !windowShader_.build(dialect, withWindows(kMeshVs), withWindows(withFog(kMeshFs)), error) ||
+        !litShader_.build(dialect, kLitVs, withFog(kMeshFs), error) ||
         !skyShader_.build(dialect, kSkyVs, kSkyFs, error) ||
         !shadowShader_.build(dialect, withFog(kShadowVs), kShadowFs, error) ||
         !particleShader_.build(dialect, withFog(kParticleVs), kParticleFs, error)) {
@@ -365,6 +399,17 @@ bool Renderer::init(GlslDialect dialect, std::string& error) {
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(1, 1);
 
+    static_assert(sizeof(LitCorner) == 7 * sizeof(float));
+    glGenBuffers(1, &litVbo_);
+    glGenVertexArrays(1, &litVao_);
+    glBindVertexArray(litVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, litVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitCorner), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LitCorner),
+                          reinterpret_cast<void*>(offsetof(LitCorner, color)));
+
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -385,6 +430,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     GpuMesh g;
     g.name = mesh.name;
     g.windows = mesh.windows;
+    if (mesh.windows.columns == 0) g.triangles = mesh.vertices;
     const SharedCorners shared = shareCorners(mesh.vertices);
     g.indexCount = GLsizei(shared.indices.size());
     if (!mesh.vertices.empty()) {
@@ -507,6 +553,13 @@ void Renderer::addParticle(Vec3 p, float size, Color c, bool additive) {
 void Renderer::setMeshUniforms(ShaderProgram& p) {
     p.use();
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+    // A pixel centre (x, y) of the viewport is at clip (2 x / w - 1, 2 y / h - 1); the view ray through
+    // it goes tan(fov / 2) * aspect sideways per unit of that x, and tan(fov / 2) up per unit of that y
+    // plus the lens shift, per unit forward.
+    const float ty = std::tan(camera_.fovY * kDegToRad * 0.5f),
+                tx = ty * float(viewportW_) / float(viewportH_);
+    glUniform4f(p.uniform("uPixelRay"), 2 * tx / float(viewportW_), 2 * ty / float(viewportH_), -tx,
+                (camera_.shiftY - 1) * ty);
     setVec3(p, "uSunDir", env_.sunDirection.normalized());
     setColor(p, "uSunColor", env_.sunColor);
     setColor(p, "uSkyAmbient", env_.skyAmbient);
@@ -593,18 +646,59 @@ void Renderer::flushOpaque() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     // Near to far, so the depth test rejects hidden pixels before they are shaded: a software
-    // rasteriser pays for every shaded pixel. One instanced draw per mesh still, the meshes in the
-    // order of their nearest instance.
+    // rasteriser pays for every shaded pixel. The meshes without windows go as one list of the faces
+    // turned toward the camera, placed and lit here; the buildings, whose windows the pixel paints,
+    // are drawn instanced after them, one draw per mesh.
+    windowed_.clear();
+    litCorners_.clear();
+    std::erase_if(opaque_, [this](const Instance& in) {
+        if (meshes_[size_t(in.mesh)].windows.columns == 0) return false;
+        windowed_.push_back(in);
+        return true;
+    });
+    std::sort(opaque_.begin(), opaque_.end(), [](const Instance& a, const Instance& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.mesh < b.mesh;
+    });
+    const FaceLight light{env_.sunDirection.normalized(), env_.sunColor, env_.skyAmbient, env_.groundAmbient};
+    const FaceView view{camera_.position, viewProj_, float(viewportW_), float(viewportH_)};
     nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
-    for (const Instance& in : opaque_)
+    for (const Instance& in : opaque_) {
+        appendFacingTriangles(meshes_[size_t(in.mesh)].triangles, in.model, in.normal, in.color, in.emission,
+                              light, view, litCorners_);
+        if (nearestOfMesh_[size_t(in.mesh)] == std::numeric_limits<float>::max()) ++stats_.meshesUsed;
         nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
-    std::sort(opaque_.begin(), opaque_.end(), [this](const Instance& a, const Instance& b) {
+    }
+    stats_.instances += int(opaque_.size());
+    if (!litCorners_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, litVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litCorners_.size() * sizeof(LitCorner)), litCorners_.data(),
+                     GL_STREAM_DRAW);
+        setMeshUniforms(litShader_);
+        glBindVertexArray(litVao_);
+        // A software rasteriser fills nothing until it is handed the frame so far (a flush): in parts,
+        // its threads fill the near faces while the far ones and the buildings are still being sent,
+        // and the thread that draws spends less on each part than on the whole list at once.
+        const std::size_t triangles = litCorners_.size() / 3, parts = software_ ? kLitParts : 1;
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t from = triangles * p / parts * 3, to = triangles * (p + 1) / parts * 3;
+            if (to == from) continue;
+            glDrawArrays(GL_TRIANGLES, GLint(from), GLsizei(to - from));
+            ++stats_.drawCalls;
+            if (software_) glFlush();
+        }
+        glBindVertexArray(0);
+    }
+    for (const Instance& in : windowed_)
+        nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);
+    std::sort(windowed_.begin(), windowed_.end(), [this](const Instance& a, const Instance& b) {
         const float na = nearestOfMesh_[size_t(a.mesh)], nb = nearestOfMesh_[size_t(b.mesh)];
         if (na != nb) return na < nb;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.depth < b.depth;
     });
-    drawInstances(opaque_);
+    drawInstances(windowed_);
+    if (software_) glFlush();
 
     // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
     // left (depth test on, no writes). Drawn first it was mostly painted over. The blob shadows come

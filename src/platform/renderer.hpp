@@ -1,8 +1,9 @@
 #pragma once
-// The 3D pass: sky gradient, lit flat-shaded meshes drawn instanced, blob shadows, world-space
-// effects and particles, all fogged toward the sky's horizon colour. Callers submit a frame's worth
-// of instances between beginFrame() and flush(); flush() sorts them by mesh so a scene of a few
-// hundred objects costs one draw call per mesh in use.
+// The 3D pass: sky gradient, lit flat-shaded meshes, blob shadows, world-space effects and
+// particles, all fogged toward the sky's horizon colour. Callers submit a frame's worth of instances
+// between beginFrame() and flush(). The opaque meshes without windows are drawn as one list of the
+// faces that can show (lit_faces.hpp), near to far; the buildings and the blended meshes are drawn
+// instanced, one draw call per mesh in use.
 #include "platform/gl.hpp"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/camera.hpp"
+#include "platform/lit_faces.hpp"
 #include "platform/meshes.hpp"
 #include "platform/shader_program.hpp"
 
@@ -63,8 +65,10 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders and uploads the built-in meshes; needs a current GL context.
-    bool init(GlslDialect dialect, std::string& error);
+    // Compiles the shaders and uploads the built-in meshes; needs a current GL context. On a software
+    // rasteriser (`software`) the frame is handed to the rasteriser's threads in parts as it is drawn,
+    // so they fill the near meshes while the rest is still being sent.
+    bool init(GlslDialect dialect, std::string& error, bool software = false);
 
     // Flat shaded: each triangle is lit once, with its last corner's normal and tint (the built-in
     // meshes give all three corners the same).
@@ -102,7 +106,8 @@ class Renderer {
         GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the corners fit
         Vec3 centre;                         // bounding sphere in the mesh's own space
         float radius = 0;
-        WindowGrid windows;  // painted by windowShader_
+        WindowGrid windows;                 // painted by windowShader_
+        std::vector<MeshVertex> triangles;  // kept for the opaque list (meshes without windows)
     };
     struct Instance {
         MeshId mesh;
@@ -115,13 +120,15 @@ class Renderer {
     void drawInstances(std::vector<Instance>& list);
     void setMeshUniforms(ShaderProgram& program);
 
-    ShaderProgram meshShader_, windowShader_, skyShader_, shadowShader_, particleShader_;
+    ShaderProgram meshShader_, windowShader_, litShader_, skyShader_, shadowShader_, particleShader_;
     std::vector<GpuMesh> meshes_;
     std::vector<float> nearestOfMesh_;  // per mesh, this frame's nearest opaque instance (squared)
     std::unordered_map<std::string, MeshId> byName_;
     GLuint instanceVbo_ = 0, shadowVbo_ = 0, shadowVao_ = 0, particleVbo_ = 0, particleVao_ = 0,
-           emptyVao_ = 0;
-    std::vector<Instance> opaque_, transparent_;
+           emptyVao_ = 0, litVbo_ = 0, litVao_ = 0;
+    bool software_ = false;
+    std::vector<Instance> opaque_, transparent_, windowed_;
+    std::vector<LitCorner> litCorners_;
     std::vector<float> shadows_, particlesAlpha_, particlesAdd_, scratch_;
     Camera camera_;
     Environment env_;

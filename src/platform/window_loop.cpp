@@ -177,7 +177,9 @@ bool WindowLoop::init(std::string& error) {
 bool WindowLoop::init(std::string& error, std::future<PreparedFonts> fonts) {
     Impl& m = *impl_;
     std::string warning;
-    if (!m.renderer.init(m.window.dialect(), error) ||
+    const GLubyte* glRenderer = glGetString(GL_RENDERER);
+    const bool software = glRenderer && isSoftwareRenderer(reinterpret_cast<const char*>(glRenderer));
+    if (!m.renderer.init(m.window.dialect(), error, software) ||
         !m.text.init(m.window.dialect(), fonts.get(), error, warning) ||
         !m.ui.init(m.window.dialect(), error))
         return false;

@@ -1,0 +1,49 @@
+#pragma once
+// The opaque meshes without windows, placed and lit on the CPU and drawn as one list. A software
+// rasteriser's cost on the thread that draws is per corner and per triangle it is sent, however the
+// meshes are instanced: this list carries only the triangles that can show a pixel, those turned
+// toward the camera that cover a pixel's centre on screen (far blocks' bevels and corners mostly
+// cover none).
+#include <vector>
+
+#include "platform/gl_math.hpp"
+#include "platform/meshes.hpp"
+
+namespace ls::platform {
+
+// A corner as drawn: placed in the world and lit already.
+struct LitCorner {
+    Vec3 position;
+    Color color;
+};
+
+// What lights a face: the frame's environment with the sun's direction normalised.
+struct FaceLight {
+    Vec3 sunDirection;
+    Color sunColor, skyAmbient, groundAmbient;
+};
+
+// The colour of a face of colour `base` (the corner's tint times the instance's colour) with world
+// normal `normal` (any length): the sun on it and the sky's and ground's ambient, blended toward the
+// flat colour by `emission`. The mesh shader lights the instanced meshes the same way.
+Color litFace(Color base, Vec3 normal, float emission, const FaceLight& light);
+
+// Where the triangles are seen from: the camera's position, its clip matrix and the viewport's size
+// in pixels.
+struct FaceView {
+    Vec3 viewer;
+    Mat4 viewProj;
+    float width = 1, height = 1;
+};
+
+// Appends the triangles of `triangles` (a mesh's triangle list) placed by `model` (column-major,
+// affine) and lit with `normal` (the model's normal matrix, columns, up to a positive factor), three
+// corners each, leaving out those the GL would draw no pixel of: turned away from the viewer
+// (counter-clockwise on screen, which its back-face culling drops) or, wholly in front of the camera,
+// with no pixel centre inside their bounds on screen. A triangle on the edge of either test is kept,
+// for the GL to decide.
+void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float model[16],
+                           const float normal[9], Color color, float emission, const FaceLight& light,
+                           const FaceView& view, std::vector<LitCorner>& out);
+
+}  // namespace ls::platform
