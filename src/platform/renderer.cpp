@@ -13,30 +13,14 @@ namespace {
 
 // Fog shared by every lit or blended pass: exp2 beyond a clear zone, toward the horizon colour.
 // The density comes premultiplied by sqrt(log2 e), so exp(-d * d) is the cheaper exp2(-d' * d').
-// `toCamera` is the point less the camera's position; the small blended passes take it at their
-// corners.
+// `toCamera` is the point less the camera's position, interpolated per pixel where it must be.
 constexpr const char* kFogFn = R"(
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogDensity;
-float fogAt(float distance) {
-    float d = max(distance - uFogStart, 0.0) * uFogDensity;
-    return 1.0 - exp2(-d * d);
-}
 float fogAmount(vec3 toCamera) {
-    return fogAt(length(toCamera));
-}
-)";
-
-// The meshes' pixels find their distance from the camera without an interpolated input, which a
-// software rasteriser sets up per triangle and fills per pixel: gl_FragCoord.w is one over the
-// view depth, and the view ray through a pixel centre has slopes linear in its window coordinates
-// (uPixelRay: x and y scales, then offsets; set in setMeshUniforms).
-constexpr const char* kPixelDistanceFn = R"(
-uniform vec4 uPixelRay;
-float pixelDistance() {
-    vec2 slope = gl_FragCoord.xy * uPixelRay.xy + uPixelRay.zw;
-    return sqrt(dot(slope, slope) + 1.0) / gl_FragCoord.w;
+    float d = max(length(toCamera) - uFogStart, 0.0) * uFogDensity;
+    return 1.0 - exp2(-d * d);
 }
 )";
 
@@ -65,6 +49,7 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 flat out vec4 vColor;
+out vec3 vToCamera;
 #ifdef WINDOWS
 out vec3 vWall;  // across the wall, up it (the mesh's own units), 1 on an outer wall
 out vec3 vRay;   // the view ray in the wall's axes (across, up, outward), up to a positive factor
@@ -81,7 +66,7 @@ vec3 lit(vec3 base, vec3 meshNormal) {
 }
 void main() {
     vec3 w = mat3(iM0.xyz, iM1.xyz, iM2.xyz) * aPos + vec3(iM0.w, iM1.w, iM2.w);
-    vec3 toCamera = w - uCameraPos;
+    vToCamera = w - uCameraPos;
     vec3 base = aTint * iColor.rgb;
     vColor = vec4(lit(base, aNormal), iColor.a);
 #ifdef WINDOWS
@@ -90,7 +75,7 @@ void main() {
     vWall = vec3(dot(aPos, along), aPos.y, abs(aNormal.y) < 0.5 && abs(outward - 0.5) < 1e-3 ? 1.0 : 0.0);
     // The normal matrix is the inverse transpose times a positive factor, so its transpose takes the
     // world's ray into the mesh's own space.
-    vec3 ray = transpose(mat3(iNormal0.xyz, iNormal1, iNormal2)) * toCamera;
+    vec3 ray = transpose(mat3(iNormal0.xyz, iNormal1, iNormal2)) * vToCamera;
     vRay = vec3(dot(ray, along), ray.y, dot(ray, aNormal));
     vLitStart = lit(base, -along);
     vLitEnd = lit(base, along);
@@ -103,9 +88,9 @@ void main() {
 
 constexpr const char* kMeshFs = R"(
 flat in vec4 vColor;
+in vec3 vToCamera;
 out vec4 fragColor;
 FOG_FN
-PIXEL_DISTANCE_FN
 #ifdef WINDOWS
 in vec3 vWall;
 in vec3 vRay;
@@ -150,7 +135,7 @@ void main() {
         }
     }
 #endif
-    fragColor = vec4(mix(c, uFogColor, fogAt(pixelDistance())), vColor.a);
+    fragColor = vec4(mix(c, uFogColor, fogAmount(vToCamera)), vColor.a);
 }
 )";
 
@@ -160,8 +145,11 @@ constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;  // in the world
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 flat out vec4 vColor;
+out vec3 vToCamera;
 void main() {
+    vToCamera = aPos - uCameraPos;
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
@@ -268,8 +256,8 @@ void main() {
 
 std::string withFog(const char* body) {
     std::string s(body);
-    for (auto [name, text] : {std::pair{"FOG_FN", kFogFn}, std::pair{"PIXEL_DISTANCE_FN", kPixelDistanceFn}})
-        if (const auto at = s.find(name); at != std::string::npos) s.replace(at, std::strlen(name), text);
+    const auto at = s.find("FOG_FN");
+    if (at != std::string::npos) s.replace(at, 6, kFogFn);
     return s;
 }
 
@@ -553,13 +541,6 @@ void Renderer::addParticle(Vec3 p, float size, Color c, bool additive) {
 void Renderer::setMeshUniforms(ShaderProgram& p) {
     p.use();
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-    // A pixel centre (x, y) of the viewport is at clip (2 x / w - 1, 2 y / h - 1); the view ray through
-    // it goes tan(fov / 2) * aspect sideways per unit of that x, and tan(fov / 2) up per unit of that y
-    // plus the lens shift, per unit forward.
-    const float ty = std::tan(camera_.fovY * kDegToRad * 0.5f),
-                tx = ty * float(viewportW_) / float(viewportH_);
-    glUniform4f(p.uniform("uPixelRay"), 2 * tx / float(viewportW_), 2 * ty / float(viewportH_), -tx,
-                (camera_.shiftY - 1) * ty);
     setVec3(p, "uSunDir", env_.sunDirection.normalized());
     setColor(p, "uSunColor", env_.sunColor);
     setColor(p, "uSkyAmbient", env_.skyAmbient);
