@@ -36,14 +36,24 @@ struct FaceView {
     float width = 1, height = 1;
 };
 
-// Appends the triangles of `triangles` (a mesh's triangle list) placed by `model` (column-major,
-// affine) and lit with `normal` (the model's normal matrix, columns, up to a positive factor), three
-// corners each, leaving out those the GL would draw no pixel of: turned away from the viewer
+// A mesh's triangle list and each triangle's plane in the mesh's own space (xyz: its outward normal
+// by the right-hand rule, any length; w: that normal's product with its first corner), which lets a
+// placed instance drop the triangles turned away from the viewer before placing their corners.
+struct FaceMesh {
+    std::vector<MeshVertex> triangles;
+    std::vector<Vec4> planes;
+    FaceMesh() = default;
+    explicit FaceMesh(std::vector<MeshVertex> triangleList);
+};
+
+// Appends the triangles of `mesh` placed by `model` (column-major, affine) and lit with `normal` (the
+// model's normal matrix, columns: its cofactors, turned over when the model mirrors), three corners
+// each, leaving out those the GL would draw no pixel of: turned away from the viewer
 // (counter-clockwise on screen, which its back-face culling drops) or, wholly in front of the camera,
 // with no pixel centre inside their bounds on screen. A triangle on the edge of either test is kept,
 // for the GL to decide.
-void appendFacingTriangles(const std::vector<MeshVertex>& triangles, const float model[16],
-                           const float normal[9], Color color, float emission, const FaceLight& light,
-                           const FaceView& view, std::vector<LitCorner>& out);
+void appendFacingTriangles(const FaceMesh& mesh, const float model[16], const float normal[9], Color color,
+                           float emission, const FaceLight& light, const FaceView& view,
+                           std::vector<LitCorner>& out);
 
 }  // namespace ls::platform

@@ -418,7 +418,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     GpuMesh g;
     g.name = mesh.name;
     g.windows = mesh.windows;
-    if (mesh.windows.columns == 0) g.triangles = mesh.vertices;
+    if (mesh.windows.columns == 0) g.faces = FaceMesh(mesh.vertices);
     const SharedCorners shared = shareCorners(mesh.vertices);
     g.indexCount = GLsizei(shared.indices.size());
     if (!mesh.vertices.empty()) {
@@ -645,7 +645,7 @@ void Renderer::flushOpaque() {
     const FaceView view{camera_.position, viewProj_, float(viewportW_), float(viewportH_)};
     nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
     for (const Instance& in : opaque_) {
-        appendFacingTriangles(meshes_[size_t(in.mesh)].triangles, in.model, in.normal, in.color, in.emission,
+        appendFacingTriangles(meshes_[size_t(in.mesh)].faces, in.model, in.normal, in.color, in.emission,
                               light, view, litCorners_);
         if (nearestOfMesh_[size_t(in.mesh)] == std::numeric_limits<float>::max()) ++stats_.meshesUsed;
         nearestOfMesh_[size_t(in.mesh)] = std::min(nearestOfMesh_[size_t(in.mesh)], in.depth);

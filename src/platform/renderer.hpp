@@ -106,8 +106,8 @@ class Renderer {
         GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the corners fit
         Vec3 centre;                         // bounding sphere in the mesh's own space
         float radius = 0;
-        WindowGrid windows;                 // painted by windowShader_
-        std::vector<MeshVertex> triangles;  // kept for the opaque list (meshes without windows)
+        WindowGrid windows;  // painted by windowShader_
+        FaceMesh faces;      // for the opaque list (meshes without windows)
     };
     struct Instance {
         MeshId mesh;

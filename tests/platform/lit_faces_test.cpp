@@ -35,20 +35,24 @@ std::vector<float> normalMatrixOf(const Mat4& model) {
 // coordinates, glFrontFace(GL_CW)), for a cube seen from all round, turned, stretched and mirrored.
 // Everything is near enough to cover many pixels, so only the facing decides.
 TEST(LitFaces, KeepTheTrianglesTheGlCullingKeeps) {
-    const std::vector<MeshVertex> cube = buildMesh("cube").vertices;
+    const FaceMesh cube{buildMesh("cube").vertices};
     const Quat turn = Quat::angleAxis(35, Vec3{0.3f, 1, 0.2f}.normalized());
+    const std::vector<Vec3> round = {{0, 6, -4.5f}, {4, 1, 2}, {-3, -2, 3}, {0, 8, 6}};
     struct Case {
         const char* what;
         Mat4 model;
+        std::vector<Vec3> eyes;
     } cases[] = {
-        {"as built", Mat4::trs({0, 1, 6}, Quat{}, {1, 1, 1})},
-        {"turned", Mat4::trs({0.5f, 1, 5}, turn, {1, 1, 1})},
-        {"stretched", Mat4::trs({-1, 0.5f, 7}, turn, {3, 0.5f, 1.5f})},
-        {"mirrored", Mat4::trs({1, 1, 6}, turn, {-1, 1, 1})},
-        {"mirrored twice", Mat4::trs({0, 2, 6}, turn, {-1, -2, 1})},
+        {"as built", Mat4::trs({0, 1, 6}, Quat{}, {1, 1, 1}), round},
+        {"turned", Mat4::trs({0.5f, 1, 5}, turn, {1, 1, 1}), round},
+        {"stretched", Mat4::trs({-1, 0.5f, 7}, turn, {3, 0.5f, 1.5f}), round},
+        {"mirrored", Mat4::trs({1, 1, 6}, turn, {-1, 1, 1}), round},
+        {"mirrored twice", Mat4::trs({0, 2, 6}, turn, {-1, -2, 1}), round},
+        // A fifth of a unit across, seen from a fifth of a unit off its near face.
+        {"small, seen close", Mat4::trs({0, 1, 6}, Quat{}, {0.2f, 0.2f, 0.2f}), {{0.02f, 1.03f, 5.7f}}},
     };
     for (const Case& c : cases) {
-        for (const Vec3 eye : {Vec3{0, 6, -4.5f}, Vec3{4, 1, 2}, Vec3{-3, -2, 3}, Vec3{0, 8, 6}}) {
+        for (const Vec3 eye : c.eyes) {
             SCOPED_TRACE(std::string(c.what) + " from " + std::to_string(eye.x) + "," +
                          std::to_string(eye.y));
             Camera cam;
@@ -64,11 +68,11 @@ TEST(LitFaces, KeepTheTrianglesTheGlCullingKeeps) {
             appendFacingTriangles(cube, c.model.m, normal.data(), {1, 1, 1, 1}, 0, kLight, view, out);
             int expected = 0;
             std::vector<LitCorner> kept = out;
-            for (size_t i = 0; i < cube.size(); i += 3) {
+            for (size_t i = 0; i < cube.triangles.size(); i += 3) {
                 Vec3 world[3];
                 float wx[3], wy[3];
                 for (int k = 0; k < 3; ++k) {
-                    world[k] = c.model.transformPoint(cube[i + size_t(k)].position);
+                    world[k] = c.model.transformPoint(cube.triangles[i + size_t(k)].position);
                     const Vec4 clip = project(view.viewProj, world[k]);
                     ASSERT_GT(clip.w, 0);
                     wx[k] = (clip.x / clip.w * 0.5f + 0.5f) * 1280;
@@ -123,7 +127,7 @@ TEST(LitFaces, LeaveOutTrianglesThatCoverNoPixelCentre) {
     for (const Case& c : cases) {
         std::vector<LitCorner> out;
         const Mat4 model;
-        appendFacingTriangles(c.triangle, model.m, kNoTurn, {1, 1, 1, 1}, 0, kLight, view, out);
+        appendFacingTriangles(FaceMesh(c.triangle), model.m, kNoTurn, {1, 1, 1, 1}, 0, kLight, view, out);
         EXPECT_EQ(out.size(), c.kept ? 3u : 0u) << c.what;
     }
 }
@@ -132,7 +136,7 @@ TEST(LitFaces, LeaveOutTrianglesThatCoverNoPixelCentre) {
 // bevels and corners are thinner than a pixel there. Near, it keeps every face turned toward the
 // camera (as many as on a screen so large that every face covers a centre).
 TEST(LitFaces, AFarBlockSendsOnlyTheFacesThatShowAPixel) {
-    const std::vector<MeshVertex> block = buildMesh("block").vertices;
+    const FaceMesh block{buildMesh("block").vertices};
     Camera cam;  // the follow camera, behind and above the player at the origin
     auto sent = [&](float z, float pixels) {
         const FaceView view{cam.position, cam.viewProjection(16.0f / 9.0f), pixels * 16, pixels * 9};
@@ -143,7 +147,7 @@ TEST(LitFaces, AFarBlockSendsOnlyTheFacesThatShowAPixel) {
     };
     const size_t facing = sent(8, 1e5f);
     EXPECT_GE(facing, 10u);  // a face, two bevels and more
-    EXPECT_LT(facing, block.size() / 3);
+    EXPECT_LT(facing, block.triangles.size() / 3);
     EXPECT_EQ(sent(8, 80), facing);
     EXPECT_EQ(sent(120, 1e5f), facing);
     const size_t far = sent(120, 80);  // 1280 x 720
