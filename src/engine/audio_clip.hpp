@@ -1,5 +1,9 @@
 #pragma once
-// Decoded or synthesised sound: mono float samples in [-1, 1].
+// Decoded or synthesised sound: mono, kept as 16-bit samples (a clip is held for the whole run, and
+// the game's music and effects are several seconds of them), read back as floats in [-1, 1].
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +13,26 @@ namespace ls {
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;
+    std::vector<std::int16_t> pcm;  // full scale 32767
     // A clip that holds no samples but lasts this many frames (silence, for headless runs).
     std::size_t silentFrames = 0;
 
-    std::size_t frames() const { return samples.empty() ? silentFrames : samples.size(); }
+    static constexpr float kFullScale = 32767.0f;
+    static std::int16_t toPcm(float v) {
+        return std::int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * kFullScale));
+    }
+    float sample(std::size_t i) const { return float(pcm[i]) * (1.0f / kFullScale); }
+    std::vector<float> toFloats() const {
+        std::vector<float> out(pcm.size());
+        for (std::size_t i = 0; i < pcm.size(); ++i) out[i] = sample(i);
+        return out;
+    }
+    void setSamples(const std::vector<float>& samples) {
+        pcm.resize(samples.size());
+        std::transform(samples.begin(), samples.end(), pcm.begin(), toPcm);
+    }
+
+    std::size_t frames() const { return pcm.empty() ? silentFrames : pcm.size(); }
     float length() const { return sampleRate > 0 ? float(frames()) / float(sampleRate) : 0.0f; }
 };
 

@@ -54,11 +54,12 @@ void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channe
     if (outputRate <= 0) return;
     const int spread = std::min(channels, 2);
     for (MixVoice& v : voices) {
-        if (v.finished || !v.clip || v.clip->samples.empty() || v.clip->sampleRate <= 0) {
+        if (v.finished || !v.clip || v.clip->pcm.empty() || v.clip->sampleRate <= 0) {
             v.finished = true;
             continue;
         }
-        const std::vector<float>& s = v.clip->samples;
+        const std::vector<std::int16_t>& s = v.clip->pcm;
+        constexpr float kToFloat = 1.0f / AudioClip::kFullScale;
         const double len = double(s.size());
         const double step = double(v.clip->sampleRate) / double(outputRate);
         const float target = std::max(0.0f, v.volume);
@@ -77,14 +78,15 @@ void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channe
             const float frac = float(v.position - double(i0));
             std::size_t i1 = i0 + 1;
             if (i1 >= s.size()) i1 = v.loop ? 0 : i0;
-            const float sample = s[i0] + (s[i1] - s[i0]) * frac;
+            const float s0 = float(s[i0]) * kToFloat, s1 = float(s[i1]) * kToFloat;
+            const float sample = s0 + (s1 - s0) * frac;
             const float g = start + (target - start) * (float(i + 1) / float(frames));
             const float value = sample * g * master;
             float* frame = out + std::size_t(i) * std::size_t(channels);
             if (wide) {
                 const double back = v.position >= delay ? v.position - delay : v.position - delay + len;
-                const float side =
-                    kWideningAmount * g * master * s[std::min(std::size_t(back), s.size() - 1)];
+                const float side = kWideningAmount * g * master *
+                                   float(s[std::min(std::size_t(back), s.size() - 1)]) * kToFloat;
                 frame[0] += value + side;
                 frame[1] += value - side;
             } else {
@@ -161,7 +163,7 @@ void Mixer::render(float* out, int frames) {
 void Mixer::play(int handle, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
     std::lock_guard lock(mutex_);
     std::erase_if(voices_, [&](const MixVoice& v) { return v.handle == handle; });
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return;
+    if (!clip || clip->pcm.empty() || clip->sampleRate <= 0) return;
     MixVoice v;
     v.handle = handle;
     v.clip = std::move(clip);
@@ -227,11 +229,11 @@ void Mixer::advanceSilent(double seconds) {
     if (paused_) return;  // a paused device would not have played on either
     // Advance positions without mixing: the silent path only needs to know when voices end.
     for (MixVoice& v : voices_) {
-        if (!v.clip || v.clip->sampleRate <= 0 || v.clip->samples.empty()) {
+        if (!v.clip || v.clip->sampleRate <= 0 || v.clip->pcm.empty()) {
             v.finished = true;
             continue;
         }
-        const double len = double(v.clip->samples.size());
+        const double len = double(v.clip->pcm.size());
         v.position += seconds * double(v.clip->sampleRate);
         if (v.position >= len) {
             if (v.loop)

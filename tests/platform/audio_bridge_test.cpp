@@ -24,7 +24,7 @@ struct BridgeFixture : ::testing::Test {
     BridgeFixture() {
         auto clip = std::make_shared<AudioClip>();
         clip->sampleRate = 1000;
-        clip->samples.assign(1000, 0.5f);  // one second
+        clip->setSamples(std::vector<float>(1000, 0.5f));  // one second
         source.clip = clip;
     }
     // One frame of `dt` seconds: the core, then the bridge.

@@ -18,7 +18,7 @@ namespace {
 std::shared_ptr<AudioClip> constant(float value, int samples, int rate = 44100) {
     auto c = std::make_shared<AudioClip>();
     c->sampleRate = rate;
-    c->samples.assign(size_t(samples), value);
+    c->setSamples(std::vector<float>(size_t(samples), value));
     return c;
 }
 
@@ -137,14 +137,16 @@ TEST(PeakLimiter, QuietMixPassesUntouchedLoudOneIsHeldThenRecovers) {
 
 TEST(MixVoices, MusicIsWidenedWithItsMonoSumKept) {
     auto ramp = std::make_shared<AudioClip>();
-    for (int i = 0; i < 4410; ++i) ramp->samples.push_back(0.5f * std::sin(float(i) * 0.37f));
+    std::vector<float> wave;
+    for (int i = 0; i < 4410; ++i) wave.push_back(0.5f * std::sin(float(i) * 0.37f));
+    ramp->setSamples(wave);
     std::vector<MixVoice> v = {voice(ramp, 1.0f, true), voice(ramp, 1.0f)};
     std::vector<float> out(2 * 2000);
     mix(v, out.data(), 2000, 2, 44100, 0.5f);
     double side = 0;
     for (int i = 0; i < 2000; ++i) {
         // The loop's mono sum plus the one-shot's (centred) equals both voices' samples.
-        EXPECT_NEAR(out[2 * i] + out[2 * i + 1], 2 * 0.5f * (ramp->samples[std::size_t(i)] * 2), 1e-5f);
+        EXPECT_NEAR(out[2 * i] + out[2 * i + 1], 2 * 0.5f * (ramp->sample(std::size_t(i)) * 2), 1e-5f);
         side += std::fabs(out[2 * i] - out[2 * i + 1]);
     }
     EXPECT_GT(side / 2000, 0.02);
@@ -180,7 +182,9 @@ TEST(MixVoices, ResamplesClipsAtOtherRatesToTheirTrueLength) {
     // 100 samples at 22050 Hz last 200 frames at 44100 Hz.
     auto ramp = std::make_shared<AudioClip>();
     ramp->sampleRate = 22050;
-    for (int i = 0; i < 100; ++i) ramp->samples.push_back(float(i) / 200.0f);
+    std::vector<float> rising;
+    for (int i = 0; i < 100; ++i) rising.push_back(float(i) / 200.0f);
+    ramp->setSamples(rising);
     std::vector<MixVoice> v = {voice(ramp, 1.0f)};
     std::vector<float> out(2 * 199);
     mix(v, out.data(), 199, 2, 44100, 1.0f);
@@ -202,15 +206,17 @@ TEST(MixVoices, VolumeChangesRampInsteadOfJumping) {
 }
 
 TEST(MixVoices, ChannelLayoutsOtherThanStereo) {
-    std::vector<MixVoice> v = {voice(constant(0.25f, 100), 1.0f)};
+    const auto clip = constant(0.25f, 100);
+    const float level = clip->sample(0);  // a quarter, as 16 bits keep it
+    std::vector<MixVoice> v = {voice(clip, 1.0f)};
     float mono[4];
     mix(v, mono, 4, 1, 44100, 1.0f);
-    for (float s : mono) EXPECT_FLOAT_EQ(s, 0.25f);
+    for (float s : mono) EXPECT_FLOAT_EQ(s, level);
     float quad[16];
     mix(v, quad, 4, 4, 44100, 1.0f);
     for (int f = 0; f < 4; ++f) {
-        EXPECT_FLOAT_EQ(quad[f * 4 + 0], 0.25f);
-        EXPECT_FLOAT_EQ(quad[f * 4 + 1], 0.25f);
+        EXPECT_FLOAT_EQ(quad[f * 4 + 0], level);
+        EXPECT_FLOAT_EQ(quad[f * 4 + 1], level);
         EXPECT_FLOAT_EQ(quad[f * 4 + 2], 0.0f);
         EXPECT_FLOAT_EQ(quad[f * 4 + 3], 0.0f);
     }

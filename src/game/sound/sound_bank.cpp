@@ -56,7 +56,7 @@ ls::AudioClipPtr makeClip(std::string name, std::vector<float> samples, bool loo
     auto clip = std::make_shared<ls::AudioClip>();
     clip->name = std::move(name);
     clip->sampleRate = kSampleRate;
-    clip->samples = std::move(samples);
+    clip->setSamples(samples);
     return clip;
 }
 

@@ -61,7 +61,7 @@ void fft(std::vector<std::complex<double>>& a) {
 std::vector<double> octaveProfile(const ls::AudioClip& clip) {
     constexpr std::size_t kFrame = 2048;
     std::vector<double> bands(10, 0.0);
-    std::vector<float> s = clip.samples;
+    std::vector<float> s = clip.toFloats();
     s.resize(std::max(s.size(), kFrame) + kFrame - std::max(s.size(), kFrame) % kFrame, 0.0f);
     for (std::size_t at = 0; at + kFrame <= s.size(); at += kFrame) {
         std::vector<std::complex<double>> a(kFrame);
@@ -93,18 +93,18 @@ TEST(SoundBankTest, HoldsEveryClipWithSaneLevelsAndLengths) {
         EXPECT_LE(clip->length(), e.maxSeconds);
         float peak = 0.0f;
         double sum = 0.0;
-        for (float s : clip->samples) {
+        for (float s : clip->toFloats()) {
             ASSERT_TRUE(std::isfinite(s));
             peak = std::max(peak, std::abs(s));
             sum += s;
         }
         EXPECT_GT(peak, 0.5f);
         EXPECT_LE(peak, 1.0f);
-        EXPECT_NEAR(sum / double(clip->samples.size()), 0.0, 1e-3);
+        EXPECT_NEAR(sum / double(clip->toFloats().size()), 0.0, 1e-3);
         if (!e.music) {
             // Effects start and end on silence: no click when they are cut in or run out.
-            EXPECT_LT(std::abs(clip->samples.front()), 0.01f);
-            EXPECT_LT(std::abs(clip->samples.back()), 0.01f);
+            EXPECT_LT(std::abs(clip->toFloats().front()), 0.01f);
+            EXPECT_LT(std::abs(clip->toFloats().back()), 0.01f);
         }
     }
 }
@@ -112,7 +112,7 @@ TEST(SoundBankTest, HoldsEveryClipWithSaneLevelsAndLengths) {
 TEST(SoundBankTest, MusicLoopsJoinWithoutASeam) {
     for (const char* name : {"mainBgm", "inGameBgm", "finishBgm"}) {
         SCOPED_TRACE(name);
-        const auto& s = SoundBank::get().clip(name)->samples;
+        const std::vector<float> s = SoundBank::get().clip(name)->toFloats();
         // The step across the loop point is no bigger than the steps the tune takes anyway.
         std::vector<float> steps(s.size() - 1);
         for (std::size_t i = 1; i < s.size(); ++i) steps[i - 1] = std::abs(s[i] - s[i - 1]);
@@ -134,7 +134,7 @@ TEST(SoundBankTest, TwoBuildsAreIdentical) {
         const auto first = SoundBank::get().clip(name);
         const auto second = again.clip(name);
         ASSERT_NE(second, nullptr);
-        EXPECT_TRUE(first->samples == second->samples);
+        EXPECT_TRUE(first->pcm == second->pcm);
     }
 }
 
@@ -143,8 +143,8 @@ TEST(SoundBankTest, SilentClipsMatchTheSynthesisedOnesInNameAndLength) {
     EXPECT_EQ(silent.names(), SoundBank::get().names());
     for (const std::string& name : SoundBank::get().names()) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(silent.clip(name)->frames(), SoundBank::get().clip(name)->samples.size());
-        EXPECT_TRUE(silent.clip(name)->samples.empty());
+        EXPECT_EQ(silent.clip(name)->frames(), SoundBank::get().clip(name)->toFloats().size());
+        EXPECT_TRUE(silent.clip(name)->pcm.empty());
         EXPECT_EQ(silent.clip(name)->sampleRate, SoundBank::get().clip(name)->sampleRate);
     }
 }
