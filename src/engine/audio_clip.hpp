@@ -1,6 +1,6 @@
 #pragma once
-// Decoded or synthesised sound: mono, kept as 16-bit samples (a clip is held for the whole run, and
-// the game's music and effects are several seconds of them), read back as floats in [-1, 1].
+// Decoded or synthesised sound: mono 16-bit samples, read back as floats in [-1, 1]. A run holds
+// the whole bank of music and effects (some 45 s of sound), so a sample takes two bytes, not four.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -628,8 +628,8 @@ void Renderer::flushOpaque() {
     glFrontFace(GL_CW);
     // Near to far, so the depth test rejects hidden pixels before they are shaded: a software
     // rasteriser pays for every shaded pixel. The meshes without windows go as one list of the faces
-    // turned toward the camera, placed and lit here; the buildings, whose windows the pixel paints,
-    // are drawn instanced after them, one draw per mesh.
+    // that can show a pixel, placed and lit here (lit_faces.hpp); the buildings, whose windows the
+    // pixel paints, are drawn instanced after them, one draw per mesh.
     windowed_.clear();
     litCorners_.clear();
     std::erase_if(opaque_, [this](const Instance& in) {
