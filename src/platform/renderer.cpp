@@ -493,6 +493,17 @@ void Renderer::beginFrame(const Camera& camera, int viewportW, int viewportH, co
     particlesAlpha_.clear();
     particlesAdd_.clear();
     stats_ = {};
+    // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
+    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared. The
+    // colour clears to the horizon, which is the sky wherever the view looks down (see flushOpaque).
+    // Cleared here, before the scene is gathered: a software rasteriser handed the clear at once
+    // clears its tiles while the frame's instances are collected and placed.
+    glViewport(0, 0, viewportW_, viewportH_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(env_.skyHorizon.r, env_.skyHorizon.g, env_.skyHorizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (software_) glFlush();
 }
 
 void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emission) {
@@ -609,15 +620,11 @@ void Renderer::drawInstances(std::vector<Instance>& list) {
 }
 
 void Renderer::flushOpaque() {
+    // The frame was cleared in beginFrame.
     glViewport(0, 0, viewportW_, viewportH_);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
-    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared. The
-    // colour clears to the horizon, which is the sky wherever the view looks down (below).
-    glClearColor(env_.skyHorizon.r, env_.skyHorizon.g, env_.skyHorizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // Meshes. Faces are wound clockwise as seen from outside (the left-handed world keeps clip
     // space unmirrored, so outward normals by the right-hand rule show as clockwise).

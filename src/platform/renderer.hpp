@@ -75,6 +75,7 @@ class Renderer {
     MeshId addMesh(const MeshData& mesh);
     MeshId mesh(std::string_view name) const;
 
+    // Starts a frame: clears the viewport's colour (to the horizon), depth and stencil.
     void beginFrame(const Camera& camera, int viewportW, int viewportH, const Environment& env);
     // Opaque when colour.a >= 1, else blended after the opaque pass (sorted back to front).
     // `emission` blends from lit (0) to the flat colour (1): auras, markers, the finish line.
