@@ -523,17 +523,16 @@ void Engine::awakenComponents(std::vector<Component*> components) {
 }
 
 // Execution order, then hierarchy order, then creation: the keys are read once, not per comparison.
+Engine::PassKey Engine::passKeyOf(Component* c) {
+    return {c->executionOrder(), c->gameObject_->hierarchyIndex_, c->creationId_, c};
+}
+
 void Engine::sortByPassOrder(std::vector<Component*>& components) {
     std::vector<PassKey>& keyed = passKeys_;
     keyed.clear();
     keyed.reserve(components.size());
-    for (auto* c : components)
-        keyed.push_back({c->executionOrder(), c->gameObject_->hierarchyIndex_, c->creationId_, c});
-    std::sort(keyed.begin(), keyed.end(), [](const PassKey& a, const PassKey& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.hierarchy != b.hierarchy) return a.hierarchy < b.hierarchy;
-        return a.creation < b.creation;
-    });
+    for (auto* c : components) keyed.push_back(passKeyOf(c));
+    std::sort(keyed.begin(), keyed.end());
     for (std::size_t i = 0; i < keyed.size(); ++i) components[i] = keyed[i].c;
 }
 
@@ -579,14 +578,7 @@ void Engine::rebuildOrder() {
         sortByPassOrder(tail);
         std::copy(tail.begin(), tail.end(), hooked_.begin() + sortedCount);
         std::inplace_merge(hooked_.begin(), hooked_.begin() + sortedCount, hooked_.end(),
-                           [](const Component* a, const Component* b) {
-                               const int ao = a->executionOrder(), bo = b->executionOrder();
-                               if (ao != bo) return ao < bo;
-                               const int ah = a->gameObject_->hierarchyIndex_,
-                                         bh = b->gameObject_->hierarchyIndex_;
-                               if (ah != bh) return ah < bh;
-                               return a->creationId_ < b->creationId_;
-                           });
+                           [](Component* a, Component* b) { return passKeyOf(a) < passKeyOf(b); });
     }
     nextHierarchyIndex_ = index;
     orderBaseId_ = idCounter_;

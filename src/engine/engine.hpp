@@ -224,12 +224,19 @@ class Engine {
     std::vector<Component*> pendingStart_;
     // Buffers kept between frames: a pass's snapshot and the sort keys of sortByPassOrder.
     std::vector<Component*> passSnapshot_;
+    // Where a component runs in a pass: by execution order, then hierarchy, then creation.
     struct PassKey {
         int order;
         int hierarchy;
         std::uint64_t creation;
         Component* c;
+        bool operator<(const PassKey& o) const {
+            if (order != o.order) return order < o.order;
+            if (hierarchy != o.hierarchy) return hierarchy < o.hierarchy;
+            return creation < o.creation;
+        }
     };
+    static PassKey passKeyOf(Component* c);
     std::vector<PassKey> passKeys_;
     bool startsDirty_ = false;
     bool orderDirty_ = true;        // objects or hooked components added or moved: renumber and sort

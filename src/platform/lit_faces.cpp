@@ -8,8 +8,10 @@ namespace ls::platform {
 
 namespace {
 
-// litFace, inlined into the loop below.
-inline Color light(Color base, Vec3 normal, float emission, const FaceLight& light) {
+// The colour of a face of colour `base` (the corner's tint times the instance's colour) with world
+// normal `normal` (any length): the sun on it and the sky's and ground's ambient, blended toward the
+// flat colour by `emission`. The mesh shader lights the instanced meshes the same way.
+Color litFace(Color base, Vec3 normal, float emission, const FaceLight& light) {
     const Vec3 n = normal.normalized();
     const float sun = std::max(dot(n, light.sunDirection), 0.0f);
     const float up = n.y * 0.5f + 0.5f;
@@ -25,10 +27,6 @@ inline Color light(Color base, Vec3 normal, float emission, const FaceLight& lig
 }
 
 }  // namespace
-
-Color litFace(Color base, Vec3 normal, float emission, const FaceLight& faceLight) {
-    return light(base, normal, emission, faceLight);
-}
 
 FaceMesh::FaceMesh(std::vector<MeshVertex> triangleList) : triangles(std::move(triangleList)) {
     planes.reserve(triangles.size() / 3);
@@ -120,8 +118,8 @@ void appendFacingTriangles(const FaceMesh& mesh, const float model[16], const fl
         const MeshVertex& last = triangles[i + 2];  // flat: the last corner's normal and tint
         const Vec3 nw = n0 * last.normal.x + n1 * last.normal.y + n2 * last.normal.z;
         const Color lit =
-            light({last.tint.x * color.r, last.tint.y * color.g, last.tint.z * color.b, color.a}, nw,
-                  emission, faceLight);
+            litFace({last.tint.x * color.r, last.tint.y * color.g, last.tint.z * color.b, color.a}, nw,
+                    emission, faceLight);
         *sent++ = {a, lit};
         *sent++ = {b, lit};
         *sent++ = {c, lit};

@@ -23,11 +23,6 @@ struct FaceLight {
     Color sunColor, skyAmbient, groundAmbient;
 };
 
-// The colour of a face of colour `base` (the corner's tint times the instance's colour) with world
-// normal `normal` (any length): the sun on it and the sky's and ground's ambient, blended toward the
-// flat colour by `emission`. The mesh shader lights the instanced meshes the same way.
-Color litFace(Color base, Vec3 normal, float emission, const FaceLight& light);
-
 // Where the triangles are seen from: the camera's position, its clip matrix and the viewport's size
 // in pixels.
 struct FaceView {
