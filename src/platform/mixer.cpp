@@ -58,13 +58,13 @@ void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channe
             v.finished = true;
             continue;
         }
-        const std::vector<std::int16_t>& s = v.clip->pcm;
-        constexpr float kToFloat = 1.0f / AudioClip::kFullScale;
-        const double len = double(s.size());
-        const double step = double(v.clip->sampleRate) / double(outputRate);
+        const AudioClip& clip = *v.clip;
+        const std::size_t count = clip.pcm.size();
+        const double len = double(count);
+        const double step = double(clip.sampleRate) / double(outputRate);
         const float target = std::max(0.0f, v.volume);
         const float start = v.gain < 0 ? target : v.gain;
-        const double delay = kWideningSeconds * double(v.clip->sampleRate);
+        const double delay = kWideningSeconds * double(clip.sampleRate);
         const bool wide = v.loop && spread == 2 && len > delay;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= len) {
@@ -77,16 +77,16 @@ void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channe
             const std::size_t i0 = std::size_t(v.position);
             const float frac = float(v.position - double(i0));
             std::size_t i1 = i0 + 1;
-            if (i1 >= s.size()) i1 = v.loop ? 0 : i0;
-            const float s0 = float(s[i0]) * kToFloat, s1 = float(s[i1]) * kToFloat;
+            if (i1 >= count) i1 = v.loop ? 0 : i0;
+            const float s0 = clip.sample(i0), s1 = clip.sample(i1);
             const float sample = s0 + (s1 - s0) * frac;
             const float g = start + (target - start) * (float(i + 1) / float(frames));
             const float value = sample * g * master;
             float* frame = out + std::size_t(i) * std::size_t(channels);
             if (wide) {
                 const double back = v.position >= delay ? v.position - delay : v.position - delay + len;
-                const float side = kWideningAmount * g * master *
-                                   float(s[std::min(std::size_t(back), s.size() - 1)]) * kToFloat;
+                const float side =
+                    kWideningAmount * g * master * clip.sample(std::min(std::size_t(back), count - 1));
                 frame[0] += value + side;
                 frame[1] += value - side;
             } else {
