@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/ads/ad_settings.hpp"
+#include "engine/persistent_data.hpp"
 #include "engine/settings_file.hpp"
 
 namespace app {
@@ -180,22 +181,9 @@ bool DesktopSettings::write(const std::filesystem::path& file, std::string& erro
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << merged(existing, keys);
-        if (!out.flush()) {
-            error = "cannot write " + temp.string();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
+    // Through a fresh temporary name, never a fixed one: nothing planted next to the file can redirect
+    // or stall the write.
+    if (!ls::PersistentData::writeAtomically(file, merged(existing, keys), error)) return false;
     return true;
 }
 

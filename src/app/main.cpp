@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -35,7 +37,15 @@ int main(int argc, char** argv) {
         app::setReplayWindowHandler(
             [&args](const app::ReplayOptions&) { return app::execWindowExecutable(args); });
 #endif
-        return app::run(args);
+        const int rc = app::run(args);
+        // Whatever went to standard output must have got there: `sim > /dev/full` is a failure.
+        errno = 0;
+        if (!std::cout.flush()) {
+            std::cerr << "lanesmash: cannot write to standard output: "
+                      << (errno != 0 ? std::strerror(errno) : "write error") << "\n";
+            return rc == 0 ? 1 : rc;
+        }
+        return rc;
     } catch (const std::exception& e) {
         // A broken design table or another fault at start: one clear line, no crash.
         std::cerr << "lanesmash: error: " << ls::cleanText(e.what()) << "\n";

@@ -215,11 +215,7 @@ std::vector<std::pair<std::string, std::uint64_t>> designTableHashes() {
 
 ReplayRecorder::~ReplayRecorder() {
     stopWatching();
-    if (out_) {
-        out_.reset();
-        std::error_code ec;
-        std::filesystem::remove(path_, ec);  // unfinished: no file that looks like a replay
-    }
+    if (out_) out_->discard();  // unfinished: no file that looks like a replay
 }
 
 void ReplayRecorder::stopWatching() {
@@ -243,10 +239,10 @@ bool ReplayRecorder::open(const std::string& path, ReplayHeader header, ls::Engi
         header_.save = std::move(*bytes);
     }
     path_ = path;
-    out_ = std::make_unique<std::ofstream>(path, std::ios::trunc | std::ios::binary);
-    if (!*out_) {
+    out_ = std::make_unique<ls::OutputFile>();
+    if (!out_->open(path, error)) {
         out_.reset();
-        error = "cannot write the replay to " + path;
+        error = "the replay: " + error;
         return false;
     }
     const ReplayHeader& h = header_;
@@ -278,8 +274,10 @@ bool ReplayRecorder::open(const std::string& path, ReplayHeader header, ls::Engi
     o << "screen " << num(h.screen.x) << ' ' << num(h.screen.y) << '\n'
       << "dpi " << num(h.dpi) << '\n'
       << "frames\n";
-    if (!o) {
-        error = "cannot write the replay to " + path;
+    if (!o.flush()) {  // a full disk or /dev/full shows at once, before anything is played
+        out_->close(error);
+        out_.reset();
+        error = "the replay: " + error;
         return false;
     }
     engine_ = &engine;
@@ -333,10 +331,9 @@ bool ReplayRecorder::finish(std::string& error) {
     stopWatching();
     if (!out_) return true;
     *out_ << "end " << frames_ << '\n';
-    out_->close();
-    const bool ok = !out_->fail();
+    const bool ok = out_->close(error);
     out_.reset();
-    if (!ok) error = "cannot write the replay to " + path_;
+    if (!ok) error = "the replay: " + error;
     return ok;
 }
 
@@ -695,6 +692,7 @@ int runReplay(const ReplayOptions& o) {
         }
         std::cout.flush();
     }
+    if (!traceOutput.finish()) return 1;
     if (!saveError.empty()) {
         std::cerr << "lanesmash: " << saveError << "\n";
         return 1;

@@ -19,6 +19,7 @@
 #include "engine/ads/ad_settings.hpp"
 #include "engine/input.hpp"
 #include "engine/math.hpp"
+#include "engine/output_file.hpp"
 
 namespace ls {
 class Engine;
@@ -87,7 +88,7 @@ class ReplayRecorder {
     ls::Engine* engine_ = nullptr;
     ReplayHeader header_;
     std::string path_;
-    std::unique_ptr<std::ofstream> out_;
+    std::unique_ptr<ls::OutputFile> out_;
     std::string pending_;  // this frame's events, as written
     std::uint64_t frames_ = 0;
 };

@@ -130,7 +130,12 @@ std::string planProblem(const SimOptions& o) {
 
 bool SimDataDir::open(const std::optional<std::string>& given, std::string& error) {
     if (given) {
+        // The player's folder, or one a tool set up: a save there that cannot be used is left as it is
+        // and the sim refuses to play on it; a window playing there at the same time is never raced.
+        if (lock_.acquire(*given, error) == ls::DataFolderLock::Result::Busy) return false;
+        error.clear();
         ls::PersistentData::setDirectoryOverride(std::filesystem::path(*given));
+        game::SaveSystem::SetDamagedSavePolicy(game::SaveSystem::DamagedSave::KeepAndDoNotSave);
         return true;
     }
     std::error_code ec;
@@ -141,12 +146,16 @@ bool SimDataDir::open(const std::optional<std::string>& given, std::string& erro
     }
     temporary_ = pattern;
     ls::PersistentData::setDirectoryOverride(temporary_);
+    // Removed when the sim ends: no power cut can lose anything worth waiting for the disk.
+    ls::PersistentData::setDurableWrites(false);
     return true;
 }
 
 SimDataDir::~SimDataDir() {
     game::SaveSystem::WaitForWrites();  // a late save must not bring the folder back
     ls::PersistentData::setDirectoryOverride(std::nullopt);
+    ls::PersistentData::setDurableWrites(true);
+    game::SaveSystem::SetDamagedSavePolicy(game::SaveSystem::DamagedSave::MoveAside);
     std::error_code ec;
     if (!temporary_.empty()) std::filesystem::remove_all(temporary_, ec);
 }
@@ -214,6 +223,10 @@ int runSim(const SimOptions& o) {
             game::bootIntoGameScene(engine, s);
         }
 
+        if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty()) {
+            std::cerr << "lanesmash: " << ls::cleanText(notice.line) << "; the sim does not play on it\n";
+            return 1;
+        }
         StageReport report(engine, trace, o.stage);
         bool planChecked = !o.fromLobby;
         while (report.frames() < kSimMaxFrames) {
@@ -246,6 +259,7 @@ int runSim(const SimOptions& o) {
         }
         std::cout.flush();
     }
+    if (!traceOutput.finish()) return 1;
     if (!saveError.empty()) {
         std::cerr << "lanesmash: " << saveError << "\n";
         return 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/bot.hpp"
+#include "engine/data_folder_lock.hpp"
 
 namespace app {
 
@@ -40,6 +41,7 @@ class SimDataDir {
     ~SimDataDir();
 
   private:
+    ls::DataFolderLock lock_;
     std::filesystem::path temporary_;
 };
 

@@ -31,12 +31,23 @@ bool TraceOutput::open(const std::optional<std::string>& where) {
         out_ = &std::cout;
         return true;
     }
-    file_ = std::make_unique<std::ofstream>(*where, std::ios::trunc);
-    if (!*file_) {
-        std::cerr << "lanesmash: cannot write the trace to " << ls::cleanText(*where) << "\n";
+    file_ = std::make_unique<ls::OutputFile>();
+    std::string error;
+    if (!file_->open(*where, error)) {
+        std::cerr << "lanesmash: the trace: " << ls::cleanText(error) << "\n";
         return false;
     }
     out_ = file_.get();
+    return true;
+}
+
+bool TraceOutput::finish() {
+    std::string error;
+    if (file_ && !file_->close(error)) {
+        std::cerr << "lanesmash: the trace: " << ls::cleanText(error) << "\n";
+        return false;
+    }
+    // Standard output is checked with everything else the command printed (main).
     return true;
 }
 

@@ -2,12 +2,13 @@
 // The sim's trace: JSON lines of what the game did, from the game's observers. It watches; it never
 // changes a rule. Without an output stream it only counts the booked clears.
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "engine/output_file.hpp"
 
 namespace ls {
 class Engine;
@@ -16,15 +17,19 @@ namespace app {
 
 std::string jsonNumber(double v);
 
-// Where a --trace option sends the lines: "-" is standard output, anything else a file made anew.
+// Where a --trace option sends the lines: "-" is standard output, anything else a file made anew (read
+// while it grows, so written in place rather than renamed at the end).
 class TraceOutput {
   public:
     // False, with the reason printed, when the file cannot be written; no option is no output.
     bool open(const std::optional<std::string>& where);
     std::ostream* stream() const { return out_; }
+    // Flushes and closes; false, with the reason printed, when any line did not get out (a full disk,
+    // /dev/full): the failed file is removed.
+    bool finish();
 
   private:
-    std::unique_ptr<std::ofstream> file_;
+    std::unique_ptr<ls::OutputFile> file_;
     std::ostream* out_ = nullptr;
 };
 

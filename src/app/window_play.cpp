@@ -16,6 +16,7 @@
 #include "app/stage_report.hpp"
 #include "app/trace.hpp"
 #include "engine/clean_text.hpp"
+#include "engine/data_folder_lock.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
 #include "game/progress/save_system.hpp"
@@ -127,13 +128,26 @@ int windowPlay(const PlayOptions& options) {
     }
 
     if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::filesystem::path(*options.dataDir));
+    // One copy of the game per data folder: a second one would overwrite the first one's progress.
+    ls::DataFolderLock lock;
+    switch (lock.acquire(ls::PersistentData::directory(), error)) {
+        case ls::DataFolderLock::Result::Held:
+            break;
+        case ls::DataFolderLock::Result::Busy:
+            std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+            if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);
+            return 1;
+        case ls::DataFolderLock::Result::Unavailable:
+            break;  // a folder where no lock can be made takes no save either; the save says so
+    }
     int rc = 0;
     {
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);
-        if (const auto logFile = ls::Log::defaultFilePath(); !logFile.empty())
-            if (!engine.log().openFile(logFile, error))
-                std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+        if (const auto logFile = ls::Log::defaultFilePath(); logFile.empty())
+            std::fprintf(stderr, "lanesmash: the log is off: neither HOME nor XDG_STATE_HOME names a folder\n");
+        else if (!engine.log().openFile(logFile, error))
+            std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
         engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
         engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
@@ -166,6 +180,9 @@ int windowPlay(const PlayOptions& options) {
                 ads = recorder->adSettings();
             }
             game::bootIntoLobby(engine, seed, ads);
+            // Said once here and on the lobby's screen: what became of a save that could not be used.
+            if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty())
+                std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(notice.line).c_str());
 
             ls::platform::LoopOptions lo;
             lo.screenshot = options.screenshot;
@@ -189,10 +206,17 @@ int windowPlay(const PlayOptions& options) {
                 std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
                 rc = 1;
             }
+            // The session's last save is on disk, or the player hears that it is not.
+            game::SaveSystem::WaitForWrites();
+            if (const std::string saveError = game::SaveSystem::LastError(); !saveError.empty()) {
+                std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(saveError).c_str());
+                rc = rc == 0 ? 1 : rc;
+            }
             // Runs that take pictures or measure are the tools' own, not the player's window.
             if (!options.screenshot && options.frames == 0 && !options.frameStats) rememberWindow(*window);
         }
     }
+    if (!traceOutput.finish() && rc == 0) rc = 1;
     if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);
     return rc;
 }
@@ -252,6 +276,7 @@ int windowReplay(const ReplayOptions& options) {
         game::SaveSystem::WaitForWrites();
         if (saveError.empty()) saveError = game::SaveSystem::LastError();
     }
+    if (!traceOutput.finish() && rc == 0) rc = 1;
     if (!saveError.empty()) {
         std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(saveError).c_str());
         return 1;

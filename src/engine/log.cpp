@@ -1,5 +1,7 @@
 #include "engine/log.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,8 +9,23 @@
 #include <system_error>
 
 #include "engine/clean_text.hpp"
+#include "engine/persistent_data.hpp"
 
 namespace ls {
+
+namespace {
+// The log file, opened the way every output is (never waiting on a FIFO), and only a regular file.
+std::FILE* openAppend(const std::filesystem::path& path, PersistentData::OpenMode mode, std::string& error) {
+    const int fd = PersistentData::openForWriting(path, mode, true, error);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f) {
+        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
+}
+}  // namespace
 
 void Log::write(std::string_view line) {
     std::string text = cleanText(line);
@@ -47,9 +64,9 @@ bool Log::openFile(const std::filesystem::path& path, std::string& error, std::u
     file_.reset();
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::FILE* f = openAppend(path, PersistentData::OpenMode::Append, error);
     if (!f) {
-        error = "cannot write the log " + cleanText(path.string()) + ": " + std::strerror(errno);
+        error = "the log is off: " + cleanText(error);
         return false;
     }
     // Line-buffered: the last lines before a crash are the ones worth reading.
@@ -76,7 +93,8 @@ void Log::writeToFile(std::string_view line) {
         old += ".1";
         std::filesystem::rename(filePath_, old, ec);
         // A file that cannot be rotated is cut short instead: the log must not grow without end.
-        std::FILE* f = std::fopen(filePath_.c_str(), "w");
+        std::string error;
+        std::FILE* f = openAppend(filePath_, PersistentData::OpenMode::Truncate, error);
         if (!f) return;
         std::setvbuf(f, nullptr, _IOLBF, 0);
         file_.reset(f);
@@ -90,8 +108,8 @@ std::filesystem::path Log::defaultFilePath() {
     // The XDG rules: an empty or relative XDG_STATE_HOME counts as unset.
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/')
         return std::filesystem::path(xdg) / "lanesmash" / "lanesmash.log";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "state" / "lanesmash" / "lanesmash.log";
+    if (const auto home = PersistentData::homeDirectory(); !home.empty())
+        return home / ".local" / "state" / "lanesmash" / "lanesmash.log";
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace ls {
@@ -24,6 +25,11 @@ std::optional<std::filesystem::path>& directoryOverride() {
 
 std::optional<std::size_t>& writeBudget() {
     static std::optional<std::size_t> value;
+    return value;
+}
+
+bool& durableWrites() {
+    static bool value = true;
     return value;
 }
 
@@ -46,6 +52,7 @@ class FileDescriptor {
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
+    void release() { fd_ = -1; }
     // Closing can report a late write error (NFS, quotas), so the write path checks it.
     int close() {
         int result = ::close(fd_);
@@ -93,14 +100,20 @@ std::filesystem::path PersistentData::directory() {
     if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
         return std::filesystem::path(xdg) / "lanesmash";
     }
-    const char* home = nonEmptyEnv("HOME");
-    if (home == nullptr) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-            home = entry->pw_dir;
-        }
-    }
-    std::filesystem::path base = home != nullptr ? std::filesystem::path(home) : std::filesystem::path(".");
-    return base / ".local" / "share" / "lanesmash";
+    std::filesystem::path home = homeDirectory();
+    return (home.empty() ? std::filesystem::path(".") : home) / ".local" / "share" / "lanesmash";
+}
+
+std::filesystem::path PersistentData::homeDirectory() {
+    if (const char* home = nonEmptyEnv("HOME")) return home;
+    return accountHome();
+}
+
+std::filesystem::path PersistentData::accountHome() {
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
+                                                      entry->pw_dir[0] == '/')
+        return entry->pw_dir;
+    return {};
 }
 
 void PersistentData::setDirectoryOverride(std::optional<std::filesystem::path> path) {
@@ -140,6 +153,13 @@ bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
         error = "cannot write " + path.string() + ": no folder " + dir.string();
         return false;
     }
+    // Only a regular file is replaced: a rename over a device node or a FIFO would destroy it, and a link
+    // still left after the walk is a loop.
+    if (struct stat info {}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "cannot write " + path.string() +
+                (S_ISLNK(info.st_mode) ? ": too many levels of symbolic links" : ": not a regular file");
+        return false;
+    }
 
     // The temporary file must sit in the target's directory: rename is atomic only within one file system.
     std::string pattern = (dir / (temporaryPrefix(path) + "XXXXXX")).string();
@@ -159,7 +179,7 @@ bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
 
     int code = 0;
     if (!writeAll(file.get(), bytes, code)) return abandon(describeErrno("cannot write", temp, code));
-    if (::fsync(file.get()) != 0) return abandon(describeErrno("cannot flush", temp, errno));
+    if (durableWrites() && ::fsync(file.get()) != 0) return abandon(describeErrno("cannot flush", temp, errno));
     if (file.close() != 0) return abandon(describeErrno("cannot close", temp, errno));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         return abandon(describeErrno("cannot replace", path, errno));
@@ -167,12 +187,79 @@ bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
 
     // Without this the rename itself may be lost on power failure. Some file systems cannot sync a
     // directory (EINVAL); the file is in place then, which is as good as it gets there.
+    if (!durableWrites()) return true;
     FileDescriptor directoryFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directoryFd.get() >= 0 && ::fsync(directoryFd.get()) != 0 && errno != EINVAL) {
         error = describeErrno("file written but cannot sync directory", dir, errno);
         return false;
     }
     return true;
+}
+
+bool PersistentData::writeAtomically(const std::filesystem::path& path, std::string_view text,
+                                     std::string& error) {
+    return writeAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+}
+
+void PersistentData::setDurableWrites(bool durable) {
+    durableWrites() = durable;
+}
+
+int PersistentData::openForWriting(const std::filesystem::path& path, OpenMode mode, bool regularOnly,
+                                   std::string& error) {
+    // No O_TRUNC here: a FIFO or a device must not be touched before its type is known.
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                      (mode == OpenMode::Append ? O_APPEND : 0);
+    FileDescriptor file(::open(path.c_str(), flags, 0644));
+    if (file.get() < 0) {
+        // ENXIO: a FIFO nobody reads; it would have blocked a plain open for ever.
+        error = errno == ENXIO ? "cannot write " + path.string() + ": a FIFO with no reader"
+                               : describeErrno("cannot write", path, errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        error = describeErrno("cannot inspect", path, errno);
+        return -1;
+    }
+    const bool regular = S_ISREG(info.st_mode);
+    if (!regular && (regularOnly || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)))) {
+        error = "cannot write " + path.string() + ": not a regular file";
+        return -1;
+    }
+    if (regular && mode == OpenMode::Truncate && ::ftruncate(file.get(), 0) != 0) {
+        error = describeErrno("cannot write", path, errno);
+        return -1;
+    }
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        error = describeErrno("cannot write", path, errno);
+        return -1;
+    }
+    const int fd = file.get();
+    file.release();
+    return fd;
+}
+
+std::optional<std::filesystem::path> PersistentData::moveAside(const std::filesystem::path& path,
+                                                               std::string_view tag, std::string& error) {
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    if (std::tm local{}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.string() + "." + std::string(tag) + "-" + stamp;
+    // Only this copy of the game works in the folder (its lock), so a name found free stays free.
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        if (exists(candidate)) continue;
+        if (::rename(path.c_str(), candidate.c_str()) != 0) {
+            error = describeErrno("cannot move aside", path, errno);
+            return std::nullopt;
+        }
+        return candidate;
+    }
+    error = "cannot move aside " + path.string() + ": every name for it is taken";
+    return std::nullopt;
 }
 
 void PersistentData::removeStaleTemporaries(const std::filesystem::path& path) {

@@ -1,8 +1,6 @@
 #include "platform/png_writer.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "engine/persistent_data.hpp"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -38,18 +36,8 @@ bool PngWriter::writeFile(const std::string& path, const std::uint8_t* pixels, i
         error = "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " image as PNG";
         return false;
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    // Whole or not at all: a screenshot that failed half-way leaves no file that looks like one.
+    return PersistentData::writeAtomically(path, png, error);
 }
 
 }  // namespace ls::platform

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli.hpp"
+#include "engine/persistent_data.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -238,8 +239,9 @@ TEST_F(Cli, SimFromTheLobbySaysUpFrontWhatTheSaveRulesOut) {
 }
 
 TEST_F(Cli, AFailedSaveMakesTheSimFail) {
-    fs::create_directories(dir / "Save.fun");  // a folder where the save goes
+    ls::PersistentData::failWritesAfterBytesForTesting(0);  // the disk refuses every byte
     auto r = run({"sim", "--stage", "1", "--seed", "3", "--data-dir", dir.string()});
+    ls::PersistentData::failWritesAfterBytesForTesting(std::nullopt);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Save.fun not written"), std::string::npos) << r.err;
 }

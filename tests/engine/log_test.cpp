@@ -65,7 +65,7 @@ TEST(LogFile, UnwritablePlaceIsAnErrorAndTheLogGoesOn) {
     Log log;
     std::string error;
     EXPECT_FALSE(log.openFile(dir.path / "plain" / "lanesmash.log", error));
-    EXPECT_NE(error.find("cannot write the log"), std::string::npos) << error;
+    EXPECT_NE(error.find("the log is off"), std::string::npos) << error;
     log.write("kept in memory");
     EXPECT_TRUE(log.contains("kept in memory"));
 }

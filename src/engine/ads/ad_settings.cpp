@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/persistent_data.hpp"
 #include "engine/settings_file.hpp"
 
 namespace ls::ads {
@@ -78,6 +79,9 @@ std::filesystem::path AdSettings::defaultPath(const Environment& env) {
     if (auto home = env("HOME"); home && !home->empty()) {
         return std::filesystem::path(*home) / ".config" / "lanesmash" / "ads.conf";
     }
+    // Without HOME the account's own home holds the settings, as it holds the save.
+    if (const auto home = PersistentData::accountHome(); !home.empty())
+        return home / ".config" / "lanesmash" / "ads.conf";
     return {};
 }
 

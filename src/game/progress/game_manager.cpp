@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "game/progress/player_stage_data.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
 #include "game/progress/save_system.hpp"
@@ -34,34 +35,49 @@ void GameManager::onDestroy() {
 }
 
 namespace {
-// A saved value outside its range would make the records read rows that do not exist.
-int clampField(ls::Log& log, const char* field, int value, int lo, int hi) {
-    if (value >= lo && value <= hi) return value;
-    int fixed = std::clamp(value, lo, hi);
-    log.write(std::string("Save.fun: ") + field + " " + std::to_string(value) + " out of range, using " +
-              std::to_string(fixed));
-    return fixed;
+// Why a decoded record cannot be the player's progress: a value outside its range would make the records
+// read rows that do not exist. Empty when every field fits.
+std::string rangeProblem(const PlayerStageData& r, int maxLevel, int maxStage) {
+    struct Field {
+        const char* name;
+        int value, lo, hi;
+    };
+    const int kMax = std::numeric_limits<int>::max();
+    const int limitHi = std::clamp(r.stageLimitLevel, 1, maxStage);
+    for (const Field& f : {Field{"level", r.level, 1, maxLevel}, Field{"gold", r.gold, 0, kMax},
+                           Field{"stageLimitLevel", r.stageLimitLevel, 1, maxStage},
+                           Field{"stageLevel", r.stageLevel, 1, limitHi}, Field{"clearStage", r.clearStage, 0, kMax},
+                           Field{"highestScore", r.highestScore, 0, kMax}, Field{"maxCombo", r.maxCombo, 0, kMax}})
+        if (f.value < f.lo || f.value > f.hi)
+            return std::string(f.name) + " " + std::to_string(f.value) + " is out of its range " +
+                   std::to_string(f.lo) + " to " + std::to_string(f.hi);
+    return {};
 }
 }  // namespace
 
 void GameManager::DataLoad() {
-    auto record = SaveSystem::LoadData();
+    SaveSystem::Loaded loaded = SaveSystem::Load();
+    if (loaded.record && loaded.damage.empty())
+        loaded.damage = rangeProblem(*loaded.record, playerStatInfo->MaxLevel(), mapStageInfo->MaxStageLv());
     auto& log = engine().log();
-    if (!record) {
+    if (!loaded.damage.empty()) {
+        log.write("Save.fun " + loaded.damage);
+        SaveSystem::SetAside(loaded.damage);
+        loaded.record.reset();
+    }
+    if (!loaded.record) {
         log.write("데이터 없음");
         return;
     }
-    const int maxLevel = playerStatInfo->MaxLevel();
-    const int maxStage = mapStageInfo->MaxStageLv();
-    playerStatInfo->SetCurLevel(clampField(log, "level", record->level, 1, maxLevel));
-    playerStatInfo->SetGold(clampField(log, "gold", record->gold, 0, std::numeric_limits<int>::max()));
-    int limit = clampField(log, "stageLimitLevel", record->stageLimitLevel, 1, maxStage);
-    mapStageInfo->SetStageLvValue(clampField(log, "stageLevel", record->stageLevel, 1, limit));
-    mapStageInfo->SetLimitStageLv(limit);
-    maxComboInfo = record->maxCombo;
-    highstScoreInfo = record->highestScore;
-    clearStageInfo = record->clearStage;
-    tutorialOn = record->isTutorial;
+    const PlayerStageData& record = *loaded.record;
+    playerStatInfo->SetCurLevel(record.level);
+    playerStatInfo->SetGold(record.gold);
+    mapStageInfo->SetStageLvValue(record.stageLevel);
+    mapStageInfo->SetLimitStageLv(record.stageLimitLevel);
+    maxComboInfo = record.maxCombo;
+    highstScoreInfo = record.highestScore;
+    clearStageInfo = record.clearStage;
+    tutorialOn = record.isTutorial;
 }
 
 void GameManager::DataSave() {

@@ -20,6 +20,8 @@ class GameManager : public ls::Behaviour<GameManager> {
     int highstScoreInfo = 0;
     int clearStageInfo = 0;
     bool tutorialOn = true;
+    // The lobby has told the player what became of a save that could not be used.
+    bool saveNoticeSeen = false;
 
     void awake() override;
     void onDestroy() override;

@@ -38,6 +38,11 @@ namespace {
 std::mutex g_lastErrorMutex;
 std::string g_lastError;
 
+// The session's save state, on the main thread: set at the launch's load.
+SaveSystem::DamagedSave g_policy = SaveSystem::DamagedSave::MoveAside;
+std::string g_savingOff;  // why this session does not save; empty while it does
+SaveSystem::Notice g_notice;
+
 void setLastError(std::string error) {
     std::lock_guard lock(g_lastErrorMutex);
     g_lastError = std::move(error);
@@ -67,7 +72,7 @@ std::string SaveSystem::writeFile(const PlayerStageData& record, const std::file
 
 bool SaveSystem::Write(const PlayerStageData& record) {
     WaitForWrites();  // an older request must not land after this record
-    std::string error = writeFile(record, SavePath());
+    std::string error = g_savingOff.empty() ? writeFile(record, SavePath()) : g_savingOff;
     setLastError(error);
     if (!error.empty() && ls::Engine::hasCurrent()) ls::Engine::current().log().write(error);
     return error.empty();
@@ -78,6 +83,12 @@ void SaveSystem::Request(const PlayerStageData& record) {
     // which the game manager outlives only after waiting for the writer (GameManager::onDestroy).
     ls::MainThreadQueue* mainThread =
         ls::Engine::hasCurrent() ? &ls::Engine::current().mainThread() : nullptr;
+    if (!g_savingOff.empty()) {
+        WaitForWrites();
+        setLastError(g_savingOff);
+        if (saveObserver) saveObserver(record);
+        return;
+    }
     // The path is fixed here, on the main thread: the data folder may be pointed elsewhere (a test, a
     // tool) before the writer gets to the job.
     writer().submit([record, path = SavePath(), mainThread] {
@@ -100,24 +111,60 @@ void SaveSystem::SaveData(const PlayerStatData& playerData, const MapStageData& 
     Request(Make(playerData, stageData));
 }
 
-std::optional<PlayerStageData> SaveSystem::LoadData() {
+SaveSystem::Loaded SaveSystem::Load() {
     WaitForWrites();  // a relaunch reads what the last session saved
     auto path = SavePath();
     ls::PersistentData::removeStaleTemporaries(path);
     setLastError({});  // a new session: no save of it has failed yet
+    g_savingOff.clear();
+    g_notice = {};
     std::string error;
     auto bytes = ls::PersistentData::readFile(path, kMaxSaveFileBytes, error);
-    auto log = [&](const std::string& line) {
-        if (ls::Engine::hasCurrent()) ls::Engine::current().log().write(line);
-    };
     if (!bytes) {
-        if (ls::PersistentData::exists(path)) log("Save.fun not read: " + error);
-        return std::nullopt;
+        // Missing is a first launch; anything else at the name (a dangling link too) is damage.
+        if (!ls::PersistentData::exists(path)) return {};
+        return {std::nullopt, "not read: " + error};
     }
     std::string why;
     auto record = decodeSave(*bytes, why);
-    if (!record) log("Save.fun not decoded: " + why);
-    return record;
+    if (!record) return {std::nullopt, "not decoded: " + why};
+    return {record, {}};
+}
+
+std::optional<PlayerStageData> SaveSystem::LoadData() {
+    Loaded loaded = Load();
+    if (!loaded.damage.empty() && ls::Engine::hasCurrent())
+        ls::Engine::current().log().write("Save.fun " + loaded.damage);
+    return loaded.record;
+}
+
+void SaveSystem::SetDamagedSavePolicy(DamagedSave policy) {
+    g_policy = policy;
+}
+
+void SaveSystem::SetAside(const std::string& damage) {
+    const std::filesystem::path path = SavePath();
+    const std::string what = "Save.fun could not be used (" + damage + ")";
+    std::string error;
+    std::optional<std::filesystem::path> kept;
+    if (g_policy == DamagedSave::MoveAside) kept = ls::PersistentData::moveAside(path, "damaged", error);
+    if (kept) {
+        g_notice.line = what + "; it was kept as " + kept->string() + " and a new game begins";
+        g_notice.screen = "Your saved progress could not be read.\nIt is kept as " + kept->filename().string() +
+                          "\nnext to the new save; a new game begins.";
+    } else {
+        g_notice.line = g_policy == DamagedSave::MoveAside
+                            ? what + " and could not be moved aside (" + error + "): this session saves nothing"
+                            : what + ": it is left as it is and nothing is saved";
+        g_notice.screen =
+            "Your saved progress could not be read\nand could not be moved aside:\nthis session saves nothing.";
+        g_savingOff = "Save.fun not written: the damaged save at " + path.string() + " is kept";
+    }
+    if (ls::Engine::hasCurrent()) ls::Engine::current().log().write(g_notice.line);
+}
+
+SaveSystem::Notice SaveSystem::LaunchNotice() {
+    return g_notice;
 }
 
 }  // namespace game

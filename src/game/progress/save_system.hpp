@@ -26,8 +26,31 @@ class SaveSystem {
     static void WaitForWrites();
     // Writes now, on the calling thread (tools and tests); false on failure, which goes to the log.
     static bool Write(const PlayerStageData& record);
-    // The saved record, or nothing (missing, unreadable or not a record; the reason is logged).
+    // What a launch finds at the save's path: the record, nothing (a first launch), or a file that is
+    // there but cannot be used (unreadable, not a regular file, too large, cut short, not a record).
+    struct Loaded {
+        std::optional<PlayerStageData> record;
+        std::string damage;  // why the file there cannot be used; empty when it loaded or is missing
+    };
+    // Starts the session's save state anew (no failure, saving on) and reads the file.
+    static Loaded Load();
+    // The saved record, or nothing (missing or damaged; the reason is logged).
     static std::optional<PlayerStageData> LoadData();
+
+    // A save that cannot be used is never overwritten. The game moves it aside (next to the new one,
+    // named so that it says so and when) and begins a new game; when it cannot be moved, or when a tool
+    // keeps it where it is, this session saves nothing. Either way the player is told.
+    enum class DamagedSave { MoveAside, KeepAndDoNotSave };
+    static void SetDamagedSavePolicy(DamagedSave policy);
+    static void SetAside(const std::string& damage);
+
+    // What the player is told about the save at this launch: one terminal line, and the screen's words
+    // (a few short lines for the lobby). Both empty after a normal load or a first launch.
+    struct Notice {
+        std::string line;
+        std::string screen;
+    };
+    static Notice LaunchNotice();
 
     // The record as a save would write it now.
     static PlayerStageData Make(const PlayerStatData& playerData, const MapStageData& stageData);

@@ -148,6 +148,11 @@ LobbyUI& startWindow(GameObject& canvas) {
                                    kPurple, kButtonRadius, 48);
     howTo.onClick.bind([] { LobbyUImanager::Instance()->Open(Windows::Explain); },
                        "LobbyUImanager.Open(Explain)");
+
+    GameObject& notice = card(w, "SaveNoticeCard", {0, -700}, {900, 200});
+    ui.saveNoticeCard = &notice;
+    ui.saveNotice = &ui::label(notice, "SaveNotice", ui::kCentre, {0, 0}, {860, 180}, "", 32, kInk);
+    notice.setActive(false);
     return ui;
 }
 

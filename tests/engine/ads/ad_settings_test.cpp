@@ -1,4 +1,5 @@
 #include "engine/ads/ad_settings.hpp"
+#include "engine/persistent_data.hpp"
 
 #include "engine/settings_file.hpp"
 
@@ -120,7 +121,9 @@ TEST(AdSettings, TheFileIsFoundUnderXdgConfigHomeElseUnderHome) {
               std::filesystem::path("/home/p/.config/lanesmash/ads.conf"));
     EXPECT_EQ(AdSettings::defaultPath(fakeEnv({{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/home/p"}})),
               std::filesystem::path("/home/p/.config/lanesmash/ads.conf"));
-    EXPECT_TRUE(AdSettings::defaultPath(fakeEnv({})).empty());
+    // Without HOME, the account's home (as the save's folder does).
+    EXPECT_EQ(AdSettings::defaultPath(fakeEnv({})),
+              PersistentData::accountHome() / ".config" / "lanesmash" / "ads.conf");
 
     TempDir dir;
     dir.write("lanesmash/ads.conf", "latency = 3\nbogus\n");

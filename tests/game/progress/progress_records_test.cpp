@@ -14,6 +14,7 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_data.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/progress/save_codec.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "support/temp_dir.hpp"
@@ -137,37 +138,92 @@ TEST_F(Progress, SavedProgressIsRestoredAndTableValuesRecomputed) {
     EXPECT_EQ(SaveSystem::Make(p, m), saved);
 }
 
-TEST_F(Progress, OutOfRangeSaveIsClampedFieldByField) {
+// Every file in the save's folder but the save itself and the lock, by name.
+std::vector<std::filesystem::path> asideOf(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("Save.fun.damaged-")) found.push_back(entry.path());
+    return found;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::filesystem::path& file) {
+    std::string error;
+    return ls::PersistentData::readFile(file, 1 << 20, error).value_or(std::vector<std::uint8_t>{});
+}
+
+// A save that cannot be the player's progress (undecodable, or a field outside its range) is kept
+// byte for byte beside the new game's save, which the next save writes; the player is told where.
+TEST_F(Progress, ADamagedSaveIsMovedAsideAndANewGameBegins) {
     struct Case {
-        PlayerStageData saved;
-        int level, gold, stage, limit;
-        const char* field;
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* logged;
     };
-    for (auto c :
-         {Case{{0, 10, 1, 2}, 1, 10, 1, 2, "level"}, Case{{301, 10, 1, 2}, 300, 10, 1, 2, "level"},
-          Case{{3, -5, 1, 2}, 3, 0, 1, 2, "gold"}, Case{{3, 5, 7, 4}, 3, 5, 4, 4, "stageLevel"},
-          Case{{3, 5, 0, 2}, 3, 5, 1, 2, "stageLevel"}, Case{{3, 5, 2, 999}, 3, 5, 2, 300, "stageLimitLevel"},
-          Case{{3, 5, 1, 0}, 3, 5, 1, 1, "stageLimitLevel"}}) {
-        ASSERT_TRUE(SaveSystem::Write(c.saved));
+    auto encoded = [](PlayerStageData d) { return encodeSave(d); };
+    for (const Case& c : {
+             Case{"undecodable", {0, 1, 2, 3}, "Save.fun not decoded"},
+             Case{"empty", {}, "Save.fun not decoded"},
+             Case{"level 0", encoded({0, 10, 1, 2}), "level 0 is out of its range 1 to 300"},
+             Case{"level 32519", encoded({32519, 10, 1, 2}), "level 32519 is out of its range"},
+             Case{"gold -5", encoded({3, -5, 1, 2}), "gold -5"},
+             Case{"stage over limit", encoded({3, 5, 7, 4}), "stageLevel 7 is out of its range 1 to 4"},
+             Case{"stage 0", encoded({3, 5, 0, 2}), "stageLevel 0"},
+             Case{"limit 999", encoded({3, 5, 2, 999}), "stageLimitLevel 999 is out of its range 1 to 300"},
+             Case{"limit 0", encoded({3, 5, 1, 0}), "stageLimitLevel 0"},
+             Case{"negative record", encoded({3, 5, 1, 2, -1, 0, 0, true}), "clearStage -1"},
+         }) {
+        for (const auto& old : asideOf(dir)) std::filesystem::remove(old);
+        std::string error;
+        ASSERT_TRUE(ls::PersistentData::writeAtomically(SaveSystem::SavePath(), c.bytes, error)) << error;
         auto engine = launch();
         auto* gm = GameManager::Instance();
-        EXPECT_EQ(gm->playerStatInfo->CurLevel(), c.level) << c.field;
-        EXPECT_EQ(gm->playerStatInfo->Gold(), c.gold) << c.field;
-        EXPECT_EQ(gm->mapStageInfo->StageLv(), c.stage) << c.field;
-        EXPECT_EQ(gm->mapStageInfo->LimitStageLv(), c.limit) << c.field;
-        EXPECT_TRUE(engine->log().contains(std::string("Save.fun: ") + c.field)) << c.field;
+        EXPECT_EQ(gm->playerStatInfo->CurLevel(), 1) << c.what;
+        EXPECT_EQ(gm->playerStatInfo->Gold(), 500) << c.what;
+        EXPECT_TRUE(engine->log().contains(c.logged)) << c.what;
+        EXPECT_TRUE(engine->log().contains("데이터 없음")) << c.what;
+        const auto aside = asideOf(dir);
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(bytesOf(aside[0]), c.bytes) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(SaveSystem::SavePath())) << c.what;
+        const SaveSystem::Notice notice = SaveSystem::LaunchNotice();
+        EXPECT_NE(notice.line.find(aside[0].string()), std::string::npos) << notice.line;
+        EXPECT_NE(notice.screen.find(aside[0].filename().string()), std::string::npos) << notice.screen;
+
+        // The new game's first save stands beside the kept one.
+        gm->playerStatInfo->SetGold(42);
+        gm->DataSave();
+        SaveSystem::WaitForWrites();
+        EXPECT_EQ(SaveSystem::LoadData()->gold, 42) << c.what;
+        EXPECT_EQ(bytesOf(aside[0]), c.bytes) << c.what;
     }
 }
 
-TEST_F(Progress, UndecodableSaveStartsANewGame) {
-    std::vector<std::uint8_t> junk{0, 1, 2, 3};
-    std::string error;
-    std::filesystem::create_directories(SaveSystem::SavePath().parent_path());
-    ASSERT_TRUE(ls::PersistentData::writeAtomically(SaveSystem::SavePath(), junk, error));
+TEST_F(Progress, AFirstLaunchIsSilentAndAGoodSaveLeavesNoNotice) {
+    {
+        auto engine = launch();
+        EXPECT_TRUE(SaveSystem::LaunchNotice().line.empty());
+        GameManager::Instance()->DataSave();
+    }
     auto engine = launch();
-    EXPECT_TRUE(engine->log().contains("데이터 없음"));
-    EXPECT_TRUE(engine->log().contains("Save.fun not decoded"));
-    EXPECT_EQ(GameManager::Instance()->playerStatInfo->Gold(), 500);
+    EXPECT_TRUE(SaveSystem::LaunchNotice().line.empty());
+    EXPECT_TRUE(asideOf(dir).empty());
+}
+
+// When the damaged save cannot be moved (here: a tool's policy keeps it in place) nothing is saved over it.
+TEST_F(Progress, ADamagedSaveThatStaysIsNeverWrittenOver) {
+    const std::vector<std::uint8_t> junk{9, 9, 9};
+    std::string error;
+    ASSERT_TRUE(ls::PersistentData::writeAtomically(SaveSystem::SavePath(), junk, error));
+    SaveSystem::SetDamagedSavePolicy(SaveSystem::DamagedSave::KeepAndDoNotSave);
+    auto engine = launch();
+    SaveSystem::SetDamagedSavePolicy(SaveSystem::DamagedSave::MoveAside);
+    EXPECT_NE(SaveSystem::LaunchNotice().line.find("nothing is saved"), std::string::npos);
+    GameManager::Instance()->DataSave();
+    SaveSystem::WaitForWrites();
+    EXPECT_NE(SaveSystem::LastError().find("not written"), std::string::npos) << SaveSystem::LastError();
+    EXPECT_FALSE(SaveSystem::Write(PlayerStageData{}));
+    EXPECT_EQ(bytesOf(SaveSystem::SavePath()), junk);
+    EXPECT_TRUE(asideOf(dir).empty());
 }
 
 TEST_F(Progress, ALaterCopyOfTheGameManagerDestroysItselfAndChangesNothing) {
