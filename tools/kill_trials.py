@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Kills `lanesmash save write` with SIGKILL at random moments of its life and checks that the save file
-is then always the old complete record or the new one, never a mix, a torn file or nothing.
+"""Kills `lanesmash save write` and `lanesmash settings write` with SIGKILL at random moments of their
+lives and checks that the save file is then always the old complete record or the new one, and the
+settings file the old complete text or the new one: never a mix, a torn file or nothing.
 
 Each trial writes record A in full, starts writing record B, kills the writer after a random delay
-(spread over how long a write takes here) and reads the file back with `lanesmash save show`.
+(spread over how long a write takes here) and reads the file back with `lanesmash save show`. Every
+third trial does the same with the desktop settings, whose old and new texts are known from writing
+them in full on a copy first.
 
 Usage: tools/kill_trials.py [--lanesmash build/lanesmash] [--trials N] [--seed S]
 """
@@ -32,6 +35,43 @@ def random_record(rng):
 def write_args(lanesmash, path, record):
     fields = [f"{k}={str(v).lower() if isinstance(v, bool) else v}" for k, v in record.items()]
     return [lanesmash, "save", "write", path, *fields]
+
+
+def random_settings(rng):
+    return {"pauseOnFocusLoss": rng.choice(["true", "false"]), "muteInBackground": rng.choice(["true", "false"]),
+            "safeAreaTop": str(rng.randint(0, 1000)), "multisampling": rng.choice(["auto", "0", "2", "4", "8"])}
+
+
+def settings_args(lanesmash, path, values):
+    return [lanesmash, "settings", "write", path, *(f"{k}={v}" for k, v in values.items())]
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def settings_trial(o, rng, work, span):
+    """One killed settings write: 'old', 'new' or 'finished', or the broken file's text."""
+    path, copy = os.path.join(work, "settings.conf"), os.path.join(work, "copy.conf")
+    subprocess.run(settings_args(o.lanesmash, path, random_settings(rng)), check=True)
+    new = random_settings(rng)
+    shutil.copy(path, copy)
+    subprocess.run(settings_args(o.lanesmash, copy, new), check=True)
+    old_text, new_text = read_bytes(path), read_bytes(copy)
+    writer = subprocess.Popen(settings_args(o.lanesmash, path, new), stderr=subprocess.DEVNULL)
+    time.sleep(rng.uniform(0, span))
+    writer.send_signal(signal.SIGKILL)
+    killed = writer.wait() == -signal.SIGKILL
+    got = read_bytes(path)
+    if got == old_text and killed:
+        return "old", None
+    if got == new_text:
+        return ("new" if killed else "finished"), None
+    return None, f"settings.conf holds {got!r}\n  old {old_text!r}\n  new {new_text!r}"
 
 
 def show(lanesmash, path):
@@ -66,6 +106,16 @@ def main():
         tally = {"old": 0, "new": 0, "finished": 0}
         broken = 0
         for trial in range(o.trials):
+            if trial % 3 == 2:
+                outcome, why = settings_trial(o, rng, work, span)
+                if outcome:
+                    tally[outcome] += 1
+                    continue
+                broken += 1
+                print(f"kill-trials: BROKEN after trial {trial}: {why}", flush=True)
+                if broken >= 5:
+                    break
+                continue
             old, new = random_record(rng), random_record(rng)
             subprocess.run(write_args(o.lanesmash, path, old), check=True)
             writer = subprocess.Popen(write_args(o.lanesmash, path, new), stderr=subprocess.DEVNULL)
@@ -84,11 +134,11 @@ def main():
                       f"the file holds {got}\n  old {json.dumps(old)}\n  new {json.dumps(new)}", flush=True)
                 if broken >= 5:
                     break
-        left = len(glob.glob(os.path.join(work, ".Save.fun.tmp.*")))
+        left = len(glob.glob(os.path.join(work, ".*.tmp.*")))
         print(f"kill-trials: {tally['old']} killed before the new record landed (old kept), "
               f"{tally['new']} killed after it landed, {tally['finished']} finished before the kill; "
               f"{left} temporary file(s) left behind")
-        print("kill-trials: " + ("every file held the old or the new complete record" if not broken
+        print("kill-trials: " + ("every file held the old or the new complete record or text" if not broken
                                   else f"{broken} BROKEN save file(s)"))
         return 1 if broken else 0
     finally:

@@ -5,11 +5,13 @@
 #include <map>
 #include <optional>
 
+#include "app/desktop_settings.hpp"
 #include "app/play_options.hpp"
 #include "app/sim.hpp"
 #include "engine/clean_text.hpp"
 #include "engine/persistent_data.hpp"
 #include "engine/resources.hpp"
+#include "engine/settings_file.hpp"
 #include "game/progress/csv_reader.hpp"
 #include "game/progress/design_table.hpp"
 #include "game/progress/save_codec.hpp"
@@ -26,6 +28,8 @@ constexpr const char* kUsage = R"(usage: lanesmash [play] [options]      open th
        lanesmash save show FILE             print a save file's record as JSON
        lanesmash save write FILE level=N gold=N stageLevel=N stageLimitLevel=N clearStage=N
                                  highestScore=N maxCombo=N isTutorial=true|false
+       lanesmash settings write FILE key=value...
+                                            set desktop settings (settings.conf keys) in FILE
 
 play options:
   --windowed | --fullscreen   window mode (F11 or Alt+Enter toggles; default: as last time)
@@ -149,6 +153,32 @@ int parseSaveFields(const std::vector<std::string>& args, game::PlayerStageData&
     return 0;
 }
 
+// The desktop settings file with these keys set, written as the window writes it (the kill trials
+// stop this command half-way); a file that cannot be read is left alone.
+int settingsWrite(const std::string& file, const std::vector<std::string>& pairs) {
+    std::string text;
+    for (const std::string& pair : pairs) {
+        const auto equals = pair.find('=');
+        if (equals == std::string::npos) return usageError("settings write needs key=value, got '" + pair + "'");
+        text += pair.substr(0, equals) + " = " + pair.substr(equals + 1) + "\n";
+    }
+    std::vector<std::string> problems;
+    const std::string existing = ls::SettingsFile::read(file, problems);
+    DesktopSettings::parse(text, problems, "the command line");
+    if (!problems.empty()) {
+        std::cerr << "lanesmash: " << ls::cleanText(problems.front()) << "\n";
+        return 1;
+    }
+    std::vector<std::string> ignored;  // the file's own bad lines stay as they are
+    const DesktopSettings settings = DesktopSettings::parse(existing + "\n" + text, ignored);
+    std::string error;
+    if (!settings.write(file, error)) {
+        std::cerr << "lanesmash: " << ls::cleanText(error) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int saveWrite(const std::string& file, const game::PlayerStageData& r) {
     auto bytes = game::encodeSave(r);
     std::string error;
@@ -199,6 +229,13 @@ std::optional<Command> parseCommandLine(const std::vector<std::string>& args) {
         c.file = args[2];
         return c;
     }
+    if (!args.empty() && args[0] == "settings") {
+        if (args.size() < 3 || args[1] != "write") return usage("usage: lanesmash settings write FILE key=value...");
+        c.kind = Kind::SettingsWrite;
+        c.file = args[2];
+        c.settings.assign(args.begin() + 3, args.end());
+        return c;
+    }
     if (!args.empty() && args[0] == "sim") {
         c.kind = Kind::Sim;
         if (parseSimOptions(std::vector<std::string>(args.begin() + 1, args.end()), c.sim))
@@ -234,6 +271,8 @@ int run(const std::vector<std::string>& args) {
             return saveShow(command->file);
         case Command::Kind::SaveWrite:
             return saveWrite(command->file, command->record);
+        case Command::Kind::SettingsWrite:
+            return settingsWrite(command->file, command->settings);
         case Command::Kind::Sim:
             return runSim(command->sim);
         case Command::Kind::Play:

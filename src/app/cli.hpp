@@ -13,10 +13,11 @@ namespace app {
 
 // One command line, checked but not yet acted on.
 struct Command {
-    enum class Kind { Help, Version, TableShow, SaveShow, SaveWrite, Sim, Play, Replay };
+    enum class Kind { Help, Version, TableShow, SaveShow, SaveWrite, SettingsWrite, Sim, Play, Replay };
     Kind kind = Kind::Play;
     std::string file;              // table show, save show, save write
     game::PlayerStageData record;  // save write
+    std::vector<std::string> settings;  // settings write: key=value
     SimOptions sim;
     PlayOptions play;
     ReplayOptions replay;

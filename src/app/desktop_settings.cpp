@@ -156,8 +156,22 @@ std::string DesktopSettings::merged(std::string_view existing, Keys keys) const 
     auto entry = [&values](std::size_t i) {
         return std::string(kSettings[i].name) + " = " + *values[i] + "\n";
     };
+    auto missing = [&] {
+        std::string added;
+        for (std::size_t i = 0; i < std::size(kSettings); ++i)
+            if (values[i] && !written[i]) added += entry(i), written[i] = true;
+        return added;
+    };
+    // The game reads no key under a [section] header (a hand-edited file may have one): lines from there
+    // on are kept as they are, and keys still to write go before it, where they are read.
+    bool inSection = false;
     while (std::getline(lines, line)) {
-        const std::string_view key = keyOf(line);
+        const std::string_view trimmed = trim(line);
+        if (!inSection && trimmed.starts_with('[') && trimmed.find(']') != std::string_view::npos) {
+            inSection = true;
+            out += missing();
+        }
+        const std::string_view key = inSection ? std::string_view() : keyOf(line);
         bool replaced = false;
         for (std::size_t i = 0; i < std::size(kSettings); ++i)
             if (key == kSettings[i].name && values[i]) {
@@ -167,9 +181,7 @@ std::string DesktopSettings::merged(std::string_view existing, Keys keys) const 
             }
         if (!replaced) out += line + "\n";
     }
-    for (std::size_t i = 0; i < std::size(kSettings); ++i)
-        if (values[i] && !written[i]) out += entry(i);
-    return out;
+    return out + missing();
 }
 
 bool DesktopSettings::write(const std::filesystem::path& file, std::string& error, Keys keys) const {

@@ -27,7 +27,10 @@ DataFolderLock::Result DataFolderLock::acquire(const std::filesystem::path& fold
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path file = folder / kFileName;
     // Never through a link, and never waiting on whatever else may sit at the name.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(file.c_str(), O_RDWR | flags, 0644);
+    // Another account's lock file still holds: a lock needs no write permission.
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | flags, 0644);
     if (fd < 0) {
         error = "cannot lock the data folder " + folder.string() + ": " + std::strerror(errno);
         return Result::Unavailable;

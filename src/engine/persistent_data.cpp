@@ -156,7 +156,8 @@ bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
     // Only a regular file is replaced: a rename over a device node or a FIFO would destroy it, and a link
     // still left after the walk is a loop.
     if (struct stat info {}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = "cannot write " + path.string() +
+        error = "cannot write " + linkOrFile.string() +
+                (path != linkOrFile ? " (a link to " + path.string() + ")" : std::string()) +
                 (S_ISLNK(info.st_mode) ? ": too many levels of symbolic links" : ": not a regular file");
         return false;
     }

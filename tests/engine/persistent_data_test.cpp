@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_folder_lock.hpp"
+#include "engine/output_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ls {
@@ -177,6 +179,94 @@ TEST_F(PersistentDataTest, StaleTemporariesOfTheWritersPatternAreRemoved) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<fs::path>{".Save.fun.tmp.Nw4Xyz", ".Save.fun.tmp.keep",
                                            "Save.fun.tmp.abcdef", "notes.txt"}));
+}
+
+// A rename over a device or a FIFO would destroy it: a save or a screenshot pointed there is refused.
+TEST_F(PersistentDataTest, AtomicWritesReplaceOnlyRegularFiles) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "to-null");
+    fs::create_symlink("loop", dir / "loop");
+    fs::create_directories(dir / "folder");
+    for (const char* name : {"fifo", "to-null", "loop", "folder"}) {
+        std::string error;
+        EXPECT_FALSE(PersistentData::writeAtomically(dir / name, Bytes{1}, error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_EQ(filesIn(dir).size(), 4u) << "no temporary left behind";
+}
+
+TEST_F(PersistentDataTest, OpeningForWritingNeverWaitsAndKeepsToWhatItMayWrite) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    struct Case {
+        fs::path path;
+        bool regularOnly, opens;
+        const char* says;
+    };
+    for (const Case& c : {Case{dir / "fifo", false, false, "a FIFO with no reader"},
+                          Case{dir / "folder", false, false, "Is a directory"},
+                          Case{"/dev/null", true, false, "not a regular file"},
+                          Case{"/dev/null", false, true, ""}, Case{dir / "new", true, true, ""}}) {
+        std::string error;
+        const int fd = PersistentData::openForWriting(c.path, PersistentData::OpenMode::Append, c.regularOnly, error);
+        EXPECT_EQ(fd >= 0, c.opens) << c.path;
+        if (fd >= 0) ::close(fd);
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+    }
+}
+
+TEST_F(PersistentDataTest, MovingAsideKeepsTheBytesAndNeverTakesAnotherName) {
+    std::string error;
+    ASSERT_TRUE(PersistentData::writeAtomically(dir / "Save.fun", Bytes{1}, error));
+    const auto first = PersistentData::moveAside(dir / "Save.fun", "damaged", error);
+    ASSERT_TRUE(first) << error;
+    ASSERT_TRUE(PersistentData::writeAtomically(dir / "Save.fun", Bytes{2}, error));
+    const auto second = PersistentData::moveAside(dir / "Save.fun", "damaged", error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(first->filename().string().starts_with("Save.fun.damaged-2"));
+    EXPECT_EQ(PersistentData::readFile(*first, 16, error), Bytes{1});
+    EXPECT_EQ(PersistentData::readFile(*second, 16, error), Bytes{2});
+    EXPECT_FALSE(PersistentData::exists(dir / "Save.fun"));
+    EXPECT_FALSE(PersistentData::moveAside(dir / "Save.fun", "damaged", error));
+    EXPECT_NE(error.find("cannot move aside"), std::string::npos) << error;
+}
+
+TEST_F(PersistentDataTest, AnOutputThatCannotBeWrittenWholeSaysWhyAndLeavesNoFile) {
+    OutputFile full;
+    std::string error;
+    ASSERT_TRUE(full.open("/dev/full", error)) << error;
+    full << "a line\n";
+    EXPECT_FALSE(full.close(error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_character_file("/dev/full")) << "a device is never removed";
+
+    OutputFile good;
+    ASSERT_TRUE(good.open(dir / "trace", error)) << error;
+    good << "kept\n";
+    EXPECT_TRUE(good.close(error)) << error;
+    EXPECT_EQ(PersistentData::readFile(dir / "trace", 16, error), (Bytes{'k', 'e', 'p', 't', '\n'}));
+
+    OutputFile unfinished;
+    ASSERT_TRUE(unfinished.open(dir / "trace", error));
+    unfinished << "half";
+    unfinished.discard();
+    EXPECT_FALSE(fs::exists(dir / "trace"));
+}
+
+TEST_F(PersistentDataTest, OneDataFolderHasOneHolderAtATime) {
+    DataFolderLock first, second;
+    std::string error;
+    ASSERT_EQ(first.acquire(dir / "data", error), DataFolderLock::Result::Held) << error;
+    EXPECT_EQ(second.acquire(dir / "data", error), DataFolderLock::Result::Busy);
+    EXPECT_NE(error.find("another copy of the game"), std::string::npos) << error;
+    EXPECT_NE(error.find("process " + std::to_string(::getpid())), std::string::npos) << error;
+    first.release();
+    EXPECT_EQ(second.acquire(dir / "data", error), DataFolderLock::Result::Held) << error;
+    fs::create_directories(dir / "folder" / DataFolderLock::kFileName);
+    EXPECT_EQ(first.acquire(dir / "folder", error), DataFolderLock::Result::Unavailable);
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ void SaveSystem::SetAside(const std::string& damage) {
     if (g_policy == DamagedSave::MoveAside) kept = ls::PersistentData::moveAside(path, "damaged", error);
     if (kept) {
         g_notice.line = what + "; it was kept as " + kept->string() + " and a new game begins";
-        g_notice.screen = "Your saved progress could not be read.\nIt is kept as " + kept->filename().string() +
-                          "\nnext to the new save; a new game begins.";
+        g_notice.screen = "Your saved progress could not be read.\nIt is kept next to the new save as\n" +
+                          kept->filename().string() + "\nA new game begins.";
     } else {
         g_notice.line = g_policy == DamagedSave::MoveAside
                             ? what + " and could not be moved aside (" + error + "): this session saves nothing"

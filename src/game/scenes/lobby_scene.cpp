@@ -149,9 +149,10 @@ LobbyUI& startWindow(GameObject& canvas) {
     howTo.onClick.bind([] { LobbyUImanager::Instance()->Open(Windows::Explain); },
                        "LobbyUImanager.Open(Explain)");
 
-    GameObject& notice = card(w, "SaveNoticeCard", {0, -700}, {900, 200});
+    // In front of the hero, where it cannot be missed: what became of a save that could not be used.
+    GameObject& notice = card(w, "SaveNoticeCard", {0, 80}, {640, 240});
     ui.saveNoticeCard = &notice;
-    ui.saveNotice = &ui::label(notice, "SaveNotice", ui::kCentre, {0, 0}, {860, 180}, "", 32, kInk);
+    ui.saveNotice = &ui::label(notice, "SaveNotice", ui::kCentre, {0, 0}, {600, 220}, "", 30, kInk);
     notice.setActive(false);
     return ui;
 }

@@ -104,6 +104,7 @@ class LobbyFixture : public ::testing::Test {
     game::GameManager& gm() { return *game::GameManager::Instance(); }
     game::PlayerStatData& player() { return *gm().playerStatInfo; }
     game::MapStageData& stages() { return *gm().mapStageInfo; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
 
   private:
     std::filesystem::path dataDir_;

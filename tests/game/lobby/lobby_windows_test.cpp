@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
@@ -200,6 +202,29 @@ TEST_F(LobbyWindows, EveryButtonsCaptionStandsOutFromItsFace) {
     press("StartButton");
     step();
     check("stage select");
+}
+
+}  // namespace
+
+namespace {
+
+// A save the game could not use: the lobby says where it was kept until the player moves on.
+TEST_F(LobbyWindows, TheLobbySaysWhereADamagedSaveWasKeptUntilThePlayerStarts) {
+    EXPECT_FALSE(shown("SaveNoticeCard")) << "a first launch is silent";
+    {
+        std::ofstream(dataDir() / "Save.fun", std::ios::binary) << "not a save";
+    }
+    launch();
+    ASSERT_TRUE(shown("SaveNoticeCard"));
+    const std::string words = component<ls::Text>("SaveNotice").text;
+    EXPECT_NE(words.find("could not be read"), std::string::npos) << words;
+    EXPECT_NE(words.find("Save.fun.damaged-"), std::string::npos) << words;
+    press("StartButton");
+    step(3);
+    press("BackButton");
+    step(3);
+    ASSERT_EQ(sceneName(), "LobbyScene");
+    EXPECT_FALSE(shown("SaveNoticeCard")) << "told once";
 }
 
 }  // namespace
