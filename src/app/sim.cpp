@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,16 +32,6 @@
 
 namespace app {
 
-namespace {
-
-template <class T>
-bool number(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-}  // namespace
-
 int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -53,12 +42,14 @@ int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
             return true;
         };
         if (a == "--stage") {
-            if (!value() || !number(v, o.stage) || o.stage < 1 || o.stage > 300)
+            if (!value() || !parseWholeNumber(v, 1, 300, o.stage))
                 return usageError("--stage needs a stage from 1 to 300");
         } else if (a == "--seed") {
-            if (!value() || !number(v, o.seed)) return usageError("--seed needs a whole number");
+            if (!value() || !parseWholeNumber(v, std::uint64_t{0}, kMaxSeed, o.seed))
+                return usageError("--seed needs a whole number " + rangeText(std::uint64_t{0}, kMaxSeed));
         } else if (a == "--runs") {
-            if (!value() || !number(v, o.runs) || o.runs < 1) return usageError("--runs needs a count >= 1");
+            if (!value() || !parseWholeNumber(v, 1, kMaxCount, o.runs))
+                return usageError("--runs needs a count " + rangeText(1, kMaxCount));
         } else if (a == "--bot") {
             auto kind = value() ? botKindNamed(v) : std::nullopt;
             if (!kind) return usageError("--bot is idle, greedy, random or casual");
@@ -70,19 +61,22 @@ int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
             if (!value() || v.empty()) return usageError("--trace needs a file or -");
             o.trace = v;
         } else if (a == "--level") {
-            int l;
-            if (!value() || !number(v, l) || l < 1 || l > 300)
+            int l = 1;
+            if (!value() || !parseWholeNumber(v, 1, 300, l))
                 return usageError("--level needs a level from 1 to 300");
             o.level = l;
         } else if (a == "--gold") {
-            int g;
-            if (!value() || !number(v, g) || g < 0) return usageError("--gold needs a whole number >= 0");
+            int g = 0;
+            if (!value() || !parseWholeNumber(v, 0, kMaxCount, g))
+                return usageError("--gold needs a number " + rangeText(0, kMaxCount));
             o.gold = g;
         } else if (a == "--from-lobby") {
             o.fromLobby = true;
         } else if (a == "--levelups") {
-            if (!value() || !number(v, o.levelUps) || o.levelUps < 0)
-                return usageError("--levelups needs a count");
+            // From level 1, the top level is this many level-ups away.
+            constexpr int kMaxLevelUps = game::kDesignTableRows - 1;
+            if (!value() || !parseWholeNumber(v, 0, kMaxLevelUps, o.levelUps))
+                return usageError("--levelups needs a count " + rangeText(0, kMaxLevelUps));
         } else if (a == "--next") {
             o.next = true;
         } else if (a == "--fresh") {

@@ -44,14 +44,24 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhy) {
         std::vector<std::string> args;
         const char* says;
     };
-    for (const auto& c : {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
-                          Case{{"save", "write", "x", "level=1"}, "missing field"},
-                          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
-                          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
-                          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"},
-                          Case{{"--gl", "es2"}, "--gl needs desktop or es3"},
-                          Case{{"sim", "--bot", "lucky"}, "--bot is idle, greedy, random or casual"},
-                          Case{{"sim", "--fresh", "--data-dir", "d"}, "no --data-dir"}}) {
+    for (const auto& c :
+         {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
+          Case{{"save", "write", "x", "level=1"}, "missing field"},
+          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
+          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
+          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"},
+          Case{{"--gl", "es2"}, "--gl needs desktop or es3"},
+          Case{{"sim", "--bot", "lucky"}, "--bot is idle, greedy, random or casual"},
+          Case{{"sim", "--fresh", "--data-dir", "d"}, "no --data-dir"},
+          // A number out of its range is refused with the range, not a wrong reason.
+          Case{{"sim", "--runs", "1000000000000"}, "--runs needs a count from 1 to 2147483647"},
+          Case{{"sim", "--runs", "0"}, "--runs needs a count from 1 to 2147483647"},
+          Case{{"sim", "--gold", "10000000000"}, "--gold needs a number from 0 to 2147483647"},
+          Case{{"sim", "--seed", "18446744073709551616"},
+               "--seed needs a whole number from 0 to 18446744073709551615"},
+          Case{{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615"},
+          Case{{"sim", "--from-lobby", "--levelups", "2147483647"}, "--levelups needs a count from 0 to 299"},
+          Case{{"--frames", "99999999999"}, "--frames needs a count from 1 to 2147483647"}}) {
         auto r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
