@@ -251,6 +251,8 @@ int windowReplay(const ReplayOptions& options) {
         rc = loop.run(lo, hooks);
         game::SaveSystem::WaitForWrites();
         if (saveError.empty()) saveError = game::SaveSystem::LastError();
+        // Closed before its end, the window has shown what the player wanted to see.
+        if (reader.framesRead() == frames && !replayPlayedAsRecorded(options.file, header, report)) rc = 1;
     }
     if (!saveError.empty()) {
         std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(saveError).c_str());
