@@ -706,7 +706,7 @@ int runReplay(const ReplayOptions& o) {
         std::cout.flush();
     }
     if (!saveError.empty()) {
-        std::cerr << "lanesmash: " << saveError << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(saveError) << "\n";
         return 1;
     }
     return timedOut ? 1 : 0;

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -128,9 +131,17 @@ bool SimDataDir::open(const std::optional<std::string>& given, std::string& erro
         return true;
     }
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "lanesmash-sim-XXXXXX").string();
-    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot make a temporary folder for the save in " + pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        error = "no temporary folder for the save: TMPDIR " + std::string(tmpdir ? tmpdir : "") + ": " +
+                ec.message();
+        return false;
+    }
+    std::string pattern = (base / "lanesmash-sim-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error =
+            "cannot make a temporary folder for the save in " + base.string() + ": " + std::strerror(errno);
         return false;
     }
     temporary_ = pattern;
@@ -217,7 +228,7 @@ int runSim(const SimOptions& o) {
             if (!planChecked && game::GameManager::Instance()) {
                 planChecked = true;
                 if (std::string problem = planProblem(o); !problem.empty()) {
-                    std::cerr << "lanesmash: " << problem << "\n";
+                    std::cerr << "lanesmash: " << ls::cleanText(problem) << "\n";
                     return 1;
                 }
             }
@@ -241,7 +252,7 @@ int runSim(const SimOptions& o) {
         std::cout.flush();
     }
     if (!saveError.empty()) {
-        std::cerr << "lanesmash: " << saveError << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(saveError) << "\n";
         return 1;
     }
     return failures == 0 ? 0 : 1;
