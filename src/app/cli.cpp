@@ -90,6 +90,12 @@ int tableShow(const std::string& file) {
     if (int rc = readFileArg(file, bytes, ls::Resources::kMaxTextBytes)) return rc;
     auto table =
         game::CSVReader::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    try {
+        game::validateRowNumbers(table, file);
+    } catch (const game::DesignTableError& e) {
+        std::cerr << "lanesmash: " << e.what() << "\n";  // the file's name and cells come cleaned
+        return 1;
+    }
     std::cout << game::toJson(table) << "\n";
     return 0;
 }

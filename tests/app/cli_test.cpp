@@ -116,11 +116,30 @@ TEST_F(Cli, ParseCommandLineOnlyReads) {
 }
 
 TEST_F(Cli, TableShowPrintsTheReadersCellsAsJson) {
-    auto path = file("t.csv", "Name,Count,Rate,Name\r\n\"a,b\",12,2.5,x\r\n,skipped\r\n");
+    auto path = file("t.csv", "Row,Name,Count,Rate,Name\r\n1,\"a,b\",12,2.5,x\r\n,skipped\r\n");
     auto r = run({"table", "show", path});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "[{\"Name\":{\"text\":\"x\"},\"Count\":{\"int\":12},\"Rate\":{\"real\":2.5}}]\n");
+    EXPECT_EQ(
+        r.out,
+        "[{\"Row\":{\"int\":1},\"Name\":{\"text\":\"x\"},\"Count\":{\"int\":12},\"Rate\":{\"real\":2.5}}]\n");
     EXPECT_EQ(run({"table", "show", (dir / "missing.csv").string()}).code, 1);
+}
+
+// What the game would refuse as a design table, the tool refuses too: one line, exit code 1, no JSON.
+TEST_F(Cli, TableShowRefusesWhatIsNoDesignTable) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const auto& c : {Case{"", "no rows"}, Case{"Level,PlayerATK\n", "no rows"},
+                          Case{"Level,PlayerATK\n1,10\nNaN,10\n",
+                               "line 3: the first column \"Level\" must be the row number 2"}}) {
+        auto r = run({"table", "show", file("t.csv", c.text)});
+        EXPECT_EQ(r.code, 1) << c.text;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("lanesmash: " + (dir / "t.csv").string() + ": " + c.says, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST_F(Cli, SaveWriteThenShowRoundTripsTheEightValues) {
@@ -277,9 +296,9 @@ TEST_F(Cli, OutsideBytesArePrintedClean) {
     EXPECT_EQ(option.code, 2);
     EXPECT_NE(option.err.find("unknown option '--\\x1b]0;owned\\x07\\xff'"), std::string::npos) << option.err;
 
-    auto table = run({"table", "show", file("bad.csv", "Name,Level\n\xff\x1b[2J,1\n")});
+    auto table = run({"table", "show", file("bad.csv", "Level,Name\n1,\xff\x1b[2J\n")});
     EXPECT_EQ(table.code, 0);
-    EXPECT_EQ(table.out, "[{\"Name\":{\"text\":\"\\\\xff\\u001b[2J\"},\"Level\":{\"int\":1}}]\n");
+    EXPECT_EQ(table.out, "[{\"Level\":{\"int\":1},\"Name\":{\"text\":\"\\\\xff\\u001b[2J\"}}]\n");
 
     auto missing = run({"save", "show", (dir / "\x1b[2J.fun").string()});
     EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
