@@ -17,6 +17,7 @@
 #include "app/replay.hpp"
 #include "app/stage_report.hpp"
 #include "app/trace.hpp"
+#include "engine/ads/ad_settings.hpp"
 #include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
@@ -125,6 +126,25 @@ std::string planProblem(const SimOptions& o) {
 
 }  // namespace
 
+std::string adSettingsProblems(const std::vector<std::string>& warnings) {
+    if (warnings.empty()) return {};
+    // Past its cap the reader sums up the rest in one warning, "FILE: N more warnings".
+    std::size_t count = 0;
+    for (const std::string& w : warnings) {
+        constexpr std::string_view kMore = " more warnings";
+        std::size_t more = 0;
+        const auto space = w.rfind(": ");
+        if (w.ends_with(kMore) && space != std::string::npos &&
+            parseWholeNumber(std::string_view(w).substr(space + 2, w.size() - kMore.size() - space - 2),
+                             std::size_t{1}, std::size_t{1} << 20, more))
+            count += more;
+        else
+            ++count;
+    }
+    return "ad settings: " + std::to_string(count) + (count == 1 ? " problem" : " problems") +
+           "; the first: " + warnings.front();
+}
+
 bool SimDataDir::open(const std::optional<std::string>& given, std::string& error) {
     if (given) {
         ls::PersistentData::setDirectoryOverride(std::filesystem::path(*given));
@@ -173,6 +193,10 @@ int runSim(const SimOptions& o) {
     TraceOutput traceOutput;
     if (!traceOutput.open(o.trace)) return 1;
     std::ostream* traceOut = traceOutput.stream();
+    // Read once for all runs, so their problems are told once.
+    const ls::ads::AdSettingsLoad adSettings = ls::ads::AdSettings::load();
+    if (std::string problems = adSettingsProblems(adSettings.warnings); !problems.empty())
+        std::cerr << "lanesmash: " << ls::cleanText(problems) << "\n";
 
     constexpr double kFrame = 1.0 / 60;
     int failures = 0;
@@ -193,7 +217,7 @@ int runSim(const SimOptions& o) {
         plan.seed = seed;
         Bot bot(engine, o.bot, plan);
         std::optional<ReplayRecorder> recorder;
-        std::optional<ls::ads::AdSettingsLoad> ads;
+        std::optional<ls::ads::AdSettingsLoad> ads = adSettings;
         if (o.record) {
             ReplayHeader header;
             header.seed = seed;
@@ -215,7 +239,7 @@ int runSim(const SimOptions& o) {
             s.level = o.level;
             s.gold = o.gold;
             s.seed = seed;
-            if (ads) s.ads = ads->settings, s.adWarnings = ads->warnings;
+            s.ads = ads->settings, s.adWarnings = ads->warnings;
             game::bootIntoGameScene(engine, s);
         }
 

@@ -135,8 +135,11 @@ int windowPlay(const PlayOptions& options) {
     {
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);
-        if (const auto logFile = ls::Log::defaultFilePath(); !logFile.empty())
-            if (!engine.log().openFile(logFile, error)) say(error);
+        std::filesystem::path logFile = ls::Log::defaultFilePath();
+        if (!logFile.empty() && !engine.log().openFile(logFile, error)) {
+            say(error);
+            logFile.clear();
+        }
         engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
         engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
@@ -167,7 +170,11 @@ int windowPlay(const PlayOptions& options) {
                     return 1;
                 }
                 ads = recorder->adSettings();
+            } else {
+                ads = ls::ads::AdSettings::load();
             }
+            if (std::string problems = adSettingsProblems(ads->warnings); !problems.empty())
+                say(problems + (logFile.empty() ? "" : "; all of them in the log, " + logFile.string()));
             game::bootIntoLobby(engine, seed, ads);
 
             ls::platform::LoopOptions lo;

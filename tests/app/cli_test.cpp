@@ -254,6 +254,27 @@ TEST_F(Cli, SimWithoutADataDirLeavesThePlayersSaveAlone) {
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the sim's temporary folder is removed at exit";
 }
 
+// Problems of the ad settings are ignored, and the terminal says so once: how many and the first.
+TEST_F(Cli, AdSettingsProblemsAreSummedUpOnOneLine) {
+    fs::create_directories(dir / "conf" / "lanesmash");
+    std::ofstream(dir / "conf" / "lanesmash" / "ads.conf") << "latency = soon\nfill = house\nbogus = 1\n";
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "conf").c_str()), amount("LANESMASH_AD_REWARD_AMOUNT", "-3");
+    for (const char* from : {"--from-lobby", "--fresh"}) {
+        auto r = run({"sim", from});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.rfind("lanesmash: ad settings: 3 problems; the first: " +
+                                  (dir / "conf" / "lanesmash" / "ads.conf").string() +
+                                  ":1: latency: invalid value 'soon'",
+                              0),
+                  0u)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    std::ofstream(dir / "conf" / "lanesmash" / "ads.conf") << "fill = house\n";
+    ScopedEnv fine("LANESMASH_AD_REWARD_AMOUNT", nullptr);
+    EXPECT_EQ(run({"sim"}).err, "") << "good settings: nothing to say";
+}
+
 TEST_F(Cli, SimFromTheLobbySaysUpFrontWhatTheSaveRulesOut) {
     auto locked = run({"sim", "--from-lobby", "--stage", "5", "--data-dir", dir.string()});
     EXPECT_EQ(locked.code, 1);

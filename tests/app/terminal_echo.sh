@@ -72,6 +72,8 @@ row "LANESMASH_AD_*" LANESMASH_AD_REWARD_AMOUNT="$e" -- sim --data-dir "$work/da
 row "LANESMASH_GL" LANESMASH_GL="$e" -- --data-dir "$work/data"
 row "SDL_VIDEODRIVER" SDL_VIDEODRIVER="$e" -- --data-dir "$work/data"
 row "settings.conf" XDG_CONFIG_HOME="$work/conf" -- --data-dir "$work/data"
+window "ads.conf in the window" XDG_CONFIG_HOME="$work/conf-ads" -- --data-dir "$work/data" \
+    --screenshot "$work/shot.png" --frames 2
 window "XDG_STATE_HOME" XDG_STATE_HOME="$file" -- --data-dir "$work/data" --screenshot "$work/shot.png" --frames 2
 window "--screenshot" -- --data-dir "$work/data" --screenshot "$file/shot.png" --frames 2
 window "--record" -- --data-dir "$work/data" --record "$file/replay" --frames 2
