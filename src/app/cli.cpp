@@ -68,7 +68,8 @@ sim options:
 replay options:
   --trace FILE|-   the trace of the recorded session, line for line
   --window         show the replay in a window instead of headless
-  A replay recorded with other design tables or another format version is refused.
+  A replay recorded with other design tables or another format version is refused; so is a
+  sim's replay whose run does not end within its frames.
 
   -h, --help  show this help and exit
   --version   show the version and exit
