@@ -1,5 +1,5 @@
 // The design-table scanner against the regular-expression reference built from the same patterns:
-// any text on which they disagree is a fault in one of them.
+// any text on which they disagree is a fault in one of them. The row-number rule runs on every table read.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,5 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scanned != reference)
         fuzz::fail("scanner and reference disagree\n scanner:   " + game::toJson(scanned) +
                    "\n reference: " + game::toJson(reference));
+    // The row-number rule refuses with a message and nothing else.
+    try {
+        game::validateRowNumbers(scanned, "fuzz.csv");
+    } catch (const game::DesignTableError&) {
+    }
     return 0;
 }

@@ -68,6 +68,8 @@ Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan)
 namespace {
 // A finger's times: a tap lasts this long, a swipe from kSwipeShortest to kSwipeLongest.
 constexpr double kTapSeconds = 0.08, kSwipeShortest = 0.1, kSwipeLongest = 0.2;
+// How long the bot leaves a run paused before it resumes it.
+constexpr double kResumeAfterSeconds = 3;
 // Evenly spread in [0, 1) without a pattern that lines up with any clock.
 double spread(int n) {
     const double x = double(n) * 0.6180339887498949;
@@ -199,6 +201,18 @@ void Bot::gameStep() {
         finished_ = true;
         return;
     }
+    if (shown(ui.pauseUI)) {
+        // Paused (the window lost the focus, or a key or the pause button): like a player back at the
+        // window, the bot looks at the panel a while, then presses RESUME.
+        if (!pauseSeen_) {
+            pauseSeen_ = true;
+            cooldown_ = kResumeAfterSeconds;
+        } else if (pressIfShown("InGameUImanager.ResumeButton")) {
+            pauseSeen_ = false;
+        }
+        return;
+    }
+    pauseSeen_ = false;
     if (manager->GameState() == game::InGameState::Tutorial) {
         decidedWall_ = nullptr;  // a new course
         baseAtk_ = 0;

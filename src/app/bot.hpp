@@ -83,6 +83,7 @@ class Bot {
     bool stagePicked_ = false;
     bool listOpened_ = false;
     bool finished_ = false;
+    bool pauseSeen_ = false;  // the pause panel is up and the bot waits before it resumes
     ls::Random random_;
     const ls::GameObject* decidedWall_ = nullptr;  // the wall the last choice was made for
     int baseAtk_ = 0;                              // the lowest ATK the HUD showed this run

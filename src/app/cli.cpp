@@ -72,7 +72,8 @@ sim options:
 replay options:
   --trace FILE|-   the trace of the recorded session, line for line
   --window         show the replay in a window instead of headless
-  A replay recorded with other design tables or another format version is refused.
+  A replay recorded with other design tables or another format version is refused; so is a
+  sim's replay whose run does not end within its frames.
 
   -h, --help  show this help and exit
   --version   show the version and exit
@@ -94,6 +95,12 @@ int tableShow(const std::string& file) {
     if (int rc = readFileArg(file, bytes, ls::Resources::kMaxTextBytes)) return rc;
     auto table =
         game::CSVReader::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    try {
+        game::validateRowNumbers(table, file);
+    } catch (const game::DesignTableError& e) {
+        std::cerr << "lanesmash: " << e.what() << "\n";  // the file's name and cells come cleaned
+        return 1;
+    }
     std::cout << game::toJson(table) << "\n";
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "app/play_options.hpp"
 
-#include <charconv>
 #include <iostream>
 
 #include "app/cli.hpp"
@@ -11,12 +10,6 @@ namespace app {
 namespace {
 PlayHandler g_play;
 ReplayWindowHandler g_replayWindow;
-
-template <class T>
-bool parseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
 }  // namespace
 
 int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
@@ -35,28 +28,28 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else if (a == "--size") {
             if (!value(v)) return usageError("--size needs WxH");
             auto x = v.find('x');
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), o.width) ||
-                !parseNumber(v.substr(x + 1), o.height) || o.width < 160 || o.height < 160 ||
-                o.width > 16384 || o.height > 16384)
+            if (x == std::string::npos || !parseWholeNumber(v.substr(0, x), 160, 16384, o.width) ||
+                !parseWholeNumber(v.substr(x + 1), 160, 16384, o.height))
                 return usageError("--size needs WxH between 160 and 16384, got '" + v + "'");
             o.sizeGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return usageError("--data-dir needs a folder");
             o.dataDir = v;
         } else if (a == "--seed") {
-            if (!value(v) || !parseNumber(v, o.seed)) return usageError("--seed needs a whole number");
+            if (!value(v) || !parseWholeNumber(v, std::uint64_t{0}, kMaxSeed, o.seed))
+                return usageError("--seed needs a whole number " + rangeText(std::uint64_t{0}, kMaxSeed));
             o.seedGiven = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--stage") {
-            if (!value(v) || !parseNumber(v, o.autoplayStage) || o.autoplayStage < 1 || o.autoplayStage > 300)
+            if (!value(v) || !parseWholeNumber(v, 1, 300, o.autoplayStage))
                 return usageError("--stage needs a stage from 1 to 300");
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return usageError("--screenshot needs a file name");
             o.screenshot = v;
         } else if (a == "--frames") {
-            if (!value(v) || !parseNumber(v, o.frames) || o.frames < 1)
-                return usageError("--frames needs a count >= 1");
+            if (!value(v) || !parseWholeNumber(v, 1, kMaxCount, o.frames))
+                return usageError("--frames needs a count " + rangeText(1, kMaxCount));
         } else if (a == "--gl") {
             if (!value(v) || !isGlChoice(v)) return usageError("--gl needs desktop or es3");
             o.gl = v;
@@ -73,7 +66,7 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
             o.muteInBackground = true;
         } else if (a == "--safe-area") {
             int top = 0;
-            if (!value(v) || !parseNumber(v, top) || top < 0 || top > DesktopSettings::kMaxSafeAreaTop)
+            if (!value(v) || !parseWholeNumber(v, 0, DesktopSettings::kMaxSafeAreaTop, top))
                 return usageError("--safe-area needs a number of pixels from 0 to " +
                                   std::to_string(DesktopSettings::kMaxSafeAreaTop));
             o.safeAreaTop = top;

@@ -544,9 +544,13 @@ std::optional<std::uint64_t> checkReplay(const std::string& text, ReplayHeader& 
     ReplayReader reader;
     if (!reader.open(text, error)) return std::nullopt;
     ReplayFrame frame;
-    while (reader.next(frame, error)) {
-    }
+    double seconds = 0;
+    while (reader.next(frame, error)) seconds += frame.dt;
     if (!reader.ended()) return std::nullopt;
+    if (reader.framesRead() > 0 && seconds == 0) {
+        error = "every time step is 0: its " + std::to_string(reader.framesRead()) + " frames play no time";
+        return std::nullopt;
+    }
     header = reader.header();
     return reader.framesRead();
 }
@@ -648,6 +652,16 @@ int loadReplay(const std::string& file, std::string& text, ReplayHeader& header,
     return 0;
 }
 
+bool replayPlayedAsRecorded(const std::string& file, const ReplayHeader& header, const StageReport& report) {
+    if (header.fromWindow || (report.reported() && report.frames() < kSimMaxFrames)) return true;
+    report.printTimeout();
+    std::cout.flush();
+    std::cerr << "lanesmash: " << ls::cleanText(file) << ": the run did not end within its "
+              << report.frames() << " frames: the replay does not play as it was recorded (its seed or save "
+              << "edited?)\n";
+    return false;
+}
+
 int runReplay(const ReplayOptions& o) {
     std::string text;
     ReplayHeader header;
@@ -685,16 +699,12 @@ int runReplay(const ReplayOptions& o) {
         }
         game::SaveSystem::WaitForWrites();
         if (saveError.empty()) saveError = game::SaveSystem::LastError();
-        // A sim run that never ended said so; a window session may end anywhere.
-        if (!header.fromWindow && (!report.reported() || report.frames() >= kSimMaxFrames)) {
-            report.printTimeout();
-            timedOut = true;
-        }
+        timedOut = !replayPlayedAsRecorded(o.file, header, report);
         std::cout.flush();
     }
     if (!traceOutput.finish()) return 1;
     if (!saveError.empty()) {
-        std::cerr << "lanesmash: " << saveError << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(saveError) << "\n";
         return 1;
     }
     return timedOut ? 1 : 0;

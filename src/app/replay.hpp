@@ -142,4 +142,10 @@ int loadReplay(const std::string& file, std::string& text, ReplayHeader& header,
 // `lanesmash replay FILE`: plays it headless, printing the summary lines the sim prints.
 int runReplay(const ReplayOptions& options);
 
+class StageReport;
+// Once every frame of `file` has played: a sim's run ends within its frames, so one that did not was not
+// played as it was recorded (its seed or save edited). Then prints the timeout's summary line and why, and
+// returns false. A window session may end anywhere: always true.
+bool replayPlayedAsRecorded(const std::string& file, const ReplayHeader& header, const StageReport& report);
+
 }  // namespace app

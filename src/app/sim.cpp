@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
-#include <charconv>
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "app/replay.hpp"
 #include "app/stage_report.hpp"
 #include "app/trace.hpp"
+#include "engine/ads/ad_settings.hpp"
 #include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
@@ -33,16 +36,6 @@
 
 namespace app {
 
-namespace {
-
-template <class T>
-bool number(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-}  // namespace
-
 int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -53,12 +46,14 @@ int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
             return true;
         };
         if (a == "--stage") {
-            if (!value() || !number(v, o.stage) || o.stage < 1 || o.stage > 300)
+            if (!value() || !parseWholeNumber(v, 1, 300, o.stage))
                 return usageError("--stage needs a stage from 1 to 300");
         } else if (a == "--seed") {
-            if (!value() || !number(v, o.seed)) return usageError("--seed needs a whole number");
+            if (!value() || !parseWholeNumber(v, std::uint64_t{0}, kMaxSeed, o.seed))
+                return usageError("--seed needs a whole number " + rangeText(std::uint64_t{0}, kMaxSeed));
         } else if (a == "--runs") {
-            if (!value() || !number(v, o.runs) || o.runs < 1) return usageError("--runs needs a count >= 1");
+            if (!value() || !parseWholeNumber(v, 1, kMaxCount, o.runs))
+                return usageError("--runs needs a count " + rangeText(1, kMaxCount));
         } else if (a == "--bot") {
             auto kind = value() ? botKindNamed(v) : std::nullopt;
             if (!kind) return usageError("--bot is idle, greedy, random or casual");
@@ -70,19 +65,22 @@ int parseSimOptions(const std::vector<std::string>& args, SimOptions& o) {
             if (!value() || v.empty()) return usageError("--trace needs a file or -");
             o.trace = v;
         } else if (a == "--level") {
-            int l;
-            if (!value() || !number(v, l) || l < 1 || l > 300)
+            int l = 1;
+            if (!value() || !parseWholeNumber(v, 1, 300, l))
                 return usageError("--level needs a level from 1 to 300");
             o.level = l;
         } else if (a == "--gold") {
-            int g;
-            if (!value() || !number(v, g) || g < 0) return usageError("--gold needs a whole number >= 0");
+            int g = 0;
+            if (!value() || !parseWholeNumber(v, 0, kMaxCount, g))
+                return usageError("--gold needs a number " + rangeText(0, kMaxCount));
             o.gold = g;
         } else if (a == "--from-lobby") {
             o.fromLobby = true;
         } else if (a == "--levelups") {
-            if (!value() || !number(v, o.levelUps) || o.levelUps < 0)
-                return usageError("--levelups needs a count");
+            // From level 1, the top level is this many level-ups away.
+            constexpr int kMaxLevelUps = game::kDesignTableRows - 1;
+            if (!value() || !parseWholeNumber(v, 0, kMaxLevelUps, o.levelUps))
+                return usageError("--levelups needs a count " + rangeText(0, kMaxLevelUps));
         } else if (a == "--next") {
             o.next = true;
         } else if (a == "--fresh") {
@@ -128,6 +126,25 @@ std::string planProblem(const SimOptions& o) {
 
 }  // namespace
 
+std::string adSettingsProblems(const std::vector<std::string>& warnings) {
+    if (warnings.empty()) return {};
+    // Past its cap the reader sums up the rest in one warning, "FILE: N more warnings".
+    std::size_t count = 0;
+    for (const std::string& w : warnings) {
+        constexpr std::string_view kMore = " more warnings";
+        std::size_t more = 0;
+        const auto space = w.rfind(": ");
+        if (w.ends_with(kMore) && space != std::string::npos &&
+            parseWholeNumber(std::string_view(w).substr(space + 2, w.size() - kMore.size() - space - 2),
+                             std::size_t{1}, std::size_t{1} << 20, more))
+            count += more;
+        else
+            ++count;
+    }
+    return "ad settings: " + std::to_string(count) + (count == 1 ? " problem" : " problems") +
+           "; the first: " + warnings.front();
+}
+
 bool SimDataDir::open(const std::optional<std::string>& given, std::string& error) {
     if (given) {
         // The player's folder, or one a tool set up: a save there that cannot be used is left as it is
@@ -139,9 +156,17 @@ bool SimDataDir::open(const std::optional<std::string>& given, std::string& erro
         return true;
     }
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "lanesmash-sim-XXXXXX").string();
-    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot make a temporary folder for the save in " + pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        error = "no temporary folder for the save: TMPDIR " + std::string(tmpdir ? tmpdir : "") + ": " +
+                ec.message();
+        return false;
+    }
+    std::string pattern = (base / "lanesmash-sim-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error =
+            "cannot make a temporary folder for the save in " + base.string() + ": " + std::strerror(errno);
         return false;
     }
     temporary_ = pattern;
@@ -177,6 +202,10 @@ int runSim(const SimOptions& o) {
     TraceOutput traceOutput;
     if (!traceOutput.open(o.trace)) return 1;
     std::ostream* traceOut = traceOutput.stream();
+    // Read once for all runs, so their problems are told once.
+    const ls::ads::AdSettingsLoad adSettings = ls::ads::AdSettings::load();
+    if (std::string problems = adSettingsProblems(adSettings.warnings); !problems.empty())
+        std::cerr << "lanesmash: " << ls::cleanText(problems) << "\n";
 
     constexpr double kFrame = 1.0 / 60;
     int failures = 0;
@@ -197,7 +226,7 @@ int runSim(const SimOptions& o) {
         plan.seed = seed;
         Bot bot(engine, o.bot, plan);
         std::optional<ReplayRecorder> recorder;
-        std::optional<ls::ads::AdSettingsLoad> ads;
+        std::optional<ls::ads::AdSettingsLoad> ads = adSettings;
         if (o.record) {
             ReplayHeader header;
             header.seed = seed;
@@ -219,7 +248,7 @@ int runSim(const SimOptions& o) {
             s.level = o.level;
             s.gold = o.gold;
             s.seed = seed;
-            if (ads) s.ads = ads->settings, s.adWarnings = ads->warnings;
+            s.ads = ads->settings, s.adWarnings = ads->warnings;
             game::bootIntoGameScene(engine, s);
         }
 
@@ -236,7 +265,7 @@ int runSim(const SimOptions& o) {
             if (!planChecked && game::GameManager::Instance()) {
                 planChecked = true;
                 if (std::string problem = planProblem(o); !problem.empty()) {
-                    std::cerr << "lanesmash: " << problem << "\n";
+                    std::cerr << "lanesmash: " << ls::cleanText(problem) << "\n";
                     return 1;
                 }
             }
@@ -261,7 +290,7 @@ int runSim(const SimOptions& o) {
     }
     if (!traceOutput.finish()) return 1;
     if (!saveError.empty()) {
-        std::cerr << "lanesmash: " << saveError << "\n";
+        std::cerr << "lanesmash: " << ls::cleanText(saveError) << "\n";
         return 1;
     }
     return failures == 0 ? 0 : 1;

@@ -45,6 +45,10 @@ class SimDataDir {
     std::filesystem::path temporary_;
 };
 
+// The one terminal line about the ad settings' problems (each ignored; the game's log has them all),
+// without the "lanesmash: " in front; empty when there are none.
+std::string adSettingsProblems(const std::vector<std::string>& warnings);
+
 // Returns 0 or the usage-error exit code (2), having printed the message.
 int parseSimOptions(const std::vector<std::string>& args, SimOptions& options);
 int runSim(const SimOptions& options);

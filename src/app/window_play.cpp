@@ -30,17 +30,22 @@ namespace app {
 
 namespace {
 
+// One line on the terminal; what it quotes from outside (paths, settings, the driver's words) cleaned.
+void say(const std::string& message) {
+    std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(message).c_str());
+}
+
 // settings.conf, with the command line's choices over it. A first launch writes the defaults there,
 // so the player finds a file to edit.
 DesktopSettings desktopSettings(const PlayOptions& options) {
     const std::filesystem::path file = DesktopSettings::defaultPath();
     std::vector<std::string> warnings;
     DesktopSettings settings = DesktopSettings::load(file, warnings);
-    for (const std::string& w : warnings) std::fprintf(stderr, "lanesmash: %s\n", w.c_str());
+    for (const std::string& w : warnings) say(w);
     std::error_code ec;
     if (!file.empty() && !std::filesystem::exists(file, ec)) {
         std::string error;
-        if (!settings.write(file, error)) std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+        if (!settings.write(file, error)) say(error);
     }
     if (options.pauseOnFocusLoss) settings.pauseOnFocusLoss = *options.pauseOnFocusLoss;
     if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
@@ -83,8 +88,7 @@ void rememberWindow(const ls::platform::Window& window) {
         settings.windowY = placed->y;
     }
     std::string error;
-    if (!settings.write(file, error, DesktopSettings::Keys::Window))
-        std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+    if (!settings.write(file, error, DesktopSettings::Keys::Window)) say(error);
 }
 
 }  // namespace
@@ -114,7 +118,7 @@ int windowPlay(const PlayOptions& options) {
     std::string gl = options.gl.value_or("");
     if (const char* env = std::getenv("LANESMASH_GL"); gl.empty() && env && *env) {
         if (!isGlChoice(env)) {
-            std::fprintf(stderr, "lanesmash: LANESMASH_GL needs desktop or es3, got '%s'\n", env);
+            say(std::string("LANESMASH_GL needs desktop or es3, got '") + env + "'");
             return 2;
         }
         gl = env;
@@ -123,7 +127,7 @@ int windowPlay(const PlayOptions& options) {
     std::string error;
     auto window = ls::platform::Window::create(config, error);
     if (!window) {
-        std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+        say(error);
         return 1;
     }
 
@@ -134,7 +138,7 @@ int windowPlay(const PlayOptions& options) {
         case ls::DataFolderLock::Result::Held:
             break;
         case ls::DataFolderLock::Result::Busy:
-            std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+            say(error);
             if (options.dataDir) ls::PersistentData::setDirectoryOverride(std::nullopt);
             return 1;
         case ls::DataFolderLock::Result::Unavailable:
@@ -144,17 +148,20 @@ int windowPlay(const PlayOptions& options) {
     {
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);
-        if (const auto logFile = ls::Log::defaultFilePath(); logFile.empty())
-            std::fprintf(stderr, "lanesmash: the log is off: neither HOME nor XDG_STATE_HOME names a folder\n");
-        else if (!engine.log().openFile(logFile, error))
-            std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+        std::filesystem::path logFile = ls::Log::defaultFilePath();
+        if (logFile.empty()) {
+            say("the log is off: neither HOME nor XDG_STATE_HOME names a folder");
+        } else if (!engine.log().openFile(logFile, error)) {
+            say(error);
+            logFile.clear();
+        }
         engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
         engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
         Trace trace(engine, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error, std::move(fonts))) {
-            std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+            say(error);
             rc = 1;
         } else {
             const std::uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
@@ -174,15 +181,18 @@ int windowPlay(const PlayOptions& options) {
                 header.fromLobby = true;
                 header.stage = options.autoplayStage;
                 if (!recorder.emplace().open(*options.record, header, engine, error)) {
-                    std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+                    say(error);
                     return 1;
                 }
                 ads = recorder->adSettings();
+            } else {
+                ads = ls::ads::AdSettings::load();
             }
+            if (std::string problems = adSettingsProblems(ads->warnings); !problems.empty())
+                say(problems + (logFile.empty() ? "" : "; all of them in the log, " + logFile.string()));
             game::bootIntoLobby(engine, seed, ads);
             // Said once here and on the lobby's screen: what became of a save that could not be used.
-            if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty())
-                std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(notice.line).c_str());
+            if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty()) say(notice.line);
 
             ls::platform::LoopOptions lo;
             lo.screenshot = options.screenshot;
@@ -203,13 +213,13 @@ int windowPlay(const PlayOptions& options) {
             if (recorder) hooks.adCloseRequested = [&recorder] { recorder->adCloseRequested(); };
             rc = loop.run(lo, hooks);
             if (recorder && !recorder->finish(error)) {
-                std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+                say(error);
                 rc = 1;
             }
             // The session's last save is on disk, or the player hears that it is not.
             game::SaveSystem::WaitForWrites();
             if (const std::string saveError = game::SaveSystem::LastError(); !saveError.empty()) {
-                std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(saveError).c_str());
+                say(saveError);
                 rc = rc == 0 ? 1 : rc;
             }
             // Runs that take pictures or measure are the tools' own, not the player's window.
@@ -232,7 +242,7 @@ int windowReplay(const ReplayOptions& options) {
     SimDataDir dataDir;  // the recorded save in a temporary folder; the player's is never touched
     std::string error;
     if (!dataDir.open(std::nullopt, error) || !placeReplaySave(header, error)) {
-        std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(error).c_str());
+        say(error);
         return 1;
     }
     // A landscape window as tall as the recorded screen (at most 720 pixels): the game's column fits.
@@ -241,7 +251,7 @@ int windowReplay(const ReplayOptions& options) {
     config.width = config.height * 16 / 9;
     auto window = ls::platform::Window::create(config, error);
     if (!window) {
-        std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+        say(error);
         return 1;
     }
     int rc = 0;
@@ -253,7 +263,7 @@ int windowReplay(const ReplayOptions& options) {
         StageReport report(engine, trace, header.stage);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error)) {
-            std::fprintf(stderr, "lanesmash: %s\n", error.c_str());
+            say(error);
             return 1;
         }
         bootReplay(engine, header);
@@ -275,10 +285,12 @@ int windowReplay(const ReplayOptions& options) {
         rc = loop.run(lo, hooks);
         game::SaveSystem::WaitForWrites();
         if (saveError.empty()) saveError = game::SaveSystem::LastError();
+        // Closed before its end, the window has shown what the player wanted to see.
+        if (reader.framesRead() == frames && !replayPlayedAsRecorded(options.file, header, report)) rc = 1;
     }
     if (!traceOutput.finish() && rc == 0) rc = 1;
     if (!saveError.empty()) {
-        std::fprintf(stderr, "lanesmash: %s\n", ls::cleanText(saveError).c_str());
+        say(saveError);
         return 1;
     }
     return rc;

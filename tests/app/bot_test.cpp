@@ -290,4 +290,31 @@ TEST(Bot, GreedyHeadsForAnItemThatTurnsUpAhead) {
     EXPECT_EQ(followed, placed);
 }
 
+// A window that loses the focus pauses the run; the bot, like a player back at the window, presses
+// RESUME after a while and plays the stage to its end. Twice, at uneven frame times.
+TEST(Bot, ResumesARunPausedByAFocusLoss) {
+    BotGame game(BotKind::Greedy, 1, 60, 7);
+    auto& [h, bot] = game;
+    int focusLosses = 0, pausedFrames = 0;
+    double sinceLoss = 0;
+    for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
+        const double dt = f % 3 == 0 ? 1.0 / 45 : 1.0 / 75;
+        auto* m = game::InGameManager::instance;
+        const bool running =
+            m && (m->GameState() == game::InGameState::Start || m->GameState() == game::InGameState::Play);
+        if (running && focusLosses < 2 && (sinceLoss += dt) > 6) {
+            h.engine.input().focusLost();
+            ++focusLosses;
+            sinceLoss = 0;
+        }
+        bot.beforeFrame(dt);
+        h.engine.runFrame(dt);
+        if (m && m->GameState() == game::InGameState::Pause) ++pausedFrames;
+    }
+    EXPECT_EQ(focusLosses, 2);
+    EXPECT_GT(pausedFrames, 2 * 60) << "each pause lasts a player's while";
+    ASSERT_TRUE(bot.finished()) << "the bot never went on from the pause";
+    EXPECT_TRUE(game::InGameManager::instance->uiCtrlComponent->gameClearUI->activeInHierarchy());
+}
+
 }  // namespace

@@ -45,14 +45,24 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndSayWhy) {
         std::vector<std::string> args;
         const char* says;
     };
-    for (const auto& c : {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
-                          Case{{"save", "write", "x", "level=1"}, "missing field"},
-                          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
-                          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
-                          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"},
-                          Case{{"--gl", "es2"}, "--gl needs desktop or es3"},
-                          Case{{"sim", "--bot", "lucky"}, "--bot is idle, greedy, random or casual"},
-                          Case{{"sim", "--fresh", "--data-dir", "d"}, "no --data-dir"}}) {
+    for (const auto& c :
+         {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"table"}, "table show FILE"},
+          Case{{"save", "write", "x", "level=1"}, "missing field"},
+          Case{{"save", "write", "x", "level=one"}, "32-bit whole number"},
+          Case{{"sim", "--stage", "0"}, "--stage needs a stage from 1 to 300"},
+          Case{{"sim", "--next"}, "need --from-lobby"}, Case{{"--size", "10x10"}, "--size"},
+          Case{{"--gl", "es2"}, "--gl needs desktop or es3"},
+          Case{{"sim", "--bot", "lucky"}, "--bot is idle, greedy, random or casual"},
+          Case{{"sim", "--fresh", "--data-dir", "d"}, "no --data-dir"},
+          // A number out of its range is refused with the range, not a wrong reason.
+          Case{{"sim", "--runs", "1000000000000"}, "--runs needs a count from 1 to 2147483647"},
+          Case{{"sim", "--runs", "0"}, "--runs needs a count from 1 to 2147483647"},
+          Case{{"sim", "--gold", "10000000000"}, "--gold needs a number from 0 to 2147483647"},
+          Case{{"sim", "--seed", "18446744073709551616"},
+               "--seed needs a whole number from 0 to 18446744073709551615"},
+          Case{{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615"},
+          Case{{"sim", "--from-lobby", "--levelups", "2147483647"}, "--levelups needs a count from 0 to 299"},
+          Case{{"--frames", "99999999999"}, "--frames needs a count from 1 to 2147483647"}}) {
         auto r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -107,11 +117,30 @@ TEST_F(Cli, ParseCommandLineOnlyReads) {
 }
 
 TEST_F(Cli, TableShowPrintsTheReadersCellsAsJson) {
-    auto path = file("t.csv", "Name,Count,Rate,Name\r\n\"a,b\",12,2.5,x\r\n,skipped\r\n");
+    auto path = file("t.csv", "Row,Name,Count,Rate,Name\r\n1,\"a,b\",12,2.5,x\r\n,skipped\r\n");
     auto r = run({"table", "show", path});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "[{\"Name\":{\"text\":\"x\"},\"Count\":{\"int\":12},\"Rate\":{\"real\":2.5}}]\n");
+    EXPECT_EQ(
+        r.out,
+        "[{\"Row\":{\"int\":1},\"Name\":{\"text\":\"x\"},\"Count\":{\"int\":12},\"Rate\":{\"real\":2.5}}]\n");
     EXPECT_EQ(run({"table", "show", (dir / "missing.csv").string()}).code, 1);
+}
+
+// What the game would refuse as a design table, the tool refuses too: one line, exit code 1, no JSON.
+TEST_F(Cli, TableShowRefusesWhatIsNoDesignTable) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const auto& c : {Case{"", "no rows"}, Case{"Level,PlayerATK\n", "no rows"},
+                          Case{"Level,PlayerATK\n1,10\nNaN,10\n",
+                               "line 3: the first column \"Level\" must be the row number 2"}}) {
+        auto r = run({"table", "show", file("t.csv", c.text)});
+        EXPECT_EQ(r.code, 1) << c.text;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("lanesmash: " + (dir / "t.csv").string() + ": " + c.says, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST_F(Cli, SaveWriteThenShowRoundTripsTheEightValues) {
@@ -226,6 +255,27 @@ TEST_F(Cli, SimWithoutADataDirLeavesThePlayersSaveAlone) {
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the sim's temporary folder is removed at exit";
 }
 
+// Problems of the ad settings are ignored, and the terminal says so once: how many and the first.
+TEST_F(Cli, AdSettingsProblemsAreSummedUpOnOneLine) {
+    fs::create_directories(dir / "conf" / "lanesmash");
+    std::ofstream(dir / "conf" / "lanesmash" / "ads.conf") << "latency = soon\nfill = house\nbogus = 1\n";
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "conf").c_str()), amount("LANESMASH_AD_REWARD_AMOUNT", "-3");
+    for (const char* from : {"--from-lobby", "--fresh"}) {
+        auto r = run({"sim", from});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.rfind("lanesmash: ad settings: 3 problems; the first: " +
+                                  (dir / "conf" / "lanesmash" / "ads.conf").string() +
+                                  ":1: latency: invalid value 'soon'",
+                              0),
+                  0u)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    std::ofstream(dir / "conf" / "lanesmash" / "ads.conf") << "fill = house\n";
+    ScopedEnv fine("LANESMASH_AD_REWARD_AMOUNT", nullptr);
+    EXPECT_EQ(run({"sim"}).err, "") << "good settings: nothing to say";
+}
+
 TEST_F(Cli, SimFromTheLobbySaysUpFrontWhatTheSaveRulesOut) {
     auto locked = run({"sim", "--from-lobby", "--stage", "5", "--data-dir", dir.string()});
     EXPECT_EQ(locked.code, 1);
@@ -269,9 +319,9 @@ TEST_F(Cli, OutsideBytesArePrintedClean) {
     EXPECT_EQ(option.code, 2);
     EXPECT_NE(option.err.find("unknown option '--\\x1b]0;owned\\x07\\xff'"), std::string::npos) << option.err;
 
-    auto table = run({"table", "show", file("bad.csv", "Name,Level\n\xff\x1b[2J,1\n")});
+    auto table = run({"table", "show", file("bad.csv", "Level,Name\n1,\xff\x1b[2J\n")});
     EXPECT_EQ(table.code, 0);
-    EXPECT_EQ(table.out, "[{\"Name\":{\"text\":\"\\\\xff\\u001b[2J\"},\"Level\":{\"int\":1}}]\n");
+    EXPECT_EQ(table.out, "[{\"Level\":{\"int\":1},\"Name\":{\"text\":\"\\\\xff\\u001b[2J\"}}]\n");
 
     auto missing = run({"save", "show", (dir / "\x1b[2J.fun").string()});
     EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;

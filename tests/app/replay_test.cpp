@@ -298,6 +298,49 @@ TEST_F(Replay, DamagedFilesAreRefusedWithTheLineAtFault) {
     EXPECT_EQ(r.trace, "");
 }
 
+// A sim replay that does not play as it was recorded (its seed edited, its time steps all zero) says so on
+// one line and fails, instead of a lone timeout line; a seed the recorder writes plays back.
+TEST(ReplayCommand, AReplayThatCannotPlayAsRecordedIsRefusedWithAReason) {
+    test::TempDir dir("lanesmash-replay-sim");
+    const fs::path recorded = dir.path() / "sim.replay";
+    testing::internal::CaptureStdout();
+    const int rc = app::run(
+        {"sim", "--seed", "3000000000", "--record", recorded.string(), "--data-dir", dir.path().string()});
+    const std::string summary = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(rc, 0);
+    const std::string text = readText(recorded);
+    ASSERT_NE(text.find("\nseed 3000000000\n"), std::string::npos);
+    ReplayRun same = replay(recorded, dir.path() / "same.jsonl");
+    EXPECT_EQ(same.rc, 0) << same.err;
+    EXPECT_EQ(same.out, summary);
+
+    auto edited = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::string t = text;
+        for (auto at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size()))
+            t.replace(at, from.size(), to);
+        writeText(dir.path() / name, t);
+        return dir.path() / name;
+    };
+    struct Case {
+        fs::path file;
+        const char* why;
+        bool plays;  // refused only once played
+    };
+    const Case cases[] = {
+        {edited("seed.replay", "\nseed 3000000000\n", "\nseed 2147483648\n"),
+         "the run did not end within its ", true},
+        {edited("still.replay", "\nf 0.016666666666666666", "\nf 0"), "every time step is 0", false},
+    };
+    for (const Case& c : cases) {
+        ReplayRun r = replay(c.file, fs::path(c.file).replace_extension(".jsonl"));
+        EXPECT_EQ(r.rc, 1) << c.file;
+        EXPECT_EQ(r.err.rfind("lanesmash: " + c.file.string() + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.trace.empty(), !c.plays) << c.file;
+    }
+}
+
 TEST(ReplayCommand, UsageErrors) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::run({"replay"}), 2);

@@ -5,7 +5,8 @@
 #   window_smoke.sh LANESMASH CHECKER WORKDIR [desktop|es3]
 # With es3 the same four shots run on an OpenGL ES 3.0 context (the lobby through LANESMASH_GL, the
 # others through --gl), each log must name an ES context, a driver held below ES 3.0 must give a
-# clear error and exit code 1, and a misspelt LANESMASH_GL exit code 2.
+# clear error and exit code 1, and a misspelt LANESMASH_GL exit code 2. On desktop, replays that cannot
+# play as recorded are refused in the window too.
 set -uo pipefail
 game=$1 check=$2 work=$3 gl=${4:-desktop}
 if ! command -v xvfb-run >/dev/null 2>&1; then
@@ -84,6 +85,16 @@ if [[ $gl == es3 ]]; then
     # A misspelt LANESMASH_GL is a usage error before any window opens.
     refused bad-env 2 "LANESMASH_GL needs desktop or es3, got 'gles3'" \
         env LANESMASH_GL=gles3 "$game" --data-dir "$work/data-bad"
+fi
+if [[ $gl == desktop ]]; then
+    # A sim's replay shown in the window: with its seed edited the run never ends, with its time steps
+    # zeroed nothing plays; both are refused in words, as headless.
+    "$game" sim --seed 3 --record "$work/sim.replay" --data-dir "$work/data-rec" >/dev/null
+    sed 's/^seed 3$/seed 2147483648/' "$work/sim.replay" >"$work/seed.replay"
+    sed 's/^f [^ ]*/f 0/' "$work/sim.replay" >"$work/still.replay"
+    refused replay-seed 1 "seed.replay: the run did not end within its" \
+        xvfb-run -a -s "-screen 0 1280x720x24" "$game" replay "$work/seed.replay" --window
+    refused replay-still 1 "still.replay: every time step is 0" "$game" replay "$work/still.replay" --window
 fi
 (( status == 0 )) && rm -rf "$work"
 exit $status

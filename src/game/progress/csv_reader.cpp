@@ -193,7 +193,9 @@ DesignTable CSVReader::Parse(std::string_view text) {
         }
     }
 
+    std::size_t lineNumber = 1;
     while (lines.next(line)) {
+        ++lineNumber;
         const std::vector<std::string_view>& cells = splitter.split(line);
         if (cells.front().empty()) continue;
         const std::size_t used = std::min(place.size(), cells.size());
@@ -201,7 +203,7 @@ DesignTable CSVReader::Parse(std::string_view text) {
         entries.reserve(namesBefore[used]);
         for (std::size_t k = 0; k < namesBefore[used]; ++k) entries.emplace_back(names[k], Cell{});
         for (std::size_t j = 0; j < used; ++j) entries[place[j]].second = ParseCell(cells[j]);
-        table.append(DesignRow(std::move(entries)));
+        table.append(DesignRow(std::move(entries)), lineNumber);
     }
     return table;
 }

@@ -121,7 +121,32 @@ void requireRows(const DesignTable& table, std::string_view fileName, std::strin
 
 }  // namespace
 
+void validateRowNumbers(const DesignTable& table, std::string_view fileName) {
+    const std::string file = ls::cleanText(fileName);
+    if (table.empty())
+        throw DesignTableError(file +
+                               ": no rows: a design table has one row per level or stage below its "
+                               "header line");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string line = file + ": line " + std::to_string(table.lineOf(i)) + ": ";
+        const int number = static_cast<int>(i) + 1;
+        if (number > kDesignTableRows)
+            throw DesignTableError(line + "row " + std::to_string(number) +
+                                   ": a design table holds at most " + std::to_string(kDesignTableRows) +
+                                   " rows");
+        const auto& entries = table.rows()[i].entries();
+        if (entries.empty()) throw DesignTableError(line + "an empty row");
+        const auto& [column, cell] = entries.front();
+        const auto* value = std::get_if<std::int32_t>(&cell);
+        if (value == nullptr || *value != number)
+            throw DesignTableError(line + "the first column \"" + ls::cleanText(column, 64) +
+                                   "\" must be the row number " + std::to_string(number) + ", is " +
+                                   describe(cell));
+    }
+}
+
 void validateStageTable(const DesignTable& table, std::string_view fileName) {
+    validateRowNumbers(table, fileName);
     requireRows(table, fileName, "Totalwalls");
     for (int row = 1; row <= kDesignTableRows; ++row) {
         Checker check{table, fileName, row};
@@ -146,6 +171,7 @@ void validateStageTable(const DesignTable& table, std::string_view fileName) {
 }
 
 void validatePlayerTable(const DesignTable& table, std::string_view fileName) {
+    validateRowNumbers(table, fileName);
     requireRows(table, fileName, "PlayerATK");
     for (int row = 1; row <= kDesignTableRows; ++row) {
         Checker check{table, fileName, row};

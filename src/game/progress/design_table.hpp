@@ -41,18 +41,25 @@ class DesignRow {
 // Rows in file order; row n (from 1) describes level or stage n.
 class DesignTable {
   public:
-    void append(DesignRow row) { rows_.push_back(std::move(row)); }
+    // `line`: where the row stands in its text, from 1 (0: not from a text).
+    void append(DesignRow row, std::size_t line = 0) {
+        rows_.push_back(std::move(row));
+        lines_.push_back(line);
+    }
     const std::vector<DesignRow>& rows() const { return rows_; }
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
+    std::size_t lineOf(std::size_t index) const { return lines_[index]; }
 
     // rowNumber counts from 1; nullptr when the table has no such row.
     const DesignRow* row(int rowNumber) const;
 
-    bool operator==(const DesignTable&) const = default;
+    // The same rows: where they stood in a text is not part of a table's value.
+    bool operator==(const DesignTable& other) const { return rows_ == other.rows_; }
 
   private:
     std::vector<DesignRow> rows_;
+    std::vector<std::size_t> lines_;
 };
 
 // The shipped tables broke a promise the game relies on; the message names the file, the row and the column.
@@ -69,7 +76,12 @@ std::int32_t readInt(const DesignTable& table, int rowNumber, std::string_view c
 // Both tables must cover levels and stages 1 to 300.
 inline constexpr int kDesignTableRows = 300;
 
-// Start-up checks of everything the game later reads without checking; throw DesignTableError.
+// The shape of every design table: at least one row, at most kDesignTableRows, and each row's first column
+// its row number (a whole number counting from 1). Throws DesignTableError naming the file and the line.
+void validateRowNumbers(const DesignTable& table, std::string_view fileName);
+
+// Start-up checks of everything the game later reads without checking (validateRowNumbers first); throw
+// DesignTableError.
 void validateStageTable(const DesignTable& table, std::string_view fileName);
 void validatePlayerTable(const DesignTable& table, std::string_view fileName);
 

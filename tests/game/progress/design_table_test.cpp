@@ -150,5 +150,46 @@ TEST(ValidateTables, NameFileRowAndColumnOfTheFault) {
     }
 }
 
+// The first column is the row number, so a row given twice, left out or shifted is found where it is: the
+// message names the file and the line.
+TEST(ValidateTables, TheFirstColumnIsTheRowNumber) {
+    auto atRow = [](int target, const char* first) {
+        return [target, first](int row, std::string& text) {
+            if (row == target) text.replace(0, text.find(','), first);
+        };
+    };
+    struct Case {
+        std::string text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {stageText(atRow(5, "NaN")),
+         "line 6: the first column \"Stage\" must be the row number 5, is text \"NaN\""},
+        {stageText(atRow(5, "18446744073709551616")),
+         "line 6: the first column \"Stage\" must be the row number 5, is real"},
+        {stageText(atRow(5, "five")),
+         "line 6: the first column \"Stage\" must be the row number 5, is text \"five\""},
+        {stageText(atRow(5, "4")),
+         "line 6: the first column \"Stage\" must be the row number 5, is integer 4"},
+        {stageText(atRow(5, "5.0")),
+         "line 6: the first column \"Stage\" must be the row number 5, is real 5"},
+        {stageText(atRow(300, "1e300")),
+         "line 301: the first column \"Stage\" must be the row number 300, is text"},
+        {stageText({}, kDesignTableRows + 1), "line 302: row 301: a design table holds at most 300 rows"},
+        {stageText({}, 0), "no rows"},
+    };
+    for (const Case& c : cases) {
+        const std::string message =
+            errorOf([&] { validateStageTable(CSVReader::Parse(c.text), "StageLvDesign.csv"); });
+        EXPECT_THAT(message, AllOf(HasSubstr("StageLvDesign.csv: "), HasSubstr(c.problem)));
+    }
+    // Lines the reader skips (an empty first cell) count as lines, not as rows.
+    std::string gap = stageText(atRow(7, "6"));
+    gap.insert(gap.find("\n3,") + 1, ",\n\n");
+    EXPECT_THAT(
+        errorOf([&] { validateStageTable(CSVReader::Parse(gap), "S.csv"); }),
+        HasSubstr("S.csv: line 10: the first column \"Stage\" must be the row number 7, is integer 6"));
+}
+
 }  // namespace
 }  // namespace game
