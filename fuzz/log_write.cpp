@@ -25,7 +25,11 @@ bool clean(std::string_view text) {
             continue;
         }
         if (c < 0x20 || c == 0x7f) return false;
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xe  ? 3
+                             : (c >> 3) == 0x1e ? 4
+                                                : 0;
         if (length == 0 || i + length > text.size()) return false;
         std::uint32_t cp = length == 1 ? c : c & (0x7f >> length);
         for (std::size_t k = 1; k < length; ++k) {
@@ -74,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string now = contents(file), before = contents(older);
     fuzz::check(clean(now) && clean(before), "a line in the log file is not clean text");
     // A cleaned line grows at most fourfold (an escaped control byte), plus its count and date lines.
-    fuzz::check(now.size() + before.size() <= 2 * rotate + 2 * (4 * longest + 64), "the log outgrew its rotation");
+    fuzz::check(now.size() + before.size() <= 2 * rotate + 2 * (4 * longest + 64),
+                "the log outgrew its rotation");
     return 0;
 }

@@ -166,7 +166,8 @@ int settingsWrite(const std::string& file, const std::vector<std::string>& pairs
     std::string text;
     for (const std::string& pair : pairs) {
         const auto equals = pair.find('=');
-        if (equals == std::string::npos) return usageError("settings write needs key=value, got '" + pair + "'");
+        if (equals == std::string::npos)
+            return usageError("settings write needs key=value, got '" + pair + "'");
         text += pair.substr(0, equals) + " = " + pair.substr(equals + 1) + "\n";
     }
     std::vector<std::string> problems;
@@ -237,7 +238,8 @@ std::optional<Command> parseCommandLine(const std::vector<std::string>& args) {
         return c;
     }
     if (!args.empty() && args[0] == "settings") {
-        if (args.size() < 3 || args[1] != "write") return usage("usage: lanesmash settings write FILE key=value...");
+        if (args.size() < 3 || args[1] != "write")
+            return usage("usage: lanesmash settings write FILE key=value...");
         c.kind = Kind::SettingsWrite;
         c.file = args[2];
         c.settings.assign(args.begin() + 3, args.end());

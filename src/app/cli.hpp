@@ -18,8 +18,8 @@ namespace app {
 struct Command {
     enum class Kind { Help, Version, TableShow, SaveShow, SaveWrite, SettingsWrite, Sim, Play, Replay };
     Kind kind = Kind::Play;
-    std::string file;              // table show, save show, save write
-    game::PlayerStageData record;  // save write
+    std::string file;                   // table show, save show, save write
+    game::PlayerStageData record;       // save write
     std::vector<std::string> settings;  // settings write: key=value
     SimOptions sim;
     PlayOptions play;

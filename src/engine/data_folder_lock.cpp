@@ -38,7 +38,8 @@ DataFolderLock::Result DataFolderLock::acquire(const std::filesystem::path& fold
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        error = "cannot lock the data folder " + folder.string() + ": " + file.string() + " is not a regular file";
+        error = "cannot lock the data folder " + folder.string() + ": " + file.string() +
+                " is not a regular file";
         return Result::Unavailable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -110,8 +110,8 @@ std::filesystem::path PersistentData::homeDirectory() {
 }
 
 std::filesystem::path PersistentData::accountHome() {
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                      entry->pw_dir[0] == '/')
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
         return entry->pw_dir;
     return {};
 }
@@ -155,7 +155,7 @@ bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
     }
     // Only a regular file is replaced: a rename over a device node or a FIFO would destroy it, and a link
     // still left after the walk is a loop.
-    if (struct stat info {}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         error = "cannot write " + linkOrFile.string() +
                 (path != linkOrFile ? " (a link to " + path.string() + ")" : std::string()) +
                 (S_ISLNK(info.st_mode) ? ": too many levels of symbolic links" : ": not a regular file");
@@ -180,7 +180,8 @@ bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
 
     int code = 0;
     if (!writeAll(file.get(), bytes, code)) return abandon(describeErrno("cannot write", temp, code));
-    if (durableWrites() && ::fsync(file.get()) != 0) return abandon(describeErrno("cannot flush", temp, errno));
+    if (durableWrites() && ::fsync(file.get()) != 0)
+        return abandon(describeErrno("cannot flush", temp, errno));
     if (file.close() != 0) return abandon(describeErrno("cannot close", temp, errno));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         return abandon(describeErrno("cannot replace", path, errno));
@@ -199,8 +200,8 @@ bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
 
 bool PersistentData::writeAtomically(const std::filesystem::path& path, std::string_view text,
                                      std::string& error) {
-    return writeAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+    return writeAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                           error);
 }
 
 void PersistentData::setDurableWrites(bool durable) {
@@ -210,8 +211,8 @@ void PersistentData::setDurableWrites(bool durable) {
 int PersistentData::openForWriting(const std::filesystem::path& path, OpenMode mode, bool regularOnly,
                                    std::string& error) {
     // No O_TRUNC here: a FIFO or a device must not be touched before its type is known.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                      (mode == OpenMode::Append ? O_APPEND : 0);
+    const int flags =
+        O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : 0);
     FileDescriptor file(::open(path.c_str(), flags, 0644));
     if (file.get() < 0) {
         // ENXIO: a FIFO nobody reads; it would have blocked a plain open for ever.
@@ -247,7 +248,8 @@ std::optional<std::filesystem::path> PersistentData::moveAside(const std::filesy
                                                                std::string_view tag, std::string& error) {
     char stamp[32] = "";
     const std::time_t now = std::time(nullptr);
-    if (std::tm local{}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    if (std::tm local{}; localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = path.string() + "." + std::string(tag) + "-" + stamp;
     // Only this copy of the game works in the folder (its lock), so a name found free stays free.
     for (int n = 1; n < 1000; ++n) {

@@ -108,9 +108,11 @@ TEST(DesktopSettings, TheEndOfASessionRewritesTheWindowsKeysAlone) {
               "windowWidth = 1000\nwindowHeight = 600\nfullscreen = true\n");
     // Keys under a [section] are not read: the window's go before it, where they are.
     std::vector<std::string> warnings;
-    const std::string sectioned = s.merged("fullscreen = false\n[old]\nwindowX = 5\n", DesktopSettings::Keys::Window);
-    EXPECT_EQ(sectioned, "fullscreen = true\nwindowWidth = 1000\nwindowHeight = 600\nwindowX = 30\nwindowY = 20\n"
-                         "[old]\nwindowX = 5\n");
+    const std::string sectioned =
+        s.merged("fullscreen = false\n[old]\nwindowX = 5\n", DesktopSettings::Keys::Window);
+    EXPECT_EQ(sectioned,
+              "fullscreen = true\nwindowWidth = 1000\nwindowHeight = 600\nwindowX = 30\nwindowY = 20\n"
+              "[old]\nwindowX = 5\n");
     EXPECT_EQ(DesktopSettings::parse(sectioned, warnings).windowX, 30);
 }
 

@@ -210,7 +210,8 @@ TEST_F(PersistentDataTest, OpeningForWritingNeverWaitsAndKeepsToWhatItMayWrite) 
                           Case{"/dev/null", true, false, "not a regular file"},
                           Case{"/dev/null", false, true, ""}, Case{dir / "new", true, true, ""}}) {
         std::string error;
-        const int fd = PersistentData::openForWriting(c.path, PersistentData::OpenMode::Append, c.regularOnly, error);
+        const int fd =
+            PersistentData::openForWriting(c.path, PersistentData::OpenMode::Append, c.regularOnly, error);
         EXPECT_EQ(fd >= 0, c.opens) << c.path;
         if (fd >= 0) ::close(fd);
         EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;

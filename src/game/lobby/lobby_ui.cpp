@@ -2,9 +2,9 @@
 
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/save_system.hpp"
-#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 

@@ -153,11 +153,13 @@ void SaveSystem::SetAside(const std::string& damage) {
         g_notice.screen = "Your saved progress could not be read.\nIt is kept next to the new save as\n" +
                           kept->filename().string() + "\nA new game begins.";
     } else {
-        g_notice.line = g_policy == DamagedSave::MoveAside
-                            ? what + " and could not be moved aside (" + error + "): this session saves nothing"
-                            : what + ": it is left as it is and nothing is saved";
+        g_notice.line =
+            g_policy == DamagedSave::MoveAside
+                ? what + " and could not be moved aside (" + error + "): this session saves nothing"
+                : what + ": it is left as it is and nothing is saved";
         g_notice.screen =
-            "Your saved progress could not be read\nand could not be moved aside:\nthis session saves nothing.";
+            "Your saved progress could not be read\nand could not be moved aside:\nthis session saves "
+            "nothing.";
         g_savingOff = "Save.fun not written: the damaged save at " + path.string() + " is kept";
     }
     if (ls::Engine::hasCurrent()) ls::Engine::current().log().write(g_notice.line);

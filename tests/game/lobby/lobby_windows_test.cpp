@@ -211,9 +211,7 @@ namespace {
 // A save the game could not use: the lobby says where it was kept until the player moves on.
 TEST_F(LobbyWindows, TheLobbySaysWhereADamagedSaveWasKeptUntilThePlayerStarts) {
     EXPECT_FALSE(shown("SaveNoticeCard")) << "a first launch is silent";
-    {
-        std::ofstream(dataDir() / "Save.fun", std::ios::binary) << "not a save";
-    }
+    { std::ofstream(dataDir() / "Save.fun", std::ios::binary) << "not a save"; }
     launch();
     ASSERT_TRUE(shown("SaveNoticeCard"));
     const std::string words = component<ls::Text>("SaveNotice").text;
