@@ -77,5 +77,12 @@ window "ads.conf in the window" XDG_CONFIG_HOME="$work/conf-ads" -- --data-dir "
 window "XDG_STATE_HOME" XDG_STATE_HOME="$file" -- --data-dir "$work/data" --screenshot "$work/shot.png" --frames 2
 window "--screenshot" -- --data-dir "$work/data" --screenshot "$file/shot.png" --frames 2
 window "--record" -- --data-dir "$work/data" --record "$file/replay" --frames 2
+# A data folder with an escape sequence in its name: the damaged save's notice and the lock name it.
+mkdir -p "$bad-data" && printf 'junk' >"$bad-data/Save.fun"
+row "a damaged save's folder in the sim" -- sim --data-dir "$bad-data"
+window "LANESMASH_DATA_DIR with a damaged save" LANESMASH_DATA_DIR="$bad-data" -- --screenshot "$work/shot.png" \
+    --frames 2
+printf 'junk' >"$bad-data/Save.fun"
+window "a damaged save's folder in the window" -- --data-dir "$bad-data" --screenshot "$work/shot.png" --frames 2
 echo "$rows rows"
 exit $status

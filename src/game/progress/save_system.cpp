@@ -144,7 +144,7 @@ void SaveSystem::SetDamagedSavePolicy(DamagedSave policy) {
 
 void SaveSystem::SetAside(const std::string& damage) {
     const std::filesystem::path path = SavePath();
-    const std::string what = "Save.fun could not be used (" + damage + ")";
+    const std::string what = path.string() + " could not be used (" + damage + ")";
     std::string error;
     std::optional<std::filesystem::path> kept;
     if (g_policy == DamagedSave::MoveAside) kept = ls::PersistentData::moveAside(path, "damaged", error);
