@@ -5,8 +5,9 @@ large, one cut short, random bytes, a full disk. Each case runs the real executa
 must end without hanging, with a clear message where something was refused, and with the player's save
 unchanged or moved aside next to the new one, never lost.
 
-Run as root, the game runs as `nobody` (so "cannot read" means something) and full-disk cases get a
-small tmpfs in a mount namespace of their own. Window cases run under one virtual X server.
+Run as root, the game runs without root's power to ignore file permissions (so "cannot read" means
+something) and full-disk cases get a small tmpfs in a mount namespace of their own (where one can be
+made: not in a chroot). Window cases run under one virtual X server.
     hostile_files.py LANESMASH PARENT_DIR
 """
 import concurrent.futures
@@ -24,9 +25,11 @@ game, parent = os.path.abspath(sys.argv[1]), sys.argv[2]
 under_xvfb("hostile file table")
 os.makedirs(parent, exist_ok=True)
 root = tempfile.mkdtemp(prefix="hostile-", dir=parent)
-os.chmod(root, 0o777)
 as_root = os.geteuid() == 0
-NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if as_root else []
+# Root without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH is held to the files' modes like anyone else.
+UNPRIVILEGED = ["setpriv", "--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-dac_override,-dac_read_search"] \
+    if as_root else []
+private_mounts = as_root and subprocess.run(["unshare", "-m", "true"], stderr=subprocess.DEVNULL).returncode == 0
 SAVE_FIELDS = ["level=7", "gold=12345", "stageLevel=3", "stageLimitLevel=4", "clearStage=3", "highestScore=900",
                "maxCombo=12", "isTutorial=false"]
 
@@ -87,16 +90,12 @@ def case_dir(name):
     d = tempfile.mkdtemp(prefix=name.replace("/", "-") + "-", dir=root)
     for sub in ("data", "config/lanesmash", "state/lanesmash", "out"):
         os.makedirs(os.path.join(d, sub))
-    for dirpath, dirnames, _ in os.walk(d):
-        for n in [dirpath, *(os.path.join(dirpath, x) for x in dirnames)]:
-            os.chmod(n, 0o777)
     return d
 
 
 def good_save(d):
     path = os.path.join(d, "data", "Save.fun")
     subprocess.run([game, "save", "write", path, *SAVE_FIELDS], check=True, stdout=subprocess.DEVNULL)
-    os.chmod(path, 0o666)
     with open(path, "rb") as f:
         return f.read()
 
@@ -105,11 +104,11 @@ def run(d, args, timeout=60, stdout=None, mount=False):
     env = dict(os.environ, HOME=d, XDG_CONFIG_HOME=os.path.join(d, "config"),
                XDG_STATE_HOME=os.path.join(d, "state"), XDG_DATA_HOME=os.path.join(d, "share"))
     env.pop("LANESMASH_DATA_DIR", None)
-    cmd = [*NOBODY, game, *args]
+    cmd = [*UNPRIVILEGED, game, *args]
     if mount:  # a 4 KiB disk at out/, seen by this command alone
         out = os.path.join(d, "out")
         cmd = ["unshare", "-m", "sh", "-c",
-               f'mount -t tmpfs -o size=4k,mode=0777 tmpfs "{out}" && exec "$@"', "sh", *cmd]
+               f'mount -t tmpfs -o size=4k,mode=0755 tmpfs "{out}" && exec "$@"', "sh", *cmd]
     try:
         p = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=stdout or subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=timeout, text=True, errors="replace")
@@ -169,7 +168,7 @@ def stuck_save_case():
     os.chmod(os.path.join(d, "data"), 0o555)
     before = snapshot(save)
     rc, _, err = run(d, [*WINDOW, "--data-dir", os.path.join(d, "data")])
-    os.chmod(os.path.join(d, "data"), 0o777)
+    os.chmod(os.path.join(d, "data"), 0o755)
     ok = not as_root or ("saves nothing" in err and snapshot(save) == before and rc in (0, 1))
     return [("window on a damaged save it cannot move", ok, f"rc={rc} err={err.strip()[:300]}")]
 
@@ -262,7 +261,7 @@ def lock_case():
     d = case_dir("lock")
     good = good_save(d)
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(d, "config"), XDG_STATE_HOME=os.path.join(d, "state"))
-    first = subprocess.Popen([*NOBODY, game, "play", "--size", "320x240", "--frames", "100000", "--data-dir",
+    first = subprocess.Popen([*UNPRIVILEGED, game, "play", "--size", "320x240", "--frames", "100000", "--data-dir",
                               os.path.join(d, "data")], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         lock = os.path.join(d, "data", "lanesmash.lock")
@@ -284,15 +283,10 @@ def lock_case():
 jobs = [*(lambda k=k: save_cases(k) for k in KINDS), stuck_save_case, planted_temp_case, stdout_cases, lock_case,
         *(lambda k=k: settings_cases(k) for k in KINDS),
         *(lambda k=k: output_cases(k)
-          for k in ["fifo", "folder", "loop", "devzero", "devfull", *(["full disk"] if as_root else [])]),
+          for k in ["fifo", "folder", "loop", "devzero", "devfull", *(["full disk"] if private_mounts else [])]),
         *(lambda k=k: input_cases(k) for k in KINDS)]
-if not as_root:
-    print("not root: the cannot-read cases run as this user; no full-disk cases")
-elif os.environ.get("XAUTHORITY"):
-    # The game runs as nobody: it needs to read the virtual server's cookie (a test server's own).
-    shutil.copy(os.environ["XAUTHORITY"], os.path.join(root, "xauth"))
-    os.chmod(os.path.join(root, "xauth"), 0o644)
-    os.environ["XAUTHORITY"] = os.path.join(root, "xauth")
+if not private_mounts:
+    print("no mount namespace here (not root, or a chroot): no full-disk cases")
 with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
     for results in pool.map(lambda job: job(), jobs):
         for name, ok, detail in results:
