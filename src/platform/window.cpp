@@ -17,6 +17,9 @@
 namespace ls::platform {
 
 namespace {
+
+// A window manager places a new window within this long (frames of a first launch included).
+constexpr std::uint32_t kPlacementSeenWithinMs = 3000;
 // The title bar and the task switcher show the game's icon (window managers scale it as they like).
 constexpr int kIconSize = 128;
 
@@ -159,6 +162,10 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+    if (place.x && place.y && !config.fullscreen) {
+        w->asked_ = Placement{*place.x, *place.y, place.width, place.height};
+        w->askedAt_ = SDL_GetTicks();
+    }
     w->refreshSize();
     if (config.fullscreen) {  // what F11 goes back to
         const ScreenRect d =
@@ -202,8 +209,26 @@ bool Window::refreshSize() {
         p.width = windowW_;
         p.height = windowH_;
         windowed_ = p;
+        // A window manager placing the frame where the window asked to be puts the window itself right
+        // and down by the frame's edges. Seen once, soon after the window is made, and kept.
+        int top = 0, left = 0;
+        if (asked_ && SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0 &&
+            (top != 0 || left != 0) && p.x == asked_->x + left && p.y == asked_->y + top) {
+            shiftX_ = left;
+            shiftY_ = top;
+            asked_.reset();
+        }
+        if (asked_ && SDL_GetTicks() - askedAt_ > kPlacementSeenWithinMs) asked_.reset();
     }
     return windowW_ != oldW || windowH_ != oldH || drawableW_ != oldDW || drawableH_ != oldDH;
+}
+
+std::optional<Window::Placement> Window::windowedPlacement() const {
+    if (!windowed_) return std::nullopt;
+    Placement p = *windowed_;
+    p.x -= shiftX_;
+    p.y -= shiftY_;
+    return p;
 }
 
 void Window::toggleFullscreen() {
@@ -213,7 +238,7 @@ void Window::toggleFullscreen() {
     // A window manager puts the window back as it was; with none the window keeps the screen's size.
     if (!fullscreen_ && windowed_) {
         SDL_SetWindowSize(window_, windowed_->width, windowed_->height);
-        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+        SDL_SetWindowPosition(window_, windowed_->x - shiftX_, windowed_->y - shiftY_);
     }
 }
 

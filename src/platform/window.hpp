@@ -62,11 +62,13 @@ class Window {
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     // The last size and position seen while windowed (what F11 and the next launch restore); for a
-    // window opened full screen, the one it was asked to have.
+    // window opened full screen, the one it was asked to have. The position is the one to ask for to
+    // get the window back where it is: a window manager that puts its frame where a window asks to be
+    // shows the window itself lower and to the right, by its title bar and border.
     struct Placement {
         int x = 0, y = 0, width = 0, height = 0;
     };
-    std::optional<Placement> windowedPlacement() const { return windowed_; }
+    std::optional<Placement> windowedPlacement() const;
     int swapInterval() const { return swapInterval_; }
     float dpi() const;
     GlslDialect dialect() const { return dialect_; }
@@ -83,7 +85,12 @@ class Window {
     SDL_GLContext context_ = nullptr;
     int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
     bool fullscreen_ = false;
-    std::optional<Placement> windowed_;
+    std::optional<Placement> windowed_;  // where the window itself is
+    // Where the window asked to be at its creation, until the window manager's placement is seen; then
+    // how far from the asked-for place the window manager put it (its frame's top and left edges).
+    std::optional<Placement> asked_;
+    std::uint32_t askedAt_ = 0;
+    int shiftX_ = 0, shiftY_ = 0;
     int swapInterval_ = 0;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     std::future<std::vector<std::uint8_t>> icon_;  // RGBA pixels, until set on the window
