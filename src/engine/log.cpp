@@ -95,13 +95,22 @@ void Log::writeToFile(std::string_view line) {
         // A file that cannot be rotated is cut short instead: the log must not grow without end.
         std::string error;
         std::FILE* f = openAppend(filePath_, PersistentData::OpenMode::Truncate, error);
-        if (!f) return;
+        if (!f) return stopFile(error);
         std::setvbuf(f, nullptr, _IOLBF, 0);
         file_.reset(f);
         fileBytes_ = 0;
     }
-    std::fprintf(file_.get(), "%.*s\n", int(line.size()), line.data());
+    errno = 0;
+    if (std::fprintf(file_.get(), "%.*s\n", int(line.size()), line.data()) < 0 || std::ferror(file_.get()))
+        return stopFile("cannot write " + filePath_.string() + ": " +
+                        (errno != 0 ? std::strerror(errno) : "write error"));
     fileBytes_ += line.size() + 1;
+}
+
+void Log::stopFile(const std::string& why) {
+    // Said once on the terminal: the player's debug log has stopped, and why (a full disk, mostly).
+    file_.reset();
+    std::fprintf(stderr, "lanesmash: the log is off: %s\n", cleanText(why).c_str());
 }
 
 std::filesystem::path Log::defaultFilePath() {

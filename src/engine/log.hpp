@@ -52,6 +52,7 @@ class Log {
     };
     void keep(std::string line);
     void writeToFile(std::string_view line);
+    void stopFile(const std::string& why);
 
     std::deque<std::string> lines_;
     std::string last_;

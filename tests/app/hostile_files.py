@@ -100,15 +100,16 @@ def good_save(d):
         return f.read()
 
 
-def run(d, args, timeout=60, stdout=None, mount=False):
+def run(d, args, timeout=60, stdout=None, mount=False, fill=False, state=None):
     env = dict(os.environ, HOME=d, XDG_CONFIG_HOME=os.path.join(d, "config"),
-               XDG_STATE_HOME=os.path.join(d, "state"), XDG_DATA_HOME=os.path.join(d, "share"))
+               XDG_STATE_HOME=state or os.path.join(d, "state"), XDG_DATA_HOME=os.path.join(d, "share"))
     env.pop("LANESMASH_DATA_DIR", None)
     cmd = [*UNPRIVILEGED, game, *args]
     if mount:  # a 4 KiB disk at out/, seen by this command alone
         out = os.path.join(d, "out")
+        filler = f'dd if=/dev/zero of="{out}/filler" bs=1k count=64 2>/dev/null; ' if fill else ""
         cmd = ["unshare", "-m", "sh", "-c",
-               f'mount -t tmpfs -o size=4k,mode=0755 tmpfs "{out}" && exec "$@"', "sh", *cmd]
+               f'mount -t tmpfs -o size=4k,mode=0755 tmpfs "{out}" && {filler}exec "$@"', "sh", *cmd]
     try:
         p = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=stdout or subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=timeout, text=True, errors="replace")
@@ -229,6 +230,17 @@ def output_cases(kind):
     return out
 
 
+def full_log_case():
+    """The log on a disk already full: one line says the log is off; the game plays on."""
+    d = case_dir("log-full-disk")
+    good = good_save(d)
+    rc, _, err = run(d, [*WINDOW, "--data-dir", os.path.join(d, "data")], mount=True, fill=True,
+                     state=os.path.join(d, "out"))
+    return [("window with the log on a full disk", rc == 0 and err.count("the log is off") == 1
+             and "No space left" in err and snapshot(os.path.join(d, "data", "Save.fun")) == ("file", good),
+             f"rc={rc} err={err.strip()[:300]}")]
+
+
 def input_cases(kind):
     """Inputs named on the command line: a design table, a replay, a save; each refused with a message."""
     out = []
@@ -281,6 +293,7 @@ def lock_case():
 
 
 jobs = [*(lambda k=k: save_cases(k) for k in KINDS), stuck_save_case, planted_temp_case, stdout_cases, lock_case,
+        *([full_log_case] if private_mounts else []),
         *(lambda k=k: settings_cases(k) for k in KINDS),
         *(lambda k=k: output_cases(k)
           for k in ["fifo", "folder", "loop", "devzero", "devfull", *(["full disk"] if private_mounts else [])]),
