@@ -50,6 +50,16 @@ build_lanesmash() {
   cmake --build build -j"$(nproc)" --target lanesmash >/dev/null
 }
 
+# The browser tests' driver (tests/web/package.json): npm's playwright-core, which downloads no browser;
+# npm itself from Debian where the machine has none.
+ensure_browser_test_driver() {
+  ensure_packages "${lanesmash_browser_packages[@]}"
+  command -v npm >/dev/null || ensure_packages npm
+  if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.package-lock.json 2>/dev/null; then
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >/dev/null
+  fi
+}
+
 # build_web [DIR]: the web build (emscripten's CMake toolchain) in DIR (default build-web/): the page
 # (lanesmash.html and its files) and, for Node, the command line lanesmash.js.
 build_web() {
