@@ -5,7 +5,7 @@
 // system that the page mounts before the game starts and writes back after every change.
 //
 // Query options (all optional): ?trace (the play trace as JSON lines on the console, as --trace),
-// ?seed=N (the run's random seed), ?frame-stats (each frame waits for the GPU and its time is kept
+// ?seed=N (the run's random seed), ?frame-stats (each frame waits for the GPU, and its time is kept
 // for Module.lanesmashFrameStats(), with an empty clear's time beside it: docs/web.md's figures).
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -65,8 +65,15 @@ EM_JS(void, ls_toggle_fullscreen, (), {
     if (document.fullscreenElement)
         document.exitFullscreen();
     else if (document.documentElement.requestFullscreen)
-        document.documentElement.requestFullscreen().catch(() = > {});
+        document.documentElement.requestFullscreen().catch(function(){});
 });
+
+// Blocks until the GPU has drawn everything asked of it: a page's glFinish returns as soon as the
+// browser has taken the commands, but reading a pixel back has to wait for them.
+void waitForGpu() {
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
 
 // A mouse event that follows a touch within this long is the browser's imitation of it.
 constexpr double kEmulatedMouseMs = 1000;
@@ -144,7 +151,7 @@ struct WebGame {
         const double start = emscripten_get_now();
         engine.runFrame(dt);
         if (frameStats && draw) {
-            glFinish();
+            waitForGpu();
             ls_frame_time(emscripten_get_now() - start);
         }
         audio.sync(engine, dt);
@@ -379,7 +386,10 @@ int main(int argc, char** argv) {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-    EM_ASM({ window.addEventListener('pagehide', () = > Module._lanesmash_page_hide()); });
+    EM_ASM({
+        window.addEventListener(
+            "pagehide", function() { Module._lanesmash_page_hide(); });
+    });
     emscripten_set_main_loop(frameLoop, 0, EM_FALSE);
     return 0;
 }
@@ -393,7 +403,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double lanesmash_empty_clear_ms(int count) {
         glViewport(0, 0, page->width, page->height);
         glClearColor(0.5f, 0.7f, 0.9f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glFinish();
+        waitForGpu();
         ms.push_back(emscripten_get_now() - start);
     }
     std::sort(ms.begin(), ms.end());

@@ -50,12 +50,13 @@ function serve() {
 }
 
 const results = [];
-let current = '';
 function check(ok, what) {
   if (!ok) throw new Error(what);
 }
+// LANESMASH_BROWSER_ONLY=phone runs only the cases whose name starts so (a quicker loop by hand).
+const only = process.env.LANESMASH_BROWSER_ONLY || '';
 async function run(name, body) {
-  current = name;
+  if (!name.startsWith(only)) return;
   const started = Date.now();
   try {
     await body();

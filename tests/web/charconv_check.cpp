@@ -3,6 +3,7 @@
 // patterns. Built natively and for the web: the two outputs must be the same bytes, which checks the
 // web build's stand-ins for the floating-point conversions its C++ library lacks.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,8 @@ void line(T value) {
     *end = '\0';
     T back = 0;
     auto read = std::from_chars(text, end, back);
-    std::printf("%s %d %d\n", text, read.ec == std::errc() && read.ptr == end, back == value || back != back);
+    std::printf("%s %d %d\n", text, read.ec == std::errc() && read.ptr == end,
+                back == value || std::isnan(back));
 }
 
 template <class T>
