@@ -12,6 +12,10 @@ lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 lanesmash_soak_packages=(python3)
 # scripts/balance (tools/balance.py) draws its plots with Debian's matplotlib.
 lanesmash_balance_packages=(python3 python3-matplotlib)
+# The web build (scripts/web, and its tests in scripts/test): Debian's emscripten, which brings its
+# Node.js; the browser tests add Debian's Chromium (driven by npm's playwright-core, tests/web/).
+lanesmash_web_packages=(emscripten)
+lanesmash_browser_packages=(chromium)
 # scripts/lint (and so CI) adds the formatter and the linter.
 lanesmash_lint_packages=(clang-format clang-tidy)
 
@@ -44,4 +48,27 @@ configure_and_build() {
 build_lanesmash() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)" --target lanesmash >/dev/null
+}
+
+# The browser tests' driver (tests/web/package.json): npm's playwright-core, which downloads no browser;
+# npm itself from Debian where the machine has none.
+ensure_browser_test_driver() {
+  ensure_packages "${lanesmash_browser_packages[@]}"
+  command -v npm >/dev/null || ensure_packages npm
+  if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.package-lock.json 2>/dev/null; then
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >/dev/null
+  fi
+}
+
+# build_web [DIR]: the web build (emscripten's CMake toolchain) in DIR (default build-web/): the page
+# (lanesmash.html and its files) and, for Node, the command line lanesmash.js.
+build_web() {
+  local dir=${1:-build-web} modules
+  # emcc runs its JavaScript tools on the node on PATH, which may not be Debian's: they need Debian's
+  # node modules (acorn) on NODE_PATH.
+  modules=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")
+  export NODE_PATH=$modules${NODE_PATH:+:$NODE_PATH}
+  emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DLANESMASH_PLATFORM=OFF -DLANESMASH_BENCH=OFF \
+    -DLANESMASH_WERROR=ON >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
 }

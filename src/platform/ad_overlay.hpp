@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/ads/shown_ad.hpp"
-#include "platform/input_translator.hpp"
+#include "platform/pointer_tracker.hpp"
 #include "platform/ui_painter.hpp"
 
 namespace ls::platform {

@@ -230,12 +230,15 @@ void FontAtlas::bake(std::u32string_view codepoints) {
     // side, then placed one by one in the order given, so the atlas is the same as baked in turn.
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
                                                         std::min<std::size_t>(8, jobs.size()));
+    // One core (or a page, which has one thread): in turn, on this thread.
+    const auto bake = [&jobs, threads, this](std::size_t t) {
+        for (std::size_t i = t; i < jobs.size(); i += threads) jobs[i].bitmap = distanceField(jobs[i].glyph);
+    };
     std::vector<std::future<void>> workers;
-    for (std::size_t t = 0; t < threads; ++t)
-        workers.push_back(std::async(std::launch::async, [&jobs, t, threads, this] {
-            for (std::size_t i = t; i < jobs.size(); i += threads)
-                jobs[i].bitmap = distanceField(jobs[i].glyph);
-        }));
+    if (threads > 1)
+        for (std::size_t t = 0; t < threads; ++t) workers.push_back(std::async(std::launch::async, bake, t));
+    else
+        bake(0);
     for (auto& w : workers) w.get();
     for (const Job& j : jobs) store(j.codepoint, j.glyph, j.bitmap);
 }

@@ -22,35 +22,6 @@ void InputTranslator::setSizes(int windowW, int windowH, int drawableW, int draw
     scaleY_ = windowH > 0 ? float(drawableH_) / float(windowH) : 1.0f;
 }
 
-int InputTranslator::fingerFor(std::int64_t sdlFinger, bool create) {
-    auto it = fingers_.find(sdlFinger);
-    if (it != fingers_.end()) return it->second;
-    if (!create) return -1;
-    int id = 1;
-    for (bool taken = true; taken;) {
-        taken = false;
-        for (auto& [k, v] : fingers_)
-            if (v == id) {
-                taken = true;
-                ++id;
-                break;
-            }
-    }
-    fingers_[sdlFinger] = id;
-    return id;
-}
-
-void InputTranslator::cancelAll(std::vector<PointerEvent>& out) {
-    if (mouseDown_) out.push_back({0, mouseX_, mouseY_, PointerKind::Cancel});
-    mouseDown_ = false;
-    for (auto& [sdl, id] : fingers_) {
-        auto p = lastTouch_[id];
-        out.push_back({id, p.first, p.second, PointerKind::Cancel});
-    }
-    fingers_.clear();
-    lastTouch_.clear();
-}
-
 InputTranslator::~InputTranslator() {
     for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
 }
@@ -157,15 +128,15 @@ InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vect
                 r.resized = true;
             // A press that loses its window would otherwise stay down for ever.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                cancelAll(out);
+                pointers_.cancelAll(out);
                 r.focusLost = true;
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) r.focusGained = true;
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointers_.mouseLeft();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
-            cancelAll(out);  // no finger comes back up on a screen the app has left
+            pointers_.cancelAll(out);  // no finger comes back up on a screen the app has left
             r.background = true;
             break;
         case SDL_APP_DIDENTERFOREGROUND:
@@ -175,28 +146,18 @@ InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vect
             r.lowMemory = true;
             break;
         case SDL_APP_TERMINATING:
-            cancelAll(out);
+            pointers_.cancelAll(out);
             r.terminating = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            mouseX_ = float(e.button.x) * scaleX_;
-            mouseY_ = float(e.button.y) * scaleY_;
-            if (e.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
-                mouseDown_ = true;
-                out.push_back({0, mouseX_, mouseY_, PointerKind::Down});
-            } else if (e.type == SDL_MOUSEBUTTONUP && mouseDown_) {
-                mouseDown_ = false;
-                out.push_back({0, mouseX_, mouseY_, PointerKind::Up});
-            }
+            pointers_.mouseButton(e.type == SDL_MOUSEBUTTONDOWN, float(e.button.x) * scaleX_,
+                                  float(e.button.y) * scaleY_, out);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            mouseInside_ = true;
-            mouseX_ = float(e.motion.x) * scaleX_;
-            mouseY_ = float(e.motion.y) * scaleY_;
-            if (mouseDown_) out.push_back({0, mouseX_, mouseY_, PointerKind::Move});
+            pointers_.mouseMove(float(e.motion.x) * scaleX_, float(e.motion.y) * scaleY_, out);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -207,20 +168,10 @@ InputTranslator::Result InputTranslator::translate(const SDL_Event& e, std::vect
         case SDL_FINGERUP: {
             const float x = std::clamp(e.tfinger.x, 0.0f, 1.0f) * float(drawableW_);
             const float y = std::clamp(e.tfinger.y, 0.0f, 1.0f) * float(drawableH_);
-            mouseInside_ = false;  // a finger: nothing hovers
-            const int id = fingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (id < 0) break;  // motion or lift of a finger we never saw go down
-            if (e.type == SDL_FINGERDOWN) {
-                out.push_back({id, x, y, PointerKind::Down});
-            } else if (e.type == SDL_FINGERMOTION) {
-                out.push_back({id, x, y, PointerKind::Move});
-            } else {
-                out.push_back({id, x, y, PointerKind::Up});
-                fingers_.erase(e.tfinger.fingerId);
-                lastTouch_.erase(id);
-                break;
-            }
-            lastTouch_[id] = {x, y};
+            const PointerKind kind = e.type == SDL_FINGERDOWN     ? PointerKind::Down
+                                     : e.type == SDL_FINGERMOTION ? PointerKind::Move
+                                                                  : PointerKind::Up;
+            pointers_.touch(kind, e.tfinger.fingerId, x, y, out);
             break;
         }
         default:

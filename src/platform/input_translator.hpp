@@ -1,8 +1,8 @@
 #pragma once
-// SDL events to neutral pointer events, keys and controller buttons (ls::Key) and focus changes. The left
-// mouse button is finger 0, so the game plays with a mouse as with one finger; real touches are fingers 1..n
-// (the lowest free number, reused once lifted). Positions are drawable pixels (HiDPI-scaled), origin
-// top-left. Mouse events that SDL makes up from touches are dropped so one touch never counts twice.
+// SDL events to neutral pointer events, keys and controller buttons (ls::Key) and focus changes. Which
+// pointer is which (the mouse is finger 0, touches 1..n) is the PointerTracker's, shared with the web
+// backend. Positions are drawable pixels (HiDPI-scaled), origin top-left. Mouse events that SDL makes
+// up from touches are dropped so one touch never counts twice.
 #include <SDL.h>
 
 #include <cstdint>
@@ -11,16 +11,9 @@
 #include <vector>
 
 #include "engine/input.hpp"
+#include "platform/pointer_tracker.hpp"
 
 namespace ls::platform {
-
-enum class PointerKind { Down, Move, Up, Cancel };
-
-struct PointerEvent {
-    int fingerId = 0;
-    float x = 0, y = 0;
-    PointerKind kind = PointerKind::Down;
-};
 
 class InputTranslator {
   public:
@@ -50,12 +43,12 @@ class InputTranslator {
     ~InputTranslator();
 
     // Last mouse position in drawable pixels (hover looks for buttons).
-    float mouseX() const { return mouseX_; }
-    float mouseY() const { return mouseY_; }
-    bool mouseDown() const { return mouseDown_; }
+    float mouseX() const { return pointers_.mouseX(); }
+    float mouseY() const { return pointers_.mouseY(); }
+    bool mouseDown() const { return pointers_.mouseDown(); }
     // A mouse has moved over the window and not left it since (a touch screen never sets it).
-    bool mouseInside() const { return mouseInside_; }
-    int activeTouches() const { return int(fingers_.size()); }
+    bool mouseInside() const { return pointers_.mouseInside(); }
+    int activeTouches() const { return pointers_.activeTouches(); }
     int openControllers() const { return int(controllers_.size()); }
 
     // The stick's dead zone and where it counts as pushed, of SDL's axis range (32767). A push is one
@@ -63,16 +56,9 @@ class InputTranslator {
     static constexpr int kStickDeadZone = 8000, kStickPush = 20000;
 
   private:
-    int fingerFor(std::int64_t sdlFinger, bool create);
-    void cancelAll(std::vector<PointerEvent>& out);
-
     float scaleX_ = 1, scaleY_ = 1;
     int drawableW_ = 1280, drawableH_ = 720;
-    float mouseX_ = 0, mouseY_ = 0;
-    bool mouseDown_ = false;
-    bool mouseInside_ = false;
-    std::map<std::int64_t, int> fingers_;  // SDL finger id -> our id
-    std::map<int, std::pair<float, float>> lastTouch_;
+    PointerTracker pointers_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     std::map<SDL_JoystickID, int> stickSide_;  // -1, 0, +1: where each left stick is pushed
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Sound output: voices keyed by the caller's integer handle, mixed on SDL's audio thread. The mix
-// itself (mixVoices) is a pure function over plain voice records, so it is tested without a device.
+// Sound output: voices keyed by the caller's integer handle, mixed on SDL's audio thread (in a page,
+// pulled by Web Audio: src/web/mixer_device_web.cpp). The mix itself (mixVoices) is a pure function
+// over plain voice records, so it is tested without a device.
 // Without an audio device (CI, SDL_AUDIODRIVER=dummy failing, no sound server) the mixer runs
 // silent: voices still start, end and loop on time through advanceSilent(), so isPlaying() means
 // the same thing with or without speakers.
@@ -91,9 +92,12 @@ class Mixer {
     // With no device, moves time on for the voices (call once a frame with the frame's real time).
     void advanceSilent(double seconds);
 
-  private:
+    // The device's pull: `len` bytes of interleaved floats into `stream` (on the device's thread).
     static void callback(void* self, std::uint8_t* stream, int len);
+
+  private:
     void render(float* out, int frames);
+    void pauseDevice(bool paused);
 
     mutable std::mutex mutex_;
     std::vector<MixVoice> voices_;

@@ -18,16 +18,10 @@
 #include "engine/ads/ad_network.hpp"
 #include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
-#include "engine/ui/ui_system.hpp"
-#include "platform/ad_overlay.hpp"
 #include "platform/audio_bridge.hpp"
-#include "platform/canvas_painter.hpp"
+#include "platform/game_view.hpp"
 #include "platform/input_translator.hpp"
 #include "platform/mixer.hpp"
-#include "platform/renderer.hpp"
-#include "platform/scene_renderer.hpp"
-#include "platform/text_renderer.hpp"
-#include "platform/ui_painter.hpp"
 #include "platform/window.hpp"
 
 namespace ls::platform {
@@ -65,46 +59,22 @@ double msSinceProcessStart() {
 struct WindowLoop::Impl {
     Window& window;
     Engine& engine;
-    Renderer renderer;
-    TextRenderer text;
-    UiPainter ui{text};
-    SceneRenderer scene{renderer, text};
-    CanvasPainter canvas{ui};
-    AdOverlay ad;
+    GameView view;
     Mixer mixer;
     AudioBridge audio{mixer};
     InputTranslator input;
-    std::set<int> held;  // fingers the engine saw go down and not up
     bool background = false;
     float dpi = 96;
-    // The game's screen: its layouts are portrait (720x1280 matched halfway), so a landscape window
-    // gives the core a centred 9:16 column as its screen, and the 3D view fills the window around it.
-    int screenW = 1, screenX = 0;
 
-    void placeColumn() {
-        const int w = window.drawableWidth(), h = window.drawableHeight();
-        screenW = std::max(1, w * 16 > h * 9 ? (h * 9 + 8) / 16 : w);
-        screenX = (w - screenW) / 2;
-    }
+    void placeColumn() { view.placeColumn(window.drawableWidth(), window.drawableHeight()); }
 
     Impl(Window& w, Engine& e) : window(w), engine(e) {}
 
     void render() {
         if (background) return;  // a phone may have taken the surface away
-        const int w = window.drawableWidth(), h = window.drawableHeight();
-        // The frame's layout ran before update(); lay out again so panels opened and labels placed
-        // since then are drawn where they are now (world-space canvases are laid out only here).
-        engine.ui().layout();
-        scene.draw(engine, w, h);
-        ui.begin(w, h);
-        // Hover only where a mouse is (not under an ad); the UI's own hit test says what is on top.
-        const GameObject* hovered = nullptr;
-        if (input.mouseInside() && !ads::AdNetwork::instance().showing())
-            hovered = engine.ui().hitTest({input.mouseX() - float(screenX), float(h) - input.mouseY()});
-        canvas.setHovered(hovered);
-        canvas.draw(engine, float(screenX), screenW, w, h, engine.input().safeAreaTop());
-        if (auto shown = ads::AdNetwork::instance().showing()) ad.draw(ui, *shown, w, h);
-        ui.flush();
+        std::optional<Vec2> mouse;
+        if (input.mouseInside()) mouse = Vec2{input.mouseX(), input.mouseY()};
+        view.render(engine, window.drawableWidth(), window.drawableHeight(), mouse);
     }
 
     // Follows the window's size, every frame: a resize event may never come (a full-screen switch with
@@ -124,39 +94,10 @@ struct WindowLoop::Impl {
     // This frame's pointer events and keys to the engine, or to the ad while one covers the game.
     void route(const std::vector<PointerEvent>& pointers, float wheelLines, const std::vector<Key>& keys,
                const LoopHooks& hooks) {
-        Input& in = engine.input();
-        const float h = float(window.drawableHeight());
-        if (ads::AdNetwork::instance().showing()) {
-            for (int f : held) in.touchCancel(f);  // the ad took the screen from under the finger
-            held.clear();
-            const int w = window.drawableWidth(), hh = window.drawableHeight();
-            for (const PointerEvent& p : pointers)
-                if (ad.pointer(p, w, hh) && ads::AdNetwork::instance().requestClose() &&
-                    hooks.adCloseRequested)
-                    hooks.adCloseRequested();
-            return;
-        }
-        ad.reset();
-        for (Key k : keys) in.keyDown(k);
-        for (const PointerEvent& p : pointers) {
-            const Vec2 at{p.x - float(screenX), h - p.y};
-            switch (p.kind) {
-                case PointerKind::Down:
-                    in.touchDown(p.fingerId, at);
-                    held.insert(p.fingerId);
-                    break;
-                case PointerKind::Move:
-                    if (held.count(p.fingerId)) in.touchMove(p.fingerId, at);
-                    break;
-                case PointerKind::Up:
-                    if (held.erase(p.fingerId)) in.touchUp(p.fingerId, at);
-                    break;
-                case PointerKind::Cancel:
-                    if (held.erase(p.fingerId)) in.touchCancel(p.fingerId);
-                    break;
-            }
-        }
-        if (wheelLines != 0) in.scroll({input.mouseX() - float(screenX), h - input.mouseY()}, wheelLines);
+        if (view.route(engine, pointers, wheelLines, keys, window.drawableWidth(), window.drawableHeight(),
+                       {input.mouseX(), input.mouseY()}) &&
+            hooks.adCloseRequested)
+            hooks.adCloseRequested();
     }
 };
 
@@ -179,14 +120,11 @@ bool WindowLoop::init(std::string& error, std::future<PreparedFonts> fonts) {
     std::string warning;
     const GLubyte* glRenderer = glGetString(GL_RENDERER);
     const bool software = glRenderer && isSoftwareRenderer(reinterpret_cast<const char*>(glRenderer));
-    if (!m.renderer.init(m.window.dialect(), error, software) ||
-        !m.text.init(m.window.dialect(), fonts.get(), error, warning) ||
-        !m.ui.init(m.window.dialect(), error))
-        return false;
+    if (!m.view.init(m.window.dialect(), fonts.get(), software, error, warning)) return false;
     if (!warning.empty()) std::fprintf(stderr, "lanesmash: %s\n", warning.c_str());
     m.resized(true);
     m.placeColumn();
-    m.engine.input().setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+    m.engine.input().setScreenSize({float(m.view.screenWidth()), float(m.window.drawableHeight())});
     m.engine.setRenderCallback([&m] { m.render(); });
     return true;
 }
@@ -283,7 +221,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         Input& in = m.engine.input();
         m.placeColumn();
         if (o.playerInput) {
-            in.setScreenSize({float(m.screenW), float(m.window.drawableHeight())});
+            in.setScreenSize({float(m.view.screenWidth()), float(m.window.drawableHeight())});
             in.setSafeAreaTop(float(o.safeAreaTop));
             in.setDpi(m.dpi);
             m.route(pointers, wheel, keys, hooks);
@@ -360,9 +298,9 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             empty.push_back(double(SDL_GetPerformanceCounter() - start) / freq * 1000.0);
         }
         std::printf("%s\n", statsLine(summarize(empty), "  empty-clear+swap").c_str());
-        const RenderStats& rs = m.renderer.stats();
+        const RenderStats& rs = m.view.renderer().stats();
         std::printf("  last frame: 3D draw calls %d, instances %d, particles %d, ui draw calls %d\n",
-                    rs.drawCalls, rs.instances, rs.particles, m.ui.drawCalls());
+                    rs.drawCalls, rs.instances, rs.particles, m.view.ui().drawCalls());
         std::fflush(stdout);
     }
     return rc;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "game/sound/synth.hpp"
@@ -689,7 +690,8 @@ SoundBank SoundBank::build() {
     // The recipes share nothing (each seeds its own noise), so a few threads render them side by
     // side: the bank is wanted at start. Few, not one a recipe: every recipe's scratch alive at once
     // would raise the game's peak memory.
-    constexpr std::size_t kThreads = 3;
+    // One core (or a page, which has one thread): all on this thread.
+    const std::size_t kThreads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 3);
     SoundBank bank;
     bank.clips_.resize(std::size(kRecipes));
     std::atomic<std::size_t> next{0};
