@@ -2,6 +2,8 @@
 // A file the game writes as it goes and someone may read while it grows (a trace, a replay being
 // recorded): opened without waiting (persistent_data.hpp), every write checked and its reason kept.
 // A regular file that could not be written whole is removed rather than left empty or cut short.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <ostream>
 #include <streambuf>
