@@ -493,6 +493,10 @@ void Renderer::beginFrame(const Camera& camera, int viewportW, int viewportH, co
     particlesAlpha_.clear();
     particlesAdd_.clear();
     stats_ = {};
+    hash_.reset();
+    hash_.add(viewProj_);
+    hash_.add(env_);
+    hash_.add(camera_.position);
     // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
     // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared. The
     // colour clears to the horizon, which is the sky wherever the view looks down (see flushOpaque).
@@ -520,6 +524,10 @@ void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emissio
         ++stats_.culled;
         return;
     }
+    hash_.add(mesh);
+    hash_.add(model.m);
+    hash_.add(color);
+    hash_.add(emission);
     Instance in;
     in.mesh = mesh;
     std::memcpy(in.model, model.m, sizeof(in.model));
@@ -541,11 +549,18 @@ void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emissio
 }
 
 void Renderer::addBlobShadow(Vec3 ground, float radius, float strength) {
+    hash_.add(ground);
+    hash_.add(radius);
+    hash_.add(strength);
     shadows_.insert(shadows_.end(), {ground.x, ground.y, ground.z, radius, strength});
 }
 
 void Renderer::addParticle(Vec3 p, float size, Color c, bool additive) {
     auto& list = additive ? particlesAdd_ : particlesAlpha_;
+    hash_.add(p);
+    hash_.add(size);
+    hash_.add(c);
+    hash_.add(additive ? 1 : 0);
     list.insert(list.end(), {p.x, p.y, p.z, size, c.r, c.g, c.b, c.a});
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/camera.hpp"
+#include "platform/frame_hash.hpp"
 #include "platform/lit_faces.hpp"
 #include "platform/meshes.hpp"
 #include "platform/shader_program.hpp"
@@ -98,6 +99,8 @@ class Renderer {
     const Camera& camera() const { return camera_; }
     const Environment& environment() const { return env_; }
     const RenderStats& stats() const { return stats_; }
+    // What this frame drew so far (view, light, instances, shadows, particles), hashed.
+    std::uint64_t frameHash() const { return hash_.value(); }
 
   private:
     struct GpuMesh {
@@ -136,6 +139,7 @@ class Renderer {
     Mat4 viewProj_;
     int viewportW_ = 1, viewportH_ = 1;
     RenderStats stats_;
+    FrameHash hash_;
 };
 
 }  // namespace ls::platform

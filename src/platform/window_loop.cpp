@@ -8,12 +8,14 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "engine/ads/ad_network.hpp"
 #include "engine/clean_text.hpp"
@@ -22,6 +24,7 @@
 #include "platform/ad_overlay.hpp"
 #include "platform/audio_bridge.hpp"
 #include "platform/canvas_painter.hpp"
+#include "platform/frame_pacer.hpp"
 #include "platform/input_translator.hpp"
 #include "platform/mixer.hpp"
 #include "platform/renderer.hpp"
@@ -58,6 +61,30 @@ double msSinceProcessStart() {
 #else
     return -1;
 #endif
+}
+
+// Waits until `until` on the performance counter's clock; with `wakeOnInput`, an event ends the wait
+// early (at a millisecond's precision, which is all an idle screen needs).
+void waitUntil(std::uint64_t until, bool wakeOnInput) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    for (;;) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= until) return;
+        const double left = double(until - now) / freq;
+        if (wakeOnInput) {
+            if (SDL_WaitEventTimeout(nullptr, std::max(1, int(left * 1000.0))) == 1) return;
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        }
+    }
+}
+
+// The display's refresh rate under the window (0 when SDL cannot tell).
+double displayHz(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 }  // namespace
@@ -243,8 +270,27 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     int rc = 0;
     bool running = true;
     bool ending = false;  // the system ends the app: one more frame takes the pause, then stop
+    FramePacer pacer;
+    double nextStart = 0;  // seconds on the performance counter's clock
+    std::uint64_t lastUiHash = 0, lastViewHash = 0, lastStart = 0;
+    int quietFrames = 0, stillFrames = 0;
+    FramePacer::Calm calm = FramePacer::Calm::Moving;
+    std::vector<double> intervalMs;
+    double pacedStep = 0;
     while (running) {
+        if (o.pace) {
+            if (frame % 60 == 0) pacer.setRates(displayHz(m.window.sdlWindow()), o.maxFps);
+            pacer.setCalm(calm);
+            waitUntil(std::uint64_t(nextStart * freq), calm != FramePacer::Calm::Moving);
+        }
         const std::uint64_t start = SDL_GetPerformanceCounter();
+        // The intervals of paced frames: how evenly they come.
+        if (o.frameStats && pacedStep > 0) intervalMs.push_back(double(start - lastStart) / freq * 1000.0);
+        lastStart = start;
+        if (o.pace) {
+            nextStart = pacer.frameBegun(double(start) / freq);
+            pacedStep = pacer.period();
+        }
         pointers.clear();
         keys.clear();
         float wheel = 0;
@@ -298,6 +344,23 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         if (hooks.afterFrame) hooks.afterFrame();
         m.audio.sync(m.engine, o.fixedStep ? dt : real);
         ++frame;
+        if (o.pace) {
+            // A quiet screen: the same screen canvases and world text as the two frames before and no
+            // input since; a still one shows the same 3D view too.
+            const std::uint64_t ui = m.text.worldHash() ^ (m.ui.frameHash() * 31);
+            const std::uint64_t view = m.renderer.frameHash();
+            const bool input = !pointers.empty() || !keys.empty() || wheel != 0;
+            quietFrames = ui == lastUiHash && !input ? quietFrames + 1 : 0;
+            stillFrames = quietFrames > 0 && view == lastViewHash ? stillFrames + 1 : 0;
+            lastUiHash = ui;
+            lastViewHash = view;
+            const Scene* scene = m.engine.activeScene();
+            const bool idleScene = scene && std::find(o.idleScenes.begin(), o.idleScenes.end(),
+                                                      scene->name()) != o.idleScenes.end();
+            calm = !idleScene || quietFrames < 2 ? FramePacer::Calm::Moving
+                   : stillFrames < 2             ? FramePacer::Calm::Quiet
+                                                 : FramePacer::Calm::Still;
+        }
 
         if (finishedAt < 0 && hooks.finished && hooks.finished()) finishedAt = frame;
         const bool budgetSpent = o.frames > 0 && frame >= o.frames;
@@ -343,6 +406,16 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         if (firstFrameMs >= 0)
             std::printf("startup: first frame shown %.0f ms after the process started\n", firstFrameMs);
         std::printf("%s\n", statsLine(summarize(frameMs)).c_str());
+        if (o.pace && !intervalMs.empty()) {
+            // How evenly the frames came: the spread between the 1st and 99th percentiles.
+            std::vector<double> sorted = intervalMs;
+            std::sort(sorted.begin(), sorted.end());
+            const double p1 = sorted[sorted.size() / 100];
+            const FrameTimes t = summarize(intervalMs);
+            std::printf("frame interval ms: median %.2f p1 %.2f p99 %.2f max %.2f (%s %.0f Hz)\n", t.median,
+                        p1, t.p99, t.max, pacer.pacingToDisplay() ? "paced to the display's" : "display",
+                        1.0 / pacer.displayPeriod());
+        }
         for (auto& [name, ms] : byScene) {
             const FrameTimes t = summarize(ms);
             std::printf("%s (%zu frames)\n", statsLine(t, "  " + name).c_str(), t.count);
