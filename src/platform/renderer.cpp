@@ -507,7 +507,7 @@ void Renderer::beginFrame(const Camera& camera, int viewportW, int viewportH, co
     glDepthMask(GL_TRUE);
     glClearColor(env_.skyHorizon.r, env_.skyHorizon.g, env_.skyHorizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (software_) glFlush();
+    if (inParts()) glFlush();
 }
 
 void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emission) {
@@ -682,13 +682,13 @@ void Renderer::flushOpaque() {
         // A software rasteriser fills nothing until it is handed the frame so far (a flush): in parts,
         // its threads fill the near faces while the far ones and the buildings are still being sent,
         // and the thread that draws spends less on each part than on the whole list at once.
-        const std::size_t triangles = litCorners_.size() / 3, parts = software_ ? kLitParts : 1;
+        const std::size_t triangles = litCorners_.size() / 3, parts = inParts() ? kLitParts : 1;
         for (std::size_t p = 0; p < parts; ++p) {
             const std::size_t from = triangles * p / parts * 3, to = triangles * (p + 1) / parts * 3;
             if (to == from) continue;
             glDrawArrays(GL_TRIANGLES, GLint(from), GLsizei(to - from));
             ++stats_.drawCalls;
-            if (software_) glFlush();
+            if (inParts()) glFlush();
         }
         glBindVertexArray(0);
     }
@@ -701,7 +701,7 @@ void Renderer::flushOpaque() {
         return a.depth < b.depth;
     });
     drawInstances(windowed_);
-    if (software_) glFlush();
+    if (inParts()) glFlush();
 
     // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
     // left (depth test on, no writes). Drawn first it was mostly painted over. The blob shadows come

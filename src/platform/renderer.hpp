@@ -76,6 +76,11 @@ class Renderer {
     MeshId addMesh(const MeshData& mesh);
     MeshId mesh(std::string_view name) const;
 
+    // Whether a software rasteriser is handed the frame in parts (the default): each part wakes all
+    // its threads, which costs CPU for a shorter frame. A frame loop that paces its frames hands them
+    // over whole while they fit their step easily.
+    void setHandOverInParts(bool inParts) { handOverInParts_ = inParts; }
+
     // Starts a frame: clears the viewport's colour (to the horizon), depth and stencil.
     void beginFrame(const Camera& camera, int viewportW, int viewportH, const Environment& env);
     // Opaque when colour.a >= 1, else blended after the opaque pass (sorted back to front).
@@ -131,6 +136,8 @@ class Renderer {
     GLuint instanceVbo_ = 0, shadowVbo_ = 0, shadowVao_ = 0, particleVbo_ = 0, particleVao_ = 0,
            emptyVao_ = 0, litVbo_ = 0, litVao_ = 0;
     bool software_ = false;
+    bool handOverInParts_ = true;
+    bool inParts() const { return software_ && handOverInParts_; }
     std::vector<Instance> opaque_, transparent_, windowed_;
     std::vector<LitCorner> litCorners_;
     std::vector<float> shadows_, particlesAlpha_, particlesAdd_, scratch_;

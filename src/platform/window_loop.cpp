@@ -276,7 +276,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     int quietFrames = 0, stillFrames = 0;
     FramePacer::Calm calm = FramePacer::Calm::Moving;
     std::vector<double> intervalMs;
-    double pacedStep = 0;
+    double pacedStep = 0, lastWorkSeconds = 0;
     while (running) {
         if (o.pace) {
             if (frame % 60 == 0) pacer.setRates(displayHz(m.window.sdlWindow()), o.maxFps);
@@ -290,6 +290,9 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         if (o.pace) {
             nextStart = pacer.frameBegun(double(start) / freq);
             pacedStep = pacer.period();
+            // Handing a software rasteriser the frame in parts shortens it for more CPU: only worth
+            // it while frames take more than half their step.
+            m.renderer.setHandOverInParts(pacedStep <= 0 || lastWorkSeconds > 0.5 * pacedStep);
         }
         pointers.clear();
         keys.clear();
@@ -383,6 +386,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         }
         if (ending) running = false;
         if (!m.background) m.window.swap();
+        lastWorkSeconds = double(SDL_GetPerformanceCounter() - start - readBack) / freq;
         if (o.frameStats) {
             glFinish();
             const double ms = double(SDL_GetPerformanceCounter() - start - readBack) / freq * 1000.0;
