@@ -497,11 +497,13 @@ void Renderer::beginFrame(const Camera& camera, int viewportW, int viewportH, co
     hash_.add(viewProj_);
     hash_.add(env_);
     hash_.add(camera_.position);
-    // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
-    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared. The
-    // colour clears to the horizon, which is the sky wherever the view looks down (see flushOpaque).
-    // Cleared here, before the scene is gathered: a software rasteriser handed the clear at once
-    // clears its tiles while the frame's instances are collected and placed.
+    // The window asks for no stencil (nothing draws with one). The stencil is cleared with the depth
+    // all the same: where a driver gives one anyway, sharing the depth's buffer, clearing the depth
+    // alone would make a software rasteriser keep every pixel's stencil (read, mask, write). The
+    // colour clears to the horizon, which is the sky wherever
+    // the view looks down (see flushOpaque). Cleared here, before the scene is gathered: a software
+    // rasteriser handed the clear at once clears its tiles while the frame's instances are collected
+    // and placed.
     glViewport(0, 0, viewportW_, viewportH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

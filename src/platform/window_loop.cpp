@@ -425,7 +425,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             std::printf("%s (%zu frames)\n", statsLine(t, "  " + name).c_str(), t.count);
         }
         // Reference: what the window costs with nothing drawn, measured the same way: the frame's own
-        // clear (colour, depth and stencil together) and the swap.
+        // clear (colour, depth and any stencil together) and the swap.
         std::vector<double> empty;
         for (int i = 0; i < 120; ++i) {
             const std::uint64_t start = SDL_GetPerformanceCounter();
