@@ -12,6 +12,8 @@ lanesmash_fuzz_packages=(clang-14 libclang-rt-14-dev)
 lanesmash_soak_packages=(python3)
 # scripts/balance (tools/balance.py) draws its plots with Debian's matplotlib.
 lanesmash_balance_packages=(python3 python3-matplotlib)
+# tools/battery.py measures the game's CPU against glmark2's ideas scene on its own Xvfb.
+lanesmash_battery_packages=(xvfb xdotool glmark2-x11)
 # scripts/lint (and so CI) adds the formatter and the linter.
 lanesmash_lint_packages=(clang-format clang-tidy)
 

@@ -14,9 +14,12 @@ void FramePacer::setRates(double displayHz, int maxFps) {
     capPeriod_ = maxFps > 0 ? 1.0 / maxFps : 0;
 }
 
+double FramePacer::movingPeriod() const {
+    return swapDoesNotWait_ ? std::max(capPeriod_, displayPeriod_) : capPeriod_;
+}
+
 double FramePacer::period() const {
-    double p = capPeriod_;
-    if (swapDoesNotWait_) p = std::max(p, displayPeriod_);
+    double p = movingPeriod();
     if (calm_ != Calm::Moving) p = std::max(p, 1.0 / (calm_ == Calm::Still ? kStillHz : kQuietHz));
     return p;
 }

@@ -33,8 +33,10 @@ class FramePacer {
 
     bool pacingToDisplay() const { return swapDoesNotWait_; }
     double displayPeriod() const { return displayPeriod_; }
-    // The step between frame starts now (0: as fast as the frames come).
+    // The step between frame starts now (0: as fast as the frames come), and what it would be on a
+    // moving screen (the shortest a calm screen woken by input may take).
     double period() const;
+    double movingPeriod() const;
 
   private:
     double displayPeriod_ = 1.0 / 60;

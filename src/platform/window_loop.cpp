@@ -281,7 +281,11 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         if (o.pace) {
             if (frame % 60 == 0) pacer.setRates(displayHz(m.window.sdlWindow()), o.maxFps);
             pacer.setCalm(calm);
-            waitUntil(std::uint64_t(nextStart * freq), calm != FramePacer::Calm::Moving);
+            // A calm screen wakes for input, but never sooner than a moving one would be drawn (a
+            // mouse sends hundreds of events a second).
+            const bool wake = calm != FramePacer::Calm::Moving;
+            if (wake) waitUntil(lastStart + std::uint64_t(pacer.movingPeriod() * freq), false);
+            waitUntil(std::uint64_t(nextStart * freq), wake);
         }
         const std::uint64_t start = SDL_GetPerformanceCounter();
         // The intervals of paced frames: how evenly they come.

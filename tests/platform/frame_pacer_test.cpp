@@ -50,6 +50,11 @@ TEST(FramePacer, PacesToTheDisplayOnlyOnceTheFramesOutrunIt) {
     now = 0;
     play(capped, now, 100, 0.001);
     EXPECT_TRUE(capped.pacingToDisplay());
+    // A calm screen woken by input is still never drawn faster than the display.
+    capped.setCalm(FramePacer::Calm::Still);
+    EXPECT_DOUBLE_EQ(capped.movingPeriod(), kHz60);
+    EXPECT_DOUBLE_EQ(capped.period(), 1 / FramePacer::kStillHz);
+    capped.setCalm(FramePacer::Calm::Moving);
     // Another display's rate is measured anew.
     capped.setRates(75, 144);
     EXPECT_FALSE(capped.pacingToDisplay());
