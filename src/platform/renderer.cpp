@@ -88,7 +88,11 @@ void main() {
 
 constexpr const char* kMeshFs = R"(
 flat in vec4 vColor;
+#ifdef FOG_AT_CORNERS
+in float vFog;
+#else
 in vec3 vToCamera;
+#endif
 out vec4 fragColor;
 FOG_FN
 #ifdef WINDOWS
@@ -135,21 +139,26 @@ void main() {
         }
     }
 #endif
+#ifdef FOG_AT_CORNERS
+    fragColor = vec4(mix(c, uFogColor, vFog), vColor.a);
+#else
     fragColor = vec4(mix(c, uFogColor, fogAmount(vToCamera)), vColor.a);
+#endif
 }
 )";
 
-// The opaque meshes without windows, placed, lit and culled on the CPU (lit_faces.hpp) and drawn as
-// one list of corners in the world. The pixel is the mesh shader's.
+// The opaque meshes without windows, placed, lit, fogged and culled on the CPU (lit_faces.hpp) and
+// drawn as one list of corners in the world. The pixel is the mesh shader's, with the corners' fog
+// (FOG_AT_CORNERS) interpolated: the long faces of the road are cut into strips for it (meshes.cpp).
 constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;  // in the world
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aFog;
 uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
 flat out vec4 vColor;
-out vec3 vToCamera;
+out float vFog;
 void main() {
-    vToCamera = aPos - uCameraPos;
+    vFog = aFog;
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
@@ -364,7 +373,7 @@ bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
     software_ = software;
     if (!meshShader_.build(dialect, kMeshVs, withFog(kMeshFs), error) ||
         !windowShader_.build(dialect, withWindows(kMeshVs), withWindows(withFog(kMeshFs)), error) ||
-        !litShader_.build(dialect, kLitVs, withFog(kMeshFs), error) ||
+        !litShader_.build(dialect, kLitVs, "#define FOG_AT_CORNERS\n" + withFog(kMeshFs), error) ||
         !skyShader_.build(dialect, kSkyVs, kSkyFs, error) ||
         !shadowShader_.build(dialect, withFog(kShadowVs), kShadowFs, error) ||
         !particleShader_.build(dialect, withFog(kParticleVs), kParticleFs, error)) {
@@ -387,7 +396,7 @@ bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(1, 1);
 
-    static_assert(sizeof(LitCorner) == 7 * sizeof(float));
+    static_assert(sizeof(LitCorner) == 8 * sizeof(float));
     glGenBuffers(1, &litVbo_);
     glGenVertexArrays(1, &litVao_);
     glBindVertexArray(litVao_);
@@ -397,6 +406,9 @@ bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LitCorner),
                           reinterpret_cast<void*>(offsetof(LitCorner, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(LitCorner),
+                          reinterpret_cast<void*>(offsetof(LitCorner, fog)));
 
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
@@ -666,7 +678,8 @@ void Renderer::flushOpaque() {
         return a.mesh < b.mesh;
     });
     const FaceLight light{env_.sunDirection.normalized(), env_.sunColor, env_.skyAmbient, env_.groundAmbient};
-    const FaceView view{camera_.position, viewProj_, float(viewportW_), float(viewportH_)};
+    const FaceView view{camera_.position,  viewProj_,     float(viewportW_),
+                        float(viewportH_), env_.fogStart, env_.fogDensity};
     nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
     for (const Instance& in : opaque_) {
         appendFacingTriangles(meshes_[size_t(in.mesh)].faces, in.model, in.normal, in.color, in.emission,
