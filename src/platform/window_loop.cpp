@@ -408,6 +408,12 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             malloc_trim(0);
 #endif
         }
+#ifdef __GLIBC__
+        // And now and then while playing (every 5 s at 60 Hz): the rasteriser's and the frame's
+        // freed buffers otherwise stay with the process, its resident memory creeping up through a
+        // run (about 1 MiB at 720p). A trim takes well under a millisecond.
+        if (frame % 300 == 0) malloc_trim(0);
+#endif
     }
 
     if (o.frameStats && !frameMs.empty()) {
