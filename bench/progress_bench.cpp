@@ -124,6 +124,9 @@ void BM_ClearSave(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     state.SetLabel(background ? "handed to the writer" : "written on the frame");
 }
-BENCHMARK(BM_ClearSave)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// The writer's wait (two fsyncs, about 11 ms) is outside the timing, so the library's own choice of
+// iterations, made for half a second of timed work, would wait for about 15,000 of them: a fixed count.
+BENCHMARK(BM_ClearSave)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearSave)->Arg(1)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

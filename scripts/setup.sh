@@ -16,6 +16,8 @@ lanesmash_balance_packages=(python3 python3-matplotlib)
 # Node.js; the browser tests add Debian's Chromium (driven by npm's playwright-core, tests/web/).
 lanesmash_web_packages=(emscripten)
 lanesmash_browser_packages=(chromium)
+# tools/battery.py measures the game's CPU against glmark2's ideas scene on its own Xvfb.
+lanesmash_battery_packages=(xvfb xdotool glmark2-x11)
 # scripts/lint (and so CI) adds the formatter and the linter.
 lanesmash_lint_packages=(clang-format clang-tidy)
 

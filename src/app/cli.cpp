@@ -44,6 +44,8 @@ play options:
   --gl desktop|es3            OpenGL 3.3 core (default) or OpenGL ES 3.0, as phones have;
                               LANESMASH_GL=es3 does the same when --gl is not given
   --msaa auto|0|2|4|8         multisampled edges (auto: none on a software renderer, 4x on a GPU)
+  --max-fps N                 at most N frames a second, 10 to 1000 (0: no cap; never faster than
+                              the display); with --frame-stats, times paced frames
   --no-pause-on-focus-loss    keep a run going when the window loses focus
   --mute-in-background        silence the game while the window has no focus
   --safe-area PIXELS          keep the top PIXELS of the window clear of buttons and texts
@@ -51,7 +53,7 @@ play options:
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
   --record FILE               write a replay of the session (lanesmash replay FILE plays it)
   Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground,
-            safeAreaTop, multisampling; the window's windowWidth, windowHeight, windowX,
+            safeAreaTop, multisampling, maxFps; the window's windowWidth, windowHeight, windowX,
             windowY and fullscreen, kept at exit)
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)

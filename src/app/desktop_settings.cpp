@@ -81,6 +81,9 @@ const Setting kSettings[] = {
                                                ? std::string("auto")
                                                : std::to_string(s.multisampling));
      }},
+    {"maxFps", "0 (no cap) or a whole number from 10 to 1000", DesktopSettings::Keys::All,
+     [](DesktopSettings& s, std::string_view v) { return DesktopSettings::parseMaxFps(v, s.maxFps); },
+     [](const DesktopSettings& s) { return std::optional<std::string>(std::to_string(s.maxFps)); }},
     intSetting<&DesktopSettings::windowWidth, 160, 16384>("windowWidth", "a whole number from 160 to 16384"),
     intSetting<&DesktopSettings::windowHeight, 160, 16384>("windowHeight",
                                                            "a whole number from 160 to 16384"),
@@ -117,6 +120,13 @@ bool DesktopSettings::parseMultisampling(std::string_view text, int& out) {
     } else {
         return false;
     }
+    return true;
+}
+
+bool DesktopSettings::parseMaxFps(std::string_view text, int& out) {
+    std::optional<int> n;
+    if (!parseInt(text, 0, kMaxMaxFps, n) || (*n != 0 && *n < kMinMaxFps)) return false;
+    out = *n;
     return true;
 }
 

@@ -20,6 +20,9 @@ struct DesktopSettings {
     // Multisampled edges: kMultisamplingAuto (none on a software rasteriser, 4x on a GPU), or 0, 2, 4, 8.
     int multisampling = kMultisamplingAuto;
     static constexpr int kMultisamplingAuto = -1;
+    // At most this many frames a second (0: no cap; the frames are never faster than the display's).
+    int maxFps = 0;
+    static constexpr int kMinMaxFps = 10, kMaxMaxFps = 1000;
     // The window as the last session left it: its windowed size and position (window coordinates;
     // unset until a session has ended windowed) and whether it was full screen.
     std::optional<int> windowWidth, windowHeight, windowX, windowY;
@@ -33,6 +36,8 @@ struct DesktopSettings {
     static std::filesystem::path defaultPath();
     // "auto", "0", "2", "4" or "8" (also "off"); false for anything else.
     static bool parseMultisampling(std::string_view text, int& out);
+    // "0" or a whole number from kMinMaxFps to kMaxMaxFps; false for anything else.
+    static bool parseMaxFps(std::string_view text, int& out);
     // `warnings` gets one line per bad line; a missing file gives the defaults.
     static DesktopSettings parse(std::string_view text, std::vector<std::string>& warnings,
                                  std::string_view source = "settings.conf");

@@ -58,6 +58,13 @@ int parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
             if (!value(v) || !DesktopSettings::parseMultisampling(v, samples))
                 return usageError("--msaa needs auto, 0, 2, 4 or 8");
             o.multisampling = samples;
+        } else if (a == "--max-fps") {
+            int fps = 0;
+            if (!value(v) || !DesktopSettings::parseMaxFps(v, fps))
+                return usageError("--max-fps needs 0 (no cap) or a whole number from " +
+                                  std::to_string(DesktopSettings::kMinMaxFps) + " to " +
+                                  std::to_string(DesktopSettings::kMaxMaxFps));
+            o.maxFps = fps;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
         } else if (a == "--no-pause-on-focus-loss") {

@@ -28,6 +28,7 @@ struct PlayOptions {
     std::optional<bool> pauseOnFocusLoss, muteInBackground;
     std::optional<int> safeAreaTop;     // --safe-area PIXELS
     std::optional<int> multisampling;   // --msaa: DesktopSettings::multisampling's values
+    std::optional<int> maxFps;          // --max-fps: DesktopSettings::maxFps's values
     std::optional<std::string> trace;   // JSON lines of what the game did, as `sim --trace` writes
     bool verbose = false;               // the debug log on stderr too
     std::optional<std::string> record;  // the replay file of the session

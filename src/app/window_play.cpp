@@ -21,6 +21,7 @@
 #include "engine/persistent_data.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/scenes/game_session.hpp"
+#include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_bank.hpp"
 #include "platform/text_renderer.hpp"
 #include "platform/window.hpp"
@@ -51,6 +52,7 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
     if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
     if (options.safeAreaTop) settings.safeAreaTop = *options.safeAreaTop;
     if (options.multisampling) settings.multisampling = *options.multisampling;
+    if (options.maxFps) settings.maxFps = *options.maxFps;
     return settings;
 }
 
@@ -110,8 +112,10 @@ int windowPlay(const PlayOptions& options) {
     if (!traceOutput.open(options.trace)) return 1;
     const DesktopSettings settings = desktopSettings(options);
     ls::platform::WindowConfig config = windowConfig(options, settings);
-    // Screenshots and measurements run as fast as they can; play waits for the display.
-    config.vsync = !options.screenshot && !options.frameStats;
+    // Screenshots and frame-time measurements run as fast as they can; play waits for the display and
+    // is paced. A measurement given --max-fps is paced as play is (the pacing's own figures).
+    const bool unpaced = options.screenshot || (options.frameStats && !options.maxFps);
+    config.vsync = !unpaced;
     config.msaaSamples = settings.multisampling == DesktopSettings::kMultisamplingAuto
                              ? ls::platform::WindowConfig::kMsaaByRenderer
                              : settings.multisampling;
@@ -202,6 +206,10 @@ int windowPlay(const PlayOptions& options) {
             lo.pauseOnFocusLoss = settings.pauseOnFocusLoss;
             lo.muteInBackground = settings.muteInBackground;
             lo.safeAreaTop = settings.safeAreaTop;
+            lo.pace = !unpaced;
+            lo.maxFps = settings.maxFps;
+            // The lobby and the stage select change rarely: drawn at a lower rate while still.
+            lo.idleScenes = {game::kLobbySceneName, game::kStageSelectSceneName};
             ls::platform::LoopHooks hooks;
             // A phone may end an app in the background without a word: a clear's save is on disk first.
             hooks.leavingScreen = [] { game::SaveSystem::WaitForWrites(); };

@@ -44,8 +44,10 @@ class GameView {
     bool route(Engine& engine, const std::vector<PointerEvent>& pointers, float wheelLines,
                const std::vector<Key>& keys, int w, int h, Vec2 mouse);
 
+    Renderer& renderer() { return renderer_; }
     const Renderer& renderer() const { return renderer_; }
     const UiPainter& ui() const { return ui_; }
+    const TextRenderer& text() const { return text_; }
 
   private:
     Renderer renderer_;

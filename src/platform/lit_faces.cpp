@@ -68,6 +68,11 @@ bool coversNoPixelCentre(const Vec4 clip[3], const FaceView& view) {
 
 }  // namespace
 
+float fogAt(float distance, float start, float density) {
+    const float d = std::max(distance - start, 0.0f) * density;
+    return 1.0f - std::exp(-d * d);
+}
+
 void appendFacingTriangles(const FaceMesh& mesh, const float model[16], const float normal[9], Color color,
                            float emission, const FaceLight& faceLight, const FaceView& view,
                            std::vector<LitCorner>& out) {
@@ -120,9 +125,10 @@ void appendFacingTriangles(const FaceMesh& mesh, const float model[16], const fl
         const Color lit =
             litFace({last.tint.x * color.r, last.tint.y * color.g, last.tint.z * color.b, color.a}, nw,
                     emission, faceLight);
-        *sent++ = {a, lit};
-        *sent++ = {b, lit};
-        *sent++ = {c, lit};
+        auto fog = [&](Vec3 p) { return fogAt((p - view.viewer).length(), view.fogStart, view.fogDensity); };
+        *sent++ = {a, lit, fog(a)};
+        *sent++ = {b, lit, fog(b)};
+        *sent++ = {c, lit, fog(c)};
     }
     out.resize(std::size_t(sent - out.data()));
 }

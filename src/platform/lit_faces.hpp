@@ -11,10 +11,12 @@
 
 namespace ls::platform {
 
-// A corner as drawn: placed in the world and lit already.
+// A corner as drawn: placed in the world, lit and fogged already (`fog`: how far its colour goes
+// toward the fog's, 0 to 1; the GL interpolates it across the face).
 struct LitCorner {
     Vec3 position;
     Color color;
+    float fog = 0;
 };
 
 // What lights a face: the frame's environment with the sun's direction normalised.
@@ -23,13 +25,17 @@ struct FaceLight {
     Color sunColor, skyAmbient, groundAmbient;
 };
 
-// Where the triangles are seen from: the camera's position, its clip matrix and the viewport's size
-// in pixels.
+// Where the triangles are seen from: the camera's position, its clip matrix, the viewport's size
+// in pixels and the fog (ls::Environment's: exp2 beyond `fogStart`; density 0, none).
 struct FaceView {
     Vec3 viewer;
     Mat4 viewProj;
     float width = 1, height = 1;
+    float fogStart = 0, fogDensity = 0;
 };
+
+// The fog at `distance` from the viewer: 1 - exp(-((distance - start) * density)^2) beyond start.
+float fogAt(float distance, float start, float density);
 
 // A mesh's triangle list and each triangle's plane in the mesh's own space (xyz: its outward normal
 // by the right-hand rule, any length; w: that normal's product with its first corner), which lets a

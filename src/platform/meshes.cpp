@@ -47,14 +47,22 @@ class Builder {
 
     enum Face { kNone = -1, kMinusX, kPlusX, kMinusY, kPlusY, kMinusZ, kPlusZ };
 
-    // A box; `hidden` leaves out a face nothing can see (one pressed against a wall).
-    void box(Vec3 lo, Vec3 hi, Face hidden = kNone) {
+    // A box; `hidden` leaves out a face nothing can see (one pressed against a wall). With `slices`,
+    // its four faces along z are cut across into that many strips, all at the same depths (no corner
+    // of one face lies on an edge of another), so the fog taken at the corners follows a long face
+    // (the road, stretched along z by hundreds of units) closely.
+    void box(Vec3 lo, Vec3 hi, Face hidden = kNone, int slices = 1) {
         const Vec3 c = (lo + hi) * 0.5f;
+        for (int k = 0; k < slices; ++k) {
+            const float z0 = lo.z + (hi.z - lo.z) * float(k) / float(slices);
+            const float z1 = k + 1 == slices ? hi.z : lo.z + (hi.z - lo.z) * float(k + 1) / float(slices);
+            auto p = [&](int i) { return Vec3{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? z1 : z0}; };
+            if (hidden != kMinusX) quad(p(0), p(2), p(6), p(4), c);
+            if (hidden != kPlusX) quad(p(1), p(3), p(7), p(5), c);
+            if (hidden != kMinusY) quad(p(0), p(1), p(5), p(4), c);
+            if (hidden != kPlusY) quad(p(2), p(3), p(7), p(6), c);
+        }
         auto p = [&](int i) { return Vec3{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}; };
-        if (hidden != kMinusX) quad(p(0), p(2), p(6), p(4), c);
-        if (hidden != kPlusX) quad(p(1), p(3), p(7), p(5), c);
-        if (hidden != kMinusY) quad(p(0), p(1), p(5), p(4), c);
-        if (hidden != kPlusY) quad(p(2), p(3), p(7), p(6), c);
         if (hidden != kMinusZ) quad(p(0), p(1), p(3), p(2), c);
         if (hidden != kPlusZ) quad(p(4), p(5), p(7), p(6), c);
     }
@@ -185,6 +193,9 @@ std::vector<P2> heartOutline(float size) {
     return o;
 }
 
+// The strips of the meshes stretched into the road: a track of 600 units in strips under 10 long.
+constexpr int kLongSlices = 64;
+
 using Maker = std::function<void(Builder&)>;
 
 const std::vector<std::pair<std::string, Maker>>& makers() {
@@ -197,13 +208,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
          [](Builder& b) {
              b.bevelBox({}, {0.5f, 0.5f, 0.5f}, 0.06f);
          }},
+        // Stretched along z into the road and its lines (kLongSlices strips: see Builder::box).
         {"floor",
          [](Builder& b) {
-             b.box({-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f});
+             b.box({-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, Builder::kNone, kLongSlices);
          }},
         {"laneLine",
          [](Builder& b) {
-             b.box({-0.5f, 0.0f, -0.5f}, {0.5f, 0.012f, 0.5f});
+             b.box({-0.5f, 0.0f, -0.5f}, {0.5f, 0.012f, 0.5f}, Builder::kNone, kLongSlices);
          }},
         {"checker",
          [](Builder& b) {

@@ -88,7 +88,11 @@ void main() {
 
 constexpr const char* kMeshFs = R"(
 flat in vec4 vColor;
+#ifdef FOG_AT_CORNERS
+in float vFog;
+#else
 in vec3 vToCamera;
+#endif
 out vec4 fragColor;
 FOG_FN
 #ifdef WINDOWS
@@ -135,21 +139,26 @@ void main() {
         }
     }
 #endif
+#ifdef FOG_AT_CORNERS
+    fragColor = vec4(mix(c, uFogColor, vFog), vColor.a);
+#else
     fragColor = vec4(mix(c, uFogColor, fogAmount(vToCamera)), vColor.a);
+#endif
 }
 )";
 
-// The opaque meshes without windows, placed, lit and culled on the CPU (lit_faces.hpp) and drawn as
-// one list of corners in the world. The pixel is the mesh shader's.
+// The opaque meshes without windows, placed, lit, fogged and culled on the CPU (lit_faces.hpp) and
+// drawn as one list of corners in the world. The pixel is the mesh shader's, with the corners' fog
+// (FOG_AT_CORNERS) interpolated: the long faces of the road are cut into strips for it (meshes.cpp).
 constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;  // in the world
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aFog;
 uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
 flat out vec4 vColor;
-out vec3 vToCamera;
+out float vFog;
 void main() {
-    vToCamera = aPos - uCameraPos;
+    vFog = aFog;
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
@@ -364,7 +373,7 @@ bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
     software_ = software;
     if (!meshShader_.build(dialect, kMeshVs, withFog(kMeshFs), error) ||
         !windowShader_.build(dialect, withWindows(kMeshVs), withWindows(withFog(kMeshFs)), error) ||
-        !litShader_.build(dialect, kLitVs, withFog(kMeshFs), error) ||
+        !litShader_.build(dialect, kLitVs, "#define FOG_AT_CORNERS\n" + withFog(kMeshFs), error) ||
         !skyShader_.build(dialect, kSkyVs, kSkyFs, error) ||
         !shadowShader_.build(dialect, withFog(kShadowVs), kShadowFs, error) ||
         !particleShader_.build(dialect, withFog(kParticleVs), kParticleFs, error)) {
@@ -387,7 +396,7 @@ bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(1, 1);
 
-    static_assert(sizeof(LitCorner) == 7 * sizeof(float));
+    static_assert(sizeof(LitCorner) == 8 * sizeof(float));
     glGenBuffers(1, &litVbo_);
     glGenVertexArrays(1, &litVao_);
     glBindVertexArray(litVao_);
@@ -397,6 +406,9 @@ bool Renderer::init(GlslDialect dialect, std::string& error, bool software) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LitCorner),
                           reinterpret_cast<void*>(offsetof(LitCorner, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(LitCorner),
+                          reinterpret_cast<void*>(offsetof(LitCorner, fog)));
 
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
@@ -493,17 +505,23 @@ void Renderer::beginFrame(const Camera& camera, int viewportW, int viewportH, co
     particlesAlpha_.clear();
     particlesAdd_.clear();
     stats_ = {};
-    // Depth and stencil share one buffer: clearing only the depth makes a software rasteriser keep
-    // every pixel's stencil (read, mask, write); nothing uses the stencil, so both are cleared. The
-    // colour clears to the horizon, which is the sky wherever the view looks down (see flushOpaque).
-    // Cleared here, before the scene is gathered: a software rasteriser handed the clear at once
-    // clears its tiles while the frame's instances are collected and placed.
+    hash_.reset();
+    hash_.add(viewProj_);
+    hash_.add(env_);
+    hash_.add(camera_.position);
+    // The window asks for no stencil (nothing draws with one). The stencil is cleared with the depth
+    // all the same: where a driver gives one anyway, sharing the depth's buffer, clearing the depth
+    // alone would make a software rasteriser keep every pixel's stencil (read, mask, write). The
+    // colour clears to the horizon, which is the sky wherever
+    // the view looks down (see flushOpaque). Cleared here, before the scene is gathered: a software
+    // rasteriser handed the clear at once clears its tiles while the frame's instances are collected
+    // and placed.
     glViewport(0, 0, viewportW_, viewportH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(env_.skyHorizon.r, env_.skyHorizon.g, env_.skyHorizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (software_) glFlush();
+    if (inParts()) glFlush();
 }
 
 void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emission) {
@@ -520,6 +538,10 @@ void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emissio
         ++stats_.culled;
         return;
     }
+    hash_.add(mesh);
+    hash_.add(model.m);
+    hash_.add(color);
+    hash_.add(emission);
     Instance in;
     in.mesh = mesh;
     std::memcpy(in.model, model.m, sizeof(in.model));
@@ -541,11 +563,18 @@ void Renderer::submit(MeshId mesh, const Mat4& model, Color color, float emissio
 }
 
 void Renderer::addBlobShadow(Vec3 ground, float radius, float strength) {
+    hash_.add(ground);
+    hash_.add(radius);
+    hash_.add(strength);
     shadows_.insert(shadows_.end(), {ground.x, ground.y, ground.z, radius, strength});
 }
 
 void Renderer::addParticle(Vec3 p, float size, Color c, bool additive) {
     auto& list = additive ? particlesAdd_ : particlesAlpha_;
+    hash_.add(p);
+    hash_.add(size);
+    hash_.add(c);
+    hash_.add(additive ? 1 : 0);
     list.insert(list.end(), {p.x, p.y, p.z, size, c.r, c.g, c.b, c.a});
 }
 
@@ -649,7 +678,8 @@ void Renderer::flushOpaque() {
         return a.mesh < b.mesh;
     });
     const FaceLight light{env_.sunDirection.normalized(), env_.sunColor, env_.skyAmbient, env_.groundAmbient};
-    const FaceView view{camera_.position, viewProj_, float(viewportW_), float(viewportH_)};
+    const FaceView view{camera_.position,  viewProj_,     float(viewportW_),
+                        float(viewportH_), env_.fogStart, env_.fogDensity};
     nearestOfMesh_.assign(meshes_.size(), std::numeric_limits<float>::max());
     for (const Instance& in : opaque_) {
         appendFacingTriangles(meshes_[size_t(in.mesh)].faces, in.model, in.normal, in.color, in.emission,
@@ -667,13 +697,13 @@ void Renderer::flushOpaque() {
         // A software rasteriser fills nothing until it is handed the frame so far (a flush): in parts,
         // its threads fill the near faces while the far ones and the buildings are still being sent,
         // and the thread that draws spends less on each part than on the whole list at once.
-        const std::size_t triangles = litCorners_.size() / 3, parts = software_ ? kLitParts : 1;
+        const std::size_t triangles = litCorners_.size() / 3, parts = inParts() ? kLitParts : 1;
         for (std::size_t p = 0; p < parts; ++p) {
             const std::size_t from = triangles * p / parts * 3, to = triangles * (p + 1) / parts * 3;
             if (to == from) continue;
             glDrawArrays(GL_TRIANGLES, GLint(from), GLsizei(to - from));
             ++stats_.drawCalls;
-            if (software_) glFlush();
+            if (inParts()) glFlush();
         }
         glBindVertexArray(0);
     }
@@ -686,7 +716,7 @@ void Renderer::flushOpaque() {
         return a.depth < b.depth;
     });
     drawInstances(windowed_);
-    if (software_) glFlush();
+    if (inParts()) glFlush();
 
     // Sky: a single triangle at the far plane, drawn after the meshes so it fills only the pixels they
     // left (depth test on, no writes). Drawn first it was mostly painted over. The blob shadows come

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/camera.hpp"
+#include "platform/frame_hash.hpp"
 #include "platform/lit_faces.hpp"
 #include "platform/meshes.hpp"
 #include "platform/shader_program.hpp"
@@ -75,6 +76,11 @@ class Renderer {
     MeshId addMesh(const MeshData& mesh);
     MeshId mesh(std::string_view name) const;
 
+    // Whether a software rasteriser is handed the frame in parts (the default): each part wakes all
+    // its threads, which costs CPU for a shorter frame. A frame loop that paces its frames hands them
+    // over whole while they fit their step easily.
+    void setHandOverInParts(bool inParts) { handOverInParts_ = inParts; }
+
     // Starts a frame: clears the viewport's colour (to the horizon), depth and stencil.
     void beginFrame(const Camera& camera, int viewportW, int viewportH, const Environment& env);
     // Opaque when colour.a >= 1, else blended after the opaque pass (sorted back to front).
@@ -98,6 +104,8 @@ class Renderer {
     const Camera& camera() const { return camera_; }
     const Environment& environment() const { return env_; }
     const RenderStats& stats() const { return stats_; }
+    // What this frame drew so far (view, light, instances, shadows, particles), hashed.
+    std::uint64_t frameHash() const { return hash_.value(); }
 
   private:
     struct GpuMesh {
@@ -128,6 +136,8 @@ class Renderer {
     GLuint instanceVbo_ = 0, shadowVbo_ = 0, shadowVao_ = 0, particleVbo_ = 0, particleVao_ = 0,
            emptyVao_ = 0, litVbo_ = 0, litVao_ = 0;
     bool software_ = false;
+    bool handOverInParts_ = true;
+    bool inParts() const { return software_ && handOverInParts_; }
     std::vector<Instance> opaque_, transparent_, windowed_;
     std::vector<LitCorner> litCorners_;
     std::vector<float> shadows_, particlesAlpha_, particlesAdd_, scratch_;
@@ -136,6 +146,7 @@ class Renderer {
     Mat4 viewProj_;
     int viewportW_ = 1, viewportH_ = 1;
     RenderStats stats_;
+    FrameHash hash_;
 };
 
 }  // namespace ls::platform

@@ -179,6 +179,9 @@ void TextRenderer::draw(const std::vector<TextVertex>& vertices, std::size_t fir
 }
 
 void TextRenderer::flushWorld(const Mat4& viewProj) {
+    FrameHash hash;
+    hash.add(world_.data(), world_.size() * sizeof(TextVertex));
+    worldHash_ = hash.value();
     if (world_.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

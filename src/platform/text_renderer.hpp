@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/font_atlas.hpp"
+#include "platform/frame_hash.hpp"
 #include "platform/gl_math.hpp"
 #include "platform/shader_program.hpp"
 
@@ -63,6 +64,8 @@ class TextRenderer {
     void addWorld(std::string_view text, Vec3 centre, Vec3 right, Vec3 up, const TextStyle& style);
     // Draws the queued world text with depth test and clears the queue.
     void flushWorld(const Mat4& viewProj);
+    // The last flushWorld's text, hashed.
+    std::uint64_t worldHash() const { return worldHash_; }
 
     // Draws screen vertices [first, first + count) with `mvp`.
     void draw(const std::vector<TextVertex>& vertices, std::size_t first, std::size_t count, const Mat4& mvp);
@@ -80,6 +83,7 @@ class TextRenderer {
     int texW_ = 0, texH_ = 0;
     std::uint64_t uploaded_ = ~0ull;
     std::vector<TextVertex> world_;
+    std::uint64_t worldHash_ = 0;
     int drawCalls_ = 0;
 };
 

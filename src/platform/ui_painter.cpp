@@ -270,6 +270,18 @@ void UiPainter::toggle(const PxRect& r, float on01) {
 }
 
 void UiPainter::flush() {
+    FrameHash hash;
+    hash.add(width_);
+    hash.add(height_);
+    hash.add(shapes_.data(), shapes_.size() * sizeof(ShapeVertex));
+    hash.add(textVerts_.data(), textVerts_.size() * sizeof(TextVertex));
+    for (const Batch& b : batches_) {
+        hash.add(b.text ? 1 : 0);
+        hash.add(b.first);
+        hash.add(b.count);
+        hash.add(b.clip);
+    }
+    frameHash_ = hash.value();
     if (batches_.empty()) return;
     const Mat4 mvp = Mat4::orthoTopLeft(float(width_), float(height_));
     glViewport(0, 0, width_, height_);

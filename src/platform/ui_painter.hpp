@@ -45,6 +45,8 @@ class UiPainter {
     bool init(GlslDialect dialect, std::string& error);
     void begin(int width, int height);
     void flush();
+    // The last flush's shapes, text and clips, hashed.
+    std::uint64_t frameHash() const { return frameHash_; }
 
     // Primitives.
     void rect(const PxRect& r, float radius, Color top, Color bottom, float outlinePx = 0,
@@ -97,6 +99,7 @@ class UiPainter {
     std::vector<PxRect> clips_;
     int width_ = 1, height_ = 1;
     int drawCalls_ = 0;
+    std::uint64_t frameHash_ = 0;
 };
 
 }  // namespace ls::platform

@@ -8,17 +8,20 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "engine/ads/ad_network.hpp"
 #include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "platform/audio_bridge.hpp"
+#include "platform/frame_pacer.hpp"
 #include "platform/game_view.hpp"
 #include "platform/input_translator.hpp"
 #include "platform/mixer.hpp"
@@ -52,6 +55,30 @@ double msSinceProcessStart() {
 #else
     return -1;
 #endif
+}
+
+// Waits until `until` on the performance counter's clock; with `wakeOnInput`, an event ends the wait
+// early (at a millisecond's precision, which is all an idle screen needs).
+void waitUntil(std::uint64_t until, bool wakeOnInput) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    for (;;) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= until) return;
+        const double left = double(until - now) / freq;
+        if (wakeOnInput) {
+            if (SDL_WaitEventTimeout(nullptr, std::max(1, int(left * 1000.0))) == 1) return;
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        }
+    }
+}
+
+// The display's refresh rate under the window (0 when SDL cannot tell).
+double displayHz(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 }  // namespace
@@ -181,8 +208,34 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
     int rc = 0;
     bool running = true;
     bool ending = false;  // the system ends the app: one more frame takes the pause, then stop
+    FramePacer pacer;
+    double nextStart = 0;  // seconds on the performance counter's clock
+    std::uint64_t lastUiHash = 0, lastViewHash = 0, lastStart = 0;
+    int quietFrames = 0, stillFrames = 0;
+    FramePacer::Calm calm = FramePacer::Calm::Moving;
+    std::vector<double> intervalMs;
+    double pacedStep = 0, lastWorkSeconds = 0;
     while (running) {
+        if (o.pace) {
+            if (frame % 60 == 0) pacer.setRates(displayHz(m.window.sdlWindow()), o.maxFps);
+            pacer.setCalm(calm);
+            // A calm screen wakes for input, but never sooner than a moving one would be drawn (a
+            // mouse sends hundreds of events a second).
+            const bool wake = calm != FramePacer::Calm::Moving;
+            if (wake) waitUntil(lastStart + std::uint64_t(pacer.movingPeriod() * freq), false);
+            waitUntil(std::uint64_t(nextStart * freq), wake);
+        }
         const std::uint64_t start = SDL_GetPerformanceCounter();
+        // The intervals of paced frames: how evenly they come.
+        if (o.frameStats && pacedStep > 0) intervalMs.push_back(double(start - lastStart) / freq * 1000.0);
+        lastStart = start;
+        if (o.pace) {
+            nextStart = pacer.frameBegun(double(start) / freq);
+            pacedStep = pacer.period();
+            // Handing a software rasteriser the frame in parts shortens it for more CPU: only worth
+            // it while frames take more than half their step.
+            m.view.renderer().setHandOverInParts(pacedStep <= 0 || lastWorkSeconds > 0.5 * pacedStep);
+        }
         pointers.clear();
         keys.clear();
         float wheel = 0;
@@ -236,6 +289,23 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         if (hooks.afterFrame) hooks.afterFrame();
         m.audio.sync(m.engine, o.fixedStep ? dt : real);
         ++frame;
+        if (o.pace) {
+            // A quiet screen: the same screen canvases and world text as the two frames before and no
+            // input since; a still one shows the same 3D view too.
+            const std::uint64_t ui = m.view.text().worldHash() ^ (m.view.ui().frameHash() * 31);
+            const std::uint64_t view = m.view.renderer().frameHash();
+            const bool input = !pointers.empty() || !keys.empty() || wheel != 0;
+            quietFrames = ui == lastUiHash && !input ? quietFrames + 1 : 0;
+            stillFrames = quietFrames > 0 && view == lastViewHash ? stillFrames + 1 : 0;
+            lastUiHash = ui;
+            lastViewHash = view;
+            const Scene* scene = m.engine.activeScene();
+            const bool idleScene = scene && std::find(o.idleScenes.begin(), o.idleScenes.end(),
+                                                      scene->name()) != o.idleScenes.end();
+            calm = !idleScene || quietFrames < 2 ? FramePacer::Calm::Moving
+                   : stillFrames < 2             ? FramePacer::Calm::Quiet
+                                                 : FramePacer::Calm::Still;
+        }
 
         if (finishedAt < 0 && hooks.finished && hooks.finished()) finishedAt = frame;
         const bool budgetSpent = o.frames > 0 && frame >= o.frames;
@@ -258,6 +328,7 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
         }
         if (ending) running = false;
         if (!m.background) m.window.swap();
+        lastWorkSeconds = double(SDL_GetPerformanceCounter() - start - readBack) / freq;
         if (o.frameStats) {
             glFinish();
             const double ms = double(SDL_GetPerformanceCounter() - start - readBack) / freq * 1000.0;
@@ -275,18 +346,34 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             malloc_trim(0);
 #endif
         }
+#ifdef __GLIBC__
+        // And now and then while playing (every 5 s at 60 Hz): the rasteriser's and the frame's
+        // freed buffers otherwise stay with the process, its resident memory creeping up through a
+        // run (about 1 MiB at 720p). A trim takes well under a millisecond.
+        if (frame % 300 == 0) malloc_trim(0);
+#endif
     }
 
     if (o.frameStats && !frameMs.empty()) {
         if (firstFrameMs >= 0)
             std::printf("startup: first frame shown %.0f ms after the process started\n", firstFrameMs);
         std::printf("%s\n", statsLine(summarize(frameMs)).c_str());
+        if (o.pace && !intervalMs.empty()) {
+            // How evenly the frames came: the spread between the 1st and 99th percentiles.
+            std::vector<double> sorted = intervalMs;
+            std::sort(sorted.begin(), sorted.end());
+            const double p1 = sorted[sorted.size() / 100];
+            const FrameTimes t = summarize(intervalMs);
+            std::printf("frame interval ms: median %.2f p1 %.2f p99 %.2f max %.2f (%s %.0f Hz)\n", t.median,
+                        p1, t.p99, t.max, pacer.pacingToDisplay() ? "paced to the display's" : "display",
+                        1.0 / pacer.displayPeriod());
+        }
         for (auto& [name, ms] : byScene) {
             const FrameTimes t = summarize(ms);
             std::printf("%s (%zu frames)\n", statsLine(t, "  " + name).c_str(), t.count);
         }
         // Reference: what the window costs with nothing drawn, measured the same way: the frame's own
-        // clear (colour, depth and stencil together) and the swap.
+        // clear (colour, depth and any stencil together) and the swap.
         std::vector<double> empty;
         for (int i = 0; i < 120; ++i) {
             const std::uint64_t start = SDL_GetPerformanceCounter();

@@ -33,6 +33,14 @@ struct LoopOptions {
     bool pauseOnFocusLoss = true;           // tell the game when the window loses focus (a run pauses)
     bool muteInBackground = false;          // silence while another window has the focus
     int safeAreaTop = 0;                    // drawable pixels at the top the UI keeps clear (a notch)
+    // Paced frames (FramePacer): never faster than the display shows them, even where the swap does
+    // not wait for it, at most maxFps a second (0: no cap of its own), and the screens named in
+    // idleScenes at lower rates while they are calm (FramePacer::Calm: the same screen canvases as the
+    // two frames before and no input since; still when the 3D view is the same too), woken at once by
+    // input.
+    bool pace = false;
+    int maxFps = 0;
+    std::vector<std::string> idleScenes;
     // False for a replay: the window's pointer, keys, focus and size never reach the engine, whose
     // input the hooks feed alone.
     bool playerInput = true;

@@ -46,7 +46,7 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str(),
               "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\n"
-              "safeAreaTop = 0\nmultisampling = auto\nfullscreen = false\n");
+              "safeAreaTop = 0\nmultisampling = auto\nmaxFps = 0\nfullscreen = false\n");
     std::vector<std::string> warnings;
     EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
     EXPECT_EQ(warnings.size(), 1u);  // theme: not the game's, so reported, and still kept
@@ -152,6 +152,32 @@ TEST(DesktopSettings, MultisamplingIsAutoOrACountOfSamples) {
     EXPECT_EQ(app::parsePlayOptions({"--msaa", "5"}, bad), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("--msaa needs auto, 0, 2, 4 or 8"),
               std::string::npos);
+}
+
+TEST(DesktopSettings, MaxFpsIsZeroForNoCapOrARateFromTenToAThousand) {
+    struct Case {
+        const char* value;
+        int fps;  // -1: refused (the file keeps the default, the command line is a usage error)
+    };
+    const Case cases[] = {{"0", 0},     {"10", 10},  {"60", 60},   {"1000", 1000}, {"9", -1},
+                          {"1001", -1}, {"-30", -1}, {"30.5", -1}, {"fast", -1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const DesktopSettings s = DesktopSettings::parse(std::string("maxFps = ") + c.value, warnings);
+        EXPECT_EQ(s.maxFps, c.fps < 0 ? 0 : c.fps) << c.value;
+        EXPECT_EQ(warnings.size(), c.fps < 0 ? 1u : 0u) << c.value;
+        std::vector<std::string> again;
+        EXPECT_EQ(DesktopSettings::parse(s.merged(""), again).maxFps, s.maxFps) << c.value;
+        app::PlayOptions o;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app::parsePlayOptions({"--max-fps", c.value}, o), c.fps < 0 ? 2 : 0) << c.value;
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.fps < 0)
+            EXPECT_NE(err.find("--max-fps needs 0 (no cap) or a whole number from 10 to 1000"),
+                      std::string::npos);
+        else
+            EXPECT_EQ(o.maxFps, c.fps);
+    }
 }
 
 TEST(DesktopSettings, TheCommandLineChoosesOverTheFile) {

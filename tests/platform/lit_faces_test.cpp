@@ -155,6 +155,31 @@ TEST(LitFaces, AFarBlockSendsOnlyTheFacesThatShowAPixel) {
     EXPECT_GE(far, 2u);  // its front face still shows
 }
 
+// Each corner carries the fog at its own distance: none within fogStart, the exp2 curve beyond
+// (the shader's, with the density folded into exp), and none at all without a density.
+TEST(LitFaces, CornersCarryTheFogAtTheirDistance) {
+    EXPECT_EQ(fogAt(29, 30, 0.012f), 0);
+    EXPECT_NEAR(fogAt(130, 30, 0.012f), 1 - std::exp(-1.44f), 1e-6f);
+    EXPECT_EQ(fogAt(500, 30, 0), 0);
+    const FaceMesh floor{buildMesh("floor").vertices};
+    Camera cam;
+    FaceView view{cam.position, cam.viewProjection(16.0f / 9.0f), 1280, 720, 30, 0.012f};
+    const Mat4 model = Mat4::trs({0, 0, 150}, Quat{}, {12, 1, 300});  // a road 300 long ahead
+    std::vector<LitCorner> out;
+    appendFacingTriangles(floor, model.m, normalMatrixOf(model).data(), {1, 1, 1, 1}, 0, kLight, view, out);
+    ASSERT_FALSE(out.empty());
+    float most = 0;
+    for (const LitCorner& c : out) {
+        EXPECT_FLOAT_EQ(c.fog, fogAt((c.position - cam.position).length(), 30, 0.012f));
+        most = std::max(most, c.fog);
+    }
+    EXPECT_GT(most, 0.9f);  // its far end is deep in the fog
+    view.fogDensity = 0;
+    out.clear();
+    appendFacingTriangles(floor, model.m, normalMatrixOf(model).data(), {1, 1, 1, 1}, 0, kLight, view, out);
+    for (const LitCorner& c : out) EXPECT_EQ(c.fog, 0);
+}
+
 }  // namespace
 }  // namespace ls::platform
 #else

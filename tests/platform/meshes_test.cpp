@@ -143,6 +143,28 @@ TEST(Meshes, BuildingsCarryTheirWindowsOnFacesCoveringTheBandOfEachWall) {
     }
 }
 
+// The road's meshes are cut into strips along z, so the fog taken at their corners follows them
+// (no edge much longer than a strip), and the strips meet corner to corner: no corner lies inside
+// another triangle's edge, where the GL could leave a pixel between the two.
+TEST(Meshes, TheRoadsMeshesAreStripsThatMeetCornerToCorner) {
+    for (const char* name : {"floor", "laneLine"}) {
+        const MeshData m = buildMesh(name);
+        float longest = 0;
+        for (std::size_t i = 0; i + 2 < m.vertices.size(); i += 3)
+            for (int k = 0; k < 3; ++k) {
+                const Vec3 a = m.vertices[i + k].position, b = m.vertices[i + (k + 1) % 3].position;
+                longest = std::max(longest, std::abs(b.z - a.z));
+                for (const auto& v : m.vertices) {
+                    const Vec3 p = v.position;
+                    const float t = dot(p - a, b - a) / (b - a).sqrLength();
+                    if (t <= 1e-4f || t >= 1 - 1e-4f) continue;
+                    EXPECT_GT((a + (b - a) * t - p).length(), 1e-5f) << name << ": a corner inside an edge";
+                }
+            }
+        EXPECT_LE(longest, 1.0f / 60) << name;  // 600 units stretched: strips of 10 at most
+    }
+}
+
 }  // namespace
 }  // namespace ls::platform
 #else
