@@ -15,6 +15,7 @@
 #include "engine/persistent_data.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/wall.hpp"
+#include "game/events/game_events.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/scenes/game_session.hpp"
@@ -81,6 +82,7 @@ void BM_Run25Walls(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
+        game::GameEvents events;  // outlives the engine
         auto engine = std::make_unique<ls::Engine>();
         engine->log().setEchoToStderr(false);
         engine->input().setDpi(320);
@@ -90,7 +92,7 @@ void BM_Run25Walls(benchmark::State& state) {
         options.level = 120;
         options.tutorial = false;
         options.seed = std::uint64_t(state.iterations()) + 1;
-        game::bootIntoGameScene(*engine, options);
+        game::bootIntoGameScene(*engine, events, options);
         engine->runFrame(kFrame);
         SwipeBot bot(*engine);
         auto* m = game::InGameManager::instance;

@@ -180,10 +180,18 @@ void Bot::stageSelectStep() {
     pressIfShown("SelectStageUI.StartStage");
 }
 
+namespace {
+// The game scene's panels, on the object the scene builder handed the state machine.
+game::InGameUImanager* panelsOf(const game::InGameManager& manager) {
+    return manager.ui ? manager.ui->getComponent<game::InGameUImanager>() : nullptr;
+}
+}  // namespace
+
 void Bot::gameStep() {
     auto* manager = game::InGameManager::instance;
-    if (!manager || !manager->uiCtrlComponent) return;
-    game::InGameUImanager& ui = *manager->uiCtrlComponent;
+    game::InGameUImanager* panels = manager ? panelsOf(*manager) : nullptr;
+    if (!panels) return;
+    game::InGameUImanager& ui = *panels;
     auto* gm = game::GameManager::Instance();
 
     if (shown(ui.gameClearUI)) {
@@ -271,7 +279,7 @@ int Bot::laneFor(int greedyLane) {
 void Bot::steer() {
     auto* manager = game::InGameManager::instance;
     auto* control = manager->playerCtrlComponent;
-    auto* ui = manager->uiCtrlComponent;
+    auto* ui = panelsOf(*manager);
     if (!control || !manager->player || !ui) return;
     if (control->State() != PlayerControl::MoveState::Run) return;
     auto* stats = manager->player->getComponent<game::CharactorStats>();

@@ -584,11 +584,11 @@ bool placeReplaySave(const ReplayHeader& header, std::string& error) {
     return ls::PersistentData::writeAtomically(file, *header.save, error);
 }
 
-void bootReplay(ls::Engine& engine, const ReplayHeader& h) {
+void bootReplay(ls::Engine& engine, game::GameEvents& events, const ReplayHeader& h) {
     engine.input().setScreenSize(h.screen);
     engine.input().setDpi(h.dpi);
     if (h.fromLobby) {
-        game::bootIntoLobby(engine, h.seed, h.ads);
+        game::bootIntoLobby(engine, events, h.seed, h.ads);
     } else {
         game::SessionOptions s;
         s.stage = h.stage;
@@ -597,7 +597,7 @@ void bootReplay(ls::Engine& engine, const ReplayHeader& h) {
         s.seed = h.seed;
         s.ads = h.ads.settings;
         s.adWarnings = h.ads.warnings;
-        game::bootIntoGameScene(engine, s);
+        game::bootIntoGameScene(engine, events, s);
     }
 }
 
@@ -681,13 +681,15 @@ int runReplay(const ReplayOptions& o) {
     std::string saveError;
     bool timedOut = false;
     {
+        // Outlives the engine: the scenes' components hold their places on it.
+        game::GameEvents events;
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
-        Trace trace(engine, traceOutput.stream());
+        Trace trace(engine, events, traceOutput.stream());
         StageReport report(engine, trace, header.stage);
         // The window lays the screen out again when it draws; so does its replay.
         if (header.fromWindow) engine.setRenderCallback([&engine] { engine.ui().layout(); });
-        bootReplay(engine, header);
+        bootReplay(engine, events, header);
         ReplayReader reader;
         reader.open(text, error);
         ReplayFrame frame;

@@ -212,11 +212,13 @@ int runSim(const SimOptions& o) {
     std::string saveError;  // the first failed save: the sim's results would not be the player's
     for (int run = 0; run < o.runs; ++run) {
         if (run > 0 && o.fresh && !openDataDir()) return 1;
+        // Outlives the engine: the scenes' components hold their places on it.
+        game::GameEvents events;
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({720, 1280});
         engine.input().setDpi(320);
-        Trace trace(engine, traceOut);
+        Trace trace(engine, events, traceOut);
         std::uint64_t seed = o.seed + std::uint64_t(run);
         BotPlan plan;
         plan.fromLobby = o.fromLobby;
@@ -241,7 +243,7 @@ int runSim(const SimOptions& o) {
             ads = recorder->adSettings();
         }
         if (o.fromLobby) {
-            game::bootIntoLobby(engine, seed, ads);
+            game::bootIntoLobby(engine, events, seed, ads);
         } else {
             game::SessionOptions s;
             s.stage = o.stage;
@@ -249,7 +251,7 @@ int runSim(const SimOptions& o) {
             s.gold = o.gold;
             s.seed = seed;
             s.ads = ads->settings, s.adWarnings = ads->warnings;
-            game::bootIntoGameScene(engine, s);
+            game::bootIntoGameScene(engine, events, s);
         }
 
         if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty()) {

@@ -146,6 +146,8 @@ int windowPlay(const PlayOptions& options) {
     }
     int rc = 0;
     {
+        // Outlives the engine: the scenes' components hold their places on it.
+        game::GameEvents events;
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);
         std::filesystem::path logFile = ls::Log::defaultFilePath();
@@ -158,7 +160,7 @@ int windowPlay(const PlayOptions& options) {
         engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
         engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
-        Trace trace(engine, traceOutput.stream(), true);
+        Trace trace(engine, events, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error, std::move(fonts))) {
             say(error);
@@ -190,7 +192,7 @@ int windowPlay(const PlayOptions& options) {
             }
             if (std::string problems = adSettingsProblems(ads->warnings); !problems.empty())
                 say(problems + (logFile.empty() ? "" : "; all of them in the log, " + logFile.string()));
-            game::bootIntoLobby(engine, seed, ads);
+            game::bootIntoLobby(engine, events, seed, ads);
             // Said once here and on the lobby's screen: what became of a save that could not be used.
             if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty()) say(notice.line);
 
@@ -257,16 +259,18 @@ int windowReplay(const ReplayOptions& options) {
     int rc = 0;
     std::string saveError;
     {
+        // Outlives the engine: the scenes' components hold their places on it.
+        game::GameEvents events;
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
-        Trace trace(engine, traceOutput.stream(), true);
+        Trace trace(engine, events, traceOutput.stream(), true);
         StageReport report(engine, trace, header.stage);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error)) {
             say(error);
             return 1;
         }
-        bootReplay(engine, header);
+        bootReplay(engine, events, header);
         ReplayReader reader;
         reader.open(text, error);
         ReplayFrame frame;

@@ -314,7 +314,7 @@ TEST(Bot, ResumesARunPausedByAFocusLoss) {
     EXPECT_EQ(focusLosses, 2);
     EXPECT_GT(pausedFrames, 2 * 60) << "each pause lasts a player's while";
     ASSERT_TRUE(bot.finished()) << "the bot never went on from the pause";
-    EXPECT_TRUE(game::InGameManager::instance->uiCtrlComponent->gameClearUI->activeInHierarchy());
+    EXPECT_TRUE(h.ui().gameClearUI->activeInHierarchy());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/events/game_events.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/run/in_game_manager.hpp"
@@ -36,7 +37,7 @@ class FirstRun {
         engine.log().setEchoToStderr(false);
         engine.input().setDpi(160);
         engine.input().setScreenSize({720, 1280});
-        game::bootIntoLobby(engine, 3);
+        game::bootIntoLobby(engine, events, 3);
     }
     ~FirstRun() {
         game::SaveSystem::WaitForWrites();
@@ -77,6 +78,8 @@ class FirstRun {
         auto* control = m->player->getComponent<game::PlayerControl>();
         return control && control->State() == game::PlayerControl::MoveState::Run;
     }
+
+    game::GameEvents events;  // outlives the engine
 
     ls::Engine engine;
     std::vector<int> tutorialStepsSeen;

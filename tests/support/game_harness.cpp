@@ -21,7 +21,7 @@ GameHarness::GameHarness(const HarnessOptions& options) {
     s.tutorial = options.tutorial;
     s.seed = options.seed;
     s.ads = options.ads;
-    game::bootIntoGameScene(engine, s);
+    game::bootIntoGameScene(engine, events, s);
 }
 
 GameHarness::~GameHarness() {

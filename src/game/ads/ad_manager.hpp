@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/component.hpp"
+#include "game/run/in_game_manager.hpp"
 
 namespace ls {
 class Text;
@@ -19,7 +20,7 @@ struct Reward;
 
 namespace game {
 
-class AdManager : public ls::Behaviour<AdManager> {
+class AdManager : public ls::Behaviour<AdManager>, public ClearGate {
   public:
     static AdManager* Instance() { return instance; }
     static std::string interstitial1Id;
@@ -35,7 +36,7 @@ class AdManager : public ls::Behaviour<AdManager> {
 
     void InitAD();
     void RequestInterstitial();
-    void StartInterstitial();
+    void StartInterstitial() override;
     void HandleOnAdLoaded();
     void HandleOnAdOpened();
     void HandleOnAdClosed();

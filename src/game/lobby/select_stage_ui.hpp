@@ -31,12 +31,16 @@ class SelectStageUI : public ls::Behaviour<SelectStageUI> {
     MapStageData* mapStageData = nullptr;
     std::vector<ls::Text*> textSet;
     ls::AudioClipPtr buttonClick;
+    // The stage the start button plays: the current stage until a button of the list chooses another.
+    int chosenStage = 1;
 
     void start() override;
     void update() override;
     void remapReferences(ls::ReferenceMap& map) override;
 
     void ExpUpButton();
+    // Shows `stage` on the start button and plays it there.
+    void Choose(int stage);
     void StartStage();
     void BackButton();
 };

@@ -9,6 +9,7 @@
 #include "engine/game_object.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
+#include "game/run/run_events.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
@@ -125,6 +126,13 @@ void CameraMove::VirCamMove() {
         virtualCam[k]->setPosition(player + *offsets[k]);
         virSetter_[k].set(*virtualCam[k], *rotations[k]);
     }
+}
+
+void CameraMove::listen(GameEvents& events) {
+    subscriptions_.push_back(
+        events.on<FinishWalkBegan>([this](const FinishWalkBegan&) { SetCameraState(State::FinishLoad); }));
+    subscriptions_.push_back(
+        events.on<EndingReached>([this](const EndingReached&) { SetCameraState(State::Ending); }));
 }
 
 void CameraMove::SetCameraState(State value) {

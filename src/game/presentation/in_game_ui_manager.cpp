@@ -11,6 +11,7 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
+#include "game/run/run_events.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
@@ -89,6 +90,12 @@ void InGameUImanager::Tutorial() {
         show(ingameUI->child(kDisplayStartButtonChild), true);
     isTutorial = false;
     show(tutorialUI, false);
+}
+
+void InGameUImanager::listen(GameEvents& events) {
+    subscriptions_.push_back(
+        events.on<StateApplied>([this](const StateApplied& e) { ChangeState(e.state); }));
+    subscriptions_.push_back(events.on<GameOverPanelDue>([this](const GameOverPanelDue&) { GameOverUI(); }));
 }
 
 void InGameUImanager::ChangeState(InGameState state) {

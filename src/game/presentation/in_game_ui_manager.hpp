@@ -5,6 +5,7 @@
 
 #include "engine/audio_clip.hpp"
 #include "engine/component.hpp"
+#include "game/events/game_events.hpp"
 #include "game/run/in_game_state.hpp"
 
 namespace ls {
@@ -57,6 +58,13 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     void SelectStageButton();
     void LobbyButton();
     void NextStageButton();
+
+    // Subscribes to the game scene's stream, when the scene is built (before the state machine's awake
+    // sets the first state): the panels follow the states the run applies.
+    void listen(GameEvents& events);
+
+  private:
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace game

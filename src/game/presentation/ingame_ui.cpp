@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
+#include "game/course/course_events.hpp"
 #include "game/course/score.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -27,6 +28,10 @@ void IngameUI::update() {
     if (comboCountText) comboCountText->setNumber("X", scoreObj->CurCombo());
     GameManager* gm = GameManager::Instance();
     if (stageText && gm && gm->mapStageInfo) stageText->setNumber("STAGE: ", gm->mapStageInfo->StageLv());
+}
+
+void IngameUI::listen(GameEvents& events) {
+    blockBroken_ = events.on<BlockBroken>([this](const BlockBroken&) { ComboHit(); });
 }
 
 void IngameUI::ComboHit() {

@@ -2,6 +2,7 @@
 // The heads-up display's labels: score, combo (with its fade-in flash) and stage.
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "game/events/game_events.hpp"
 
 namespace ls {
 class Text;
@@ -26,6 +27,12 @@ class IngameUI : public ls::Behaviour<IngameUI> {
     void update() override;
     void ComboHit();
     ls::Routine CoFade(float duration);
+
+    // Subscribes to the game scene's stream, when the scene is built: a broken block flashes the combo.
+    void listen(GameEvents& events);
+
+  private:
+    Subscription blockBroken_;
 };
 
 }  // namespace game

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "engine/engine.hpp"
-#include "game/progress/player_stage_data.hpp"
+#include "game/events/game_events.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/progress/progress_events.hpp"
 #include "game/progress/save_system.hpp"
 
 namespace game {
@@ -44,10 +46,11 @@ std::string rangeProblem(const PlayerStageData& r, int maxLevel, int maxStage) {
     };
     const int kMax = std::numeric_limits<int>::max();
     const int limitHi = std::clamp(r.stageLimitLevel, 1, maxStage);
-    for (const Field& f : {Field{"level", r.level, 1, maxLevel}, Field{"gold", r.gold, 0, kMax},
-                           Field{"stageLimitLevel", r.stageLimitLevel, 1, maxStage},
-                           Field{"stageLevel", r.stageLevel, 1, limitHi}, Field{"clearStage", r.clearStage, 0, kMax},
-                           Field{"highestScore", r.highestScore, 0, kMax}, Field{"maxCombo", r.maxCombo, 0, kMax}})
+    for (const Field& f :
+         {Field{"level", r.level, 1, maxLevel}, Field{"gold", r.gold, 0, kMax},
+          Field{"stageLimitLevel", r.stageLimitLevel, 1, maxStage},
+          Field{"stageLevel", r.stageLevel, 1, limitHi}, Field{"clearStage", r.clearStage, 0, kMax},
+          Field{"highestScore", r.highestScore, 0, kMax}, Field{"maxCombo", r.maxCombo, 0, kMax}})
         if (f.value < f.lo || f.value > f.hi)
             return std::string(f.name) + " " + std::to_string(f.value) + " is out of its range " +
                    std::to_string(f.lo) + " to " + std::to_string(f.hi);
@@ -81,7 +84,7 @@ void GameManager::DataLoad() {
 }
 
 void GameManager::DataSave() {
-    SaveSystem::SaveData(*playerStatInfo, *mapStageInfo);
+    emitTo(events, SaveRequested{SaveSystem::SaveData(*playerStatInfo, *mapStageInfo)});
 }
 
 }  // namespace game

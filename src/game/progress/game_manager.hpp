@@ -5,6 +5,7 @@
 
 namespace game {
 
+class GameEvents;
 class MapStageData;
 class PlayerStatData;
 
@@ -22,6 +23,8 @@ class GameManager : public ls::Behaviour<GameManager> {
     bool tutorialOn = true;
     // The lobby has told the player what became of a save that could not be used.
     bool saveNoticeSeen = false;
+    // The session's event stream (its saves are told there), handed over when the object is made.
+    GameEvents* events = nullptr;
 
     void awake() override;
     void onDestroy() override;

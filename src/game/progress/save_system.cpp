@@ -31,7 +31,6 @@ PlayerStageData SaveSystem::Make(const PlayerStatData& playerData, const MapStag
     return d;
 }
 
-std::function<void(const PlayerStageData&)> SaveSystem::saveObserver;
 std::function<void()> SaveSystem::beforeWriteForTesting;
 
 namespace {
@@ -86,7 +85,6 @@ void SaveSystem::Request(const PlayerStageData& record) {
     if (!g_savingOff.empty()) {
         WaitForWrites();
         setLastError(g_savingOff);
-        if (saveObserver) saveObserver(record);
         return;
     }
     // The path is fixed here, on the main thread: the data folder may be pointed elsewhere (a test, a
@@ -100,15 +98,16 @@ void SaveSystem::Request(const PlayerStageData& record) {
                 if (ls::Engine::hasCurrent()) ls::Engine::current().log().write(error);
             });
     });
-    if (saveObserver) saveObserver(record);
 }
 
 void SaveSystem::WaitForWrites() {
     writer().wait();
 }
 
-void SaveSystem::SaveData(const PlayerStatData& playerData, const MapStageData& stageData) {
-    Request(Make(playerData, stageData));
+PlayerStageData SaveSystem::SaveData(const PlayerStatData& playerData, const MapStageData& stageData) {
+    PlayerStageData record = Make(playerData, stageData);
+    Request(record);
+    return record;
 }
 
 SaveSystem::Loaded SaveSystem::Load() {
@@ -153,11 +152,13 @@ void SaveSystem::SetAside(const std::string& damage) {
         g_notice.screen = "Your saved progress could not be read.\nIt is kept next to the new save as\n" +
                           kept->filename().string() + "\nA new game begins.";
     } else {
-        g_notice.line = g_policy == DamagedSave::MoveAside
-                            ? what + " and could not be moved aside (" + error + "): this session saves nothing"
-                            : what + ": it is left as it is and nothing is saved";
+        g_notice.line =
+            g_policy == DamagedSave::MoveAside
+                ? what + " and could not be moved aside (" + error + "): this session saves nothing"
+                : what + ": it is left as it is and nothing is saved";
         g_notice.screen =
-            "Your saved progress could not be read\nand could not be moved aside:\nthis session saves nothing.";
+            "Your saved progress could not be read\nand could not be moved aside:\nthis session saves "
+            "nothing.";
         g_savingOff = "Save.fun not written: the damaged save at " + path.string() + " is kept";
     }
     if (ls::Engine::hasCurrent()) ls::Engine::current().log().write(g_notice.line);

@@ -1,29 +1,28 @@
 #include "game/run/in_game_manager.hpp"
 
 #include "engine/engine.hpp"
-#include "game/ads/ad_manager.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/score.hpp"
-#include "game/presentation/in_game_ui_manager.hpp"
+#include "game/events/game_events.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
+#include "game/progress/progress_events.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/run/player_control.hpp"
+#include "game/run/run_events.hpp"
 #include "game/run/touch.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
 InGameManager* InGameManager::instance = nullptr;
-std::function<void(InGameState)> InGameManager::stateObserver;
-std::function<void()> InGameManager::clearObserver;
 
 void InGameManager::awake() {
     instance = this;
     if (player) playerCtrlComponent = player->getComponent<PlayerControl>();
     if (objectManager) objGenerateComponent = objectManager->getComponent<ObjectManager>();
     if (score) scoreComponent = score->getComponent<Score>();
-    if (ui) uiCtrlComponent = ui->getComponent<InGameUImanager>();
     if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
     SetGameState(InGameState::Tutorial);
 }
@@ -33,14 +32,14 @@ void InGameManager::onDestroy() {
 }
 
 void InGameManager::tellParticipants(InGameState state) {
-    if (uiCtrlComponent) uiCtrlComponent->ChangeState(state);
+    emitTo(events, StateApplied{state});
     if (playerCtrlComponent) playerCtrlComponent->ChangeState(state);
     if (objGenerateComponent) objGenerateComponent->ChangeState(state);
 }
 
 void InGameManager::SetGameState(InGameState state) {
     gameState = state;
-    if (stateObserver) stateObserver(state);
+    emitTo(events, StateChanged{state});
     switch (state) {
         case InGameState::Tutorial:
         case InGameState::Start:
@@ -49,7 +48,7 @@ void InGameManager::SetGameState(InGameState state) {
             break;
         case InGameState::Play:
             // The course generator has nothing to resume.
-            if (uiCtrlComponent) uiCtrlComponent->ChangeState(state);
+            emitTo(events, StateApplied{state});
             if (playerCtrlComponent) playerCtrlComponent->ChangeState(state);
             engine().time().setTimeScale(1);
             break;
@@ -61,8 +60,8 @@ void InGameManager::SetGameState(InGameState state) {
             // The interstitial stands between the end of the run and the booking; it calls GameClear2
             // when it closes or at once when none is loaded. Without an ad service nothing would ever
             // book the clear, so the booking happens here.
-            if (AdManager* ads = AdManager::Instance())
-                ads->StartInterstitial();
+            if (clearGate)
+                clearGate->StartInterstitial();
             else
                 GameClear2();
             break;
@@ -75,7 +74,7 @@ void InGameManager::SetGameState(InGameState state) {
 
 ls::Routine InGameManager::GameOver() {
     co_await ls::waitSeconds(1);
-    if (uiCtrlComponent) uiCtrlComponent->GameOverUI();
+    emitTo(events, GameOverPanelDue{});
 }
 
 void InGameManager::GameClear2() {
@@ -91,8 +90,14 @@ void InGameManager::GameClear2() {
     if (scoreComponent && gm->maxComboInfo < scoreComponent->MaxCombo())
         gm->maxComboInfo = scoreComponent->MaxCombo();
     tellParticipants(gameState);
-    SaveSystem::SaveData(*gm->playerStatInfo, stage);
-    if (clearObserver) clearObserver();
+    emitTo(events, SaveRequested{SaveSystem::SaveData(*gm->playerStatInfo, stage)});
+    emitTo(events, ClearBooked{.coin = scoreComponent ? scoreComponent->Coin() : 0,
+                               .gold = gm->playerStatInfo->Gold(),
+                               .stageLv = stage.StageLv(),
+                               .limit = stage.LimitStageLv(),
+                               .highestScore = gm->highstScoreInfo,
+                               .clearStage = gm->clearStageInfo,
+                               .maxCombo = gm->maxComboInfo});
 }
 
 void InGameManager::ReStart() {

@@ -3,19 +3,26 @@
 // (UI manager, player movement, course generator, in that order), sets the time scale for pause and
 // resume, and books the clear. It runs before every other component of the game scene: its awake sets
 // the first state, which the participants must accept before their own awake.
-#include <functional>
-
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
 #include "game/run/in_game_state.hpp"
 
 namespace game {
 
-class InGameUImanager;
+class GameEvents;
 class ObjectManager;
 class PlayerControl;
 class Score;
 class Touch;
+
+// Holds a clear back (an interstitial) and books it with InGameManager::GameClear2 when done.
+class ClearGate {
+  public:
+    virtual void StartInterstitial() = 0;
+
+  protected:
+    ~ClearGate() = default;
+};
 
 class InGameManager : public ls::Behaviour<InGameManager> {
   public:
@@ -32,9 +39,13 @@ class InGameManager : public ls::Behaviour<InGameManager> {
     PlayerControl* playerCtrlComponent = nullptr;
     ObjectManager* objGenerateComponent = nullptr;
     Score* scoreComponent = nullptr;  // the run's score: every component reaches it through runScore()
-    InGameUImanager* uiCtrlComponent = nullptr;
     Touch* touchFuc = nullptr;
     bool playerFinishTrigger = false;
+
+    // The scene's event stream and what stands between a run's end and its booking (the interstitial),
+    // handed over when the scene is built. Without a gate the clear is booked at once.
+    GameEvents* events = nullptr;
+    ClearGate* clearGate = nullptr;
 
     // The current run's score, or nullptr outside a run.
     static Score* runScore() { return instance ? instance->scoreComponent : nullptr; }
@@ -50,10 +61,6 @@ class InGameManager : public ls::Behaviour<InGameManager> {
     void ReStart();
     void GamePause();
     void Resume();
-
-    // Observers for tools (the sim's trace); they never change a rule.
-    static std::function<void(InGameState)> stateObserver;
-    static std::function<void()> clearObserver;
 
   private:
     void tellParticipants(InGameState state);

@@ -1,7 +1,5 @@
 #pragma once
 // The player's movement: a state machine of MoveState stepped once per physics step.
-#include <functional>
-
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "game/run/in_game_state.hpp"
@@ -14,6 +12,7 @@ class Rigidbody;
 namespace game {
 
 class CharactorStats;
+class GameEvents;
 class PlayerEffect;
 class Score;
 class Touch;
@@ -42,6 +41,7 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
     PlayerEffect* playerEffect = nullptr;
     Score* getScore = nullptr;
     CharactorStats* playerStat = nullptr;
+    GameEvents* events = nullptr;  // the scene's stream, handed over when the scene is built
     float moveToX = 3;
     float moveSpeed = 0;
     float timer = 0;
@@ -63,9 +63,6 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
 
     ls::Routine CoBigger(float duration);
     ls::Routine CoSmall(float duration);
-
-    // Hears every change of the movement state (the sim's trace); never changes a rule.
-    static std::function<void(MoveState)> stateObserver;
 
   private:
     void moveForward(float speed);

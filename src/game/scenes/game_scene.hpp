@@ -3,9 +3,8 @@
 namespace ls {
 class Scene;
 }
-
 namespace game {
-
-void buildGameScene(ls::Scene& scene);
-
+class GameEvents;
+// `events`: the session's stream, which the scene's rules tell and its views hear.
+void buildGameScene(ls::Scene& scene, GameEvents& events);
 }  // namespace game

@@ -12,22 +12,23 @@
 
 namespace game {
 
-void registerScenes(ls::Engine& engine) {
-    engine.registerScene(kLobbyScene, kLobbySceneName, buildLobbyScene);
+void registerScenes(ls::Engine& engine, GameEvents& events) {
+    engine.registerScene(kLobbyScene, kLobbySceneName,
+                         [&events](ls::Scene& s) { buildLobbyScene(s, events); });
     engine.registerScene(kStageSelectScene, kStageSelectSceneName, buildStageSelectScene);
-    engine.registerScene(kGameScene, kGameSceneName, buildGameScene);
+    engine.registerScene(kGameScene, kGameSceneName, [&events](ls::Scene& s) { buildGameScene(s, events); });
 }
 
-void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
+void bootIntoGameScene(ls::Engine& engine, GameEvents& events, const SessionOptions& options) {
     // A launch begins a fresh ad session: its clock starts with this engine's time.
     if (options.ads)
         ls::ads::AdNetwork::reset(*options.ads, options.adWarnings);
     else
         ls::ads::AdNetwork::reset();
     engine.random().setSeed(options.seed);
-    registerScenes(engine);
+    registerScenes(engine, events);
     ls::Scene& boot = *engine.activeScene();
-    createGameManagerObject(boot);
+    createGameManagerObject(boot, &events);
     createSoundManagerObject(boot);
     createAdServiceObject(boot);
     engine.runFrame(0);  // the records read their rows before their first frame
@@ -49,14 +50,14 @@ void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
     engine.runFrame(0);
 }
 
-void bootIntoLobby(ls::Engine& engine, std::uint64_t seed,
+void bootIntoLobby(ls::Engine& engine, GameEvents& events, std::uint64_t seed,
                    const std::optional<ls::ads::AdSettingsLoad>& ads) {
     if (ads)
         ls::ads::AdNetwork::reset(ads->settings, ads->warnings);
     else
         ls::ads::AdNetwork::reset();
     engine.random().setSeed(seed);
-    registerScenes(engine);
+    registerScenes(engine, events);
     engine.loadSceneNow(kLobbyScene);
 }
 

@@ -242,7 +242,7 @@ TestUI& explanationWindow(GameObject& canvas) {
 // Stage select
 
 // The stage button that the list copies once per unlocked stage.
-GameObject& stageButtonTemplate(ls::Scene& scene) {
+GameObject& stageButtonTemplate(ls::Scene& scene, SelectStageUI& screen) {
     GameObject& t = scene.createTemplate("StageButton");
     auto& rect = t.addComponent<ls::RectTransform>();
     rect.pivot = {0.5f, 1};
@@ -251,6 +251,7 @@ GameObject& stageButtonTemplate(ls::Scene& scene) {
     ui::fill(t, kYellow, 24, true);
     auto& num = t.addComponent<StageBtnNum>();
     num.click = clip("uiClick");
+    num.selectStage = &screen;
     auto& b = t.addComponent<ls::Button>();
     b.onClick.bind<&StageBtnNum::SetStage>(num, "StageBtnNum.SetStage");
     GameObject& text = scene.engine().createObject("Label", &t);
@@ -273,7 +274,7 @@ GameObject& stageButtonTemplate(ls::Scene& scene) {
     return t;
 }
 
-StageScrollUI& stageList(ls::Scene& scene, GameObject& screen) {
+StageScrollUI& stageList(ls::Scene& scene, GameObject& screen, SelectStageUI& select) {
     // Folded at start: the list grows upward from just above the bottom row and shrinks back to it.
     GameObject& list = ui::element(screen, "StageList", ui::kCentre, {0, -460}, {660, 0}, {0.5f, 0});
     ui::fill(list, Color{0.97f, 0.98f, 1.0f, 1}, kCardRadius, true);  // opaque over the stat card
@@ -283,15 +284,15 @@ StageScrollUI& stageList(ls::Scene& scene, GameObject& screen) {
     scroll.content = &content;
 
     auto& ui = list.addComponent<StageScrollUI>();
-    ui.buttonPrefab = &stageButtonTemplate(scene);
+    ui.buttonPrefab = &stageButtonTemplate(scene, select);
     ui.toggleSound = clip("uiToggle");
     return ui;
 }
 
 }  // namespace
 
-void buildLobbyScene(ls::Scene& scene) {
-    createGameManagerObject(scene);
+void buildLobbyScene(ls::Scene& scene, GameEvents& events) {
+    createGameManagerObject(scene, &events);
     createSoundManagerObject(scene);
     createAdServiceObject(scene);
     camera(scene, true);
@@ -373,7 +374,7 @@ void buildStageSelectScene(ls::Scene& scene) {
     ui::label(values, "GoldText", ui::kCentre, {140, 140}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
 
     // Last, so the unfolded list lies over the stat card.
-    StageScrollUI& list = stageList(scene, screen);
+    StageScrollUI& list = stageList(scene, screen, ui);
     fold.onClick.bind<&StageScrollUI::ToggleScrollView>(list, "StageScrollUI.ToggleScrollView");
 
     ui::screenFade(scene);

@@ -14,7 +14,7 @@
 
 namespace game {
 
-ls::GameObject& createGameManagerObject(ls::Scene& scene) {
+ls::GameObject& createGameManagerObject(ls::Scene& scene, GameEvents* events) {
     auto& o = scene.createObject("GameManager");
     o.setActive(false);
     // The tables are read first so the records find them; the game manager applies the save file.
@@ -22,7 +22,7 @@ ls::GameObject& createGameManagerObject(ls::Scene& scene) {
     o.addComponent<MapData>();
     o.addComponent<PlayerStatData>();
     o.addComponent<MapStageData>();
-    o.addComponent<GameManager>();
+    o.addComponent<GameManager>().events = events;
     o.addComponent<ControlKeys>();
     o.setActive(true);
     return o;

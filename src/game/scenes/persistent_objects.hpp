@@ -9,8 +9,11 @@ class Scene;
 
 namespace game {
 
+class GameEvents;
+
 // GameManager with its four companions (PlayerStatData, MapStageData, PlayerData, MapData).
-ls::GameObject& createGameManagerObject(ls::Scene& scene);
+// `events`: the session's stream, which hears its saves.
+ls::GameObject& createGameManagerObject(ls::Scene& scene, GameEvents* events = nullptr);
 // SoundManager with its audio source and the three music clips.
 ls::GameObject& createSoundManagerObject(ls::Scene& scene);
 // AdManager (the ad service).
