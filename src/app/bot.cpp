@@ -14,6 +14,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
@@ -59,8 +60,8 @@ std::optional<BotKind> botKindNamed(const std::string& name) {
     return std::nullopt;
 }
 
-Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan)
-    : engine_(&engine), kind_(kind), plan_(plan), random_(plan.seed ^ 0xb07b07b07ull) {}
+Bot::Bot(ls::Engine& engine, const game::RunContext& context, BotKind kind, BotPlan plan)
+    : engine_(&engine), context_(&context), kind_(kind), plan_(plan), random_(plan.seed ^ 0xb07b07b07ull) {}
 
 // ---------------------------------------------------------------------------------------------
 // Touches
@@ -188,7 +189,7 @@ game::InGameUImanager* panelsOf(const game::InGameManager& manager) {
 }  // namespace
 
 void Bot::gameStep() {
-    auto* manager = game::InGameManager::instance;
+    auto* manager = context_->run;
     game::InGameUImanager* panels = manager ? panelsOf(*manager) : nullptr;
     if (!panels) return;
     game::InGameUImanager& ui = *panels;
@@ -277,7 +278,7 @@ int Bot::laneFor(int greedyLane) {
 // The bot sees what a player sees: where the character, the walls and the items are, the numbers on
 // the blocks, the HUD's "HP"/"ATK" labels and the hit-point bar, and whether the character runs.
 void Bot::steer() {
-    auto* manager = game::InGameManager::instance;
+    auto* manager = context_->run;
     auto* control = manager->playerCtrlComponent;
     auto* ui = panelsOf(*manager);
     if (!control || !manager->player || !ui) return;

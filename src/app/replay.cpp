@@ -21,6 +21,7 @@
 #include "engine/persistent_data.hpp"
 #include "engine/resources.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/design_resources.hpp"
 #include "game/progress/save_codec.hpp"
 #include "game/progress/save_system.hpp"
@@ -584,11 +585,11 @@ bool placeReplaySave(const ReplayHeader& header, std::string& error) {
     return ls::PersistentData::writeAtomically(file, *header.save, error);
 }
 
-void bootReplay(ls::Engine& engine, game::GameEvents& events, const ReplayHeader& h) {
+void bootReplay(ls::Engine& engine, game::RunContext& context, const ReplayHeader& h) {
     engine.input().setScreenSize(h.screen);
     engine.input().setDpi(h.dpi);
     if (h.fromLobby) {
-        game::bootIntoLobby(engine, events, h.seed, h.ads);
+        game::bootIntoLobby(engine, context, h.seed, h.ads);
     } else {
         game::SessionOptions s;
         s.stage = h.stage;
@@ -597,7 +598,7 @@ void bootReplay(ls::Engine& engine, game::GameEvents& events, const ReplayHeader
         s.seed = h.seed;
         s.ads = h.ads.settings;
         s.adWarnings = h.ads.warnings;
-        game::bootIntoGameScene(engine, events, s);
+        game::bootIntoGameScene(engine, context, s);
     }
 }
 
@@ -681,15 +682,15 @@ int runReplay(const ReplayOptions& o) {
     std::string saveError;
     bool timedOut = false;
     {
-        // Outlives the engine: the scenes' components hold their places on it.
-        game::GameEvents events;
+        // Outlives the engine: the scenes' parts hold it.
+        game::RunContext context;
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
-        Trace trace(engine, events, traceOutput.stream());
-        StageReport report(engine, trace, header.stage);
+        Trace trace(engine, context.events, traceOutput.stream());
+        StageReport report(engine, context, trace, header.stage);
         // The window lays the screen out again when it draws; so does its replay.
         if (header.fromWindow) engine.setRenderCallback([&engine] { engine.ui().layout(); });
-        bootReplay(engine, events, header);
+        bootReplay(engine, context, header);
         ReplayReader reader;
         reader.open(text, error);
         ReplayFrame frame;

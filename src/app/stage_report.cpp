@@ -5,6 +5,7 @@
 
 #include "app/trace.hpp"
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/score.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -31,8 +32,8 @@ std::string summary(int stage, int level, const char* result, const game::Score*
 
 }  // namespace
 
-StageReport::StageReport(ls::Engine& engine, const Trace& trace, int stage)
-    : engine_(&engine), trace_(&trace), stage_(stage) {
+StageReport::StageReport(ls::Engine& engine, const game::RunContext& context, const Trace& trace, int stage)
+    : engine_(&engine), context_(&context), trace_(&trace), stage_(stage) {
     // Every booked clear and every game over is one stage played (a run may play several with the
     // next-stage button).
     sceneObserver_ = engine.addSceneLoadedObserver([this](ls::Scene&) { gameOverReported_ = false; });
@@ -44,7 +45,7 @@ StageReport::~StageReport() {
 
 void StageReport::frameDone() {
     ++frames_;
-    auto* m = game::InGameManager::instance;
+    auto* m = context_->run;
     if (!m) return;
     bool clear = trace_->clearsBooked() > reportedClears_;
     bool over = !gameOverReported_ && m->GameState() == game::InGameState::GameOver;

@@ -8,7 +8,7 @@
 #include "app/trace.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
-#include "game/events/game_events.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/stage_btn_num.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -26,14 +26,14 @@ TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
     ls::PersistentData::setDirectoryOverride(dir.path());
     int levelAfter = 0, goldAfter = 0, bestScore = 0, bestCombo = 0;
     {
-        game::GameEvents events;  // outlives the engine
+        game::RunContext context;  // outlives the engine
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({720, 1280});
-        app::Trace trace(engine, events, nullptr);
-        app::Bot bot(engine, app::BotKind::Greedy,
+        app::Trace trace(engine, context.events, nullptr);
+        app::Bot bot(engine, context, app::BotKind::Greedy,
                      {.fromLobby = true, .stage = 1, .levelUps = 0, .nextStages = 1});
-        game::bootIntoLobby(engine, events, 5);
+        game::bootIntoLobby(engine, context, 5);
         for (int f = 0; f < 60 * 300 && !bot.finished(); ++f) {
             bot.beforeFrame(1.0 / 60);
             engine.runFrame(1.0 / 60);
@@ -51,11 +51,11 @@ TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
         gm->tutorialOn = false;  // changed after the last clear: not saved
     }
     {
-        game::GameEvents events;  // outlives the engine
+        game::RunContext context;  // outlives the engine
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({720, 1280});
-        game::bootIntoLobby(engine, events, 6);
+        game::bootIntoLobby(engine, context, 6);
         engine.runFrame(1.0 / 60);
         auto* gm = game::GameManager::Instance();
         EXPECT_EQ(gm->playerStatInfo->CurLevel(), levelAfter);

@@ -10,8 +10,8 @@
 #include "engine/ads/ad_settings.hpp"
 #include "engine/engine.hpp"
 #include "engine/gesture.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/score.hpp"
-#include "game/events/game_events.hpp"
 #include "game/presentation/camera_move.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/presentation/ingame_ui.hpp"
@@ -43,8 +43,8 @@ class GameHarness {
     explicit GameHarness(const HarnessOptions& options = {});
     ~GameHarness();
 
-    // The session's stream, for tests that listen to the rules; it outlives the engine.
-    game::GameEvents events;
+    // The session handed to the scenes' parts (its stream, its run, its services); it outlives the engine.
+    game::RunContext context;
     ls::Engine engine;
 
     // Runs `frames` frames of `dt` seconds.

@@ -20,12 +20,14 @@ struct Reward;
 
 namespace game {
 
+struct RunContext;
+
 class AdManager : public ls::Behaviour<AdManager>, public ClearGate {
   public:
-    static AdManager* Instance() { return instance; }
     static std::string interstitial1Id;
     static std::string reward1Id;
 
+    RunContext* context = nullptr;  // the session: its run books the clear; handed over when made
     ls::Text* reward = nullptr;
     std::shared_ptr<ls::ads::InterstitialAd> interstitial;
     std::shared_ptr<ls::ads::RewardedAd> rewardedAd;
@@ -50,8 +52,6 @@ class AdManager : public ls::Behaviour<AdManager>, public ClearGate {
     void HandleUserEarnedReward(const ls::ads::Reward& reward);
 
   private:
-    static AdManager* instance;
-
     void requestInterstitial(bool booksClear);
     // The handler to give the SDK for `work`: it posts the work to the main thread's queue.
     template <class Ad, class Work>

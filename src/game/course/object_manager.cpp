@@ -29,8 +29,7 @@ constexpr ls::Color kBonusWallColors[4] = {
 }  // namespace
 
 void ObjectManager::start() {
-    if (InGameManager* m = InGameManager::instance; m && m->player)
-        startPosZ = m->player->transform().position().z;
+    if (InGameManager* m = run; m && m->player) startPosZ = m->player->transform().position().z;
     if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
         const MapStageData& stage = *gm->mapStageInfo;
         wallCount = stage.WallCount();
@@ -204,7 +203,7 @@ void ObjectManager::BonusGenerate() {
             }
         }
     }
-    if (Score* score = InGameManager::runScore()) score->SetBonusCount(score->MaxCombo());
+    if (Score* score = runScore(run)) score->SetBonusCount(score->MaxCombo());
 }
 
 ls::Routine ObjectManager::destroyAfter(std::uint64_t objectId, double seconds) {

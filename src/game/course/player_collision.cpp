@@ -36,7 +36,7 @@ void PlayerCollision::report(ContactHandled contact) {
 
 void PlayerCollision::start() {
     playerStat = getComponent<CharactorStats>();
-    getScore = InGameManager::runScore();
+    getScore = runScore(run);
     playerAni = getComponent<ls::Animator>();
     playerCtrl = getComponent<PlayerControl>();
     playerEffect = getComponent<PlayerEffect>();
@@ -70,7 +70,7 @@ void PlayerCollision::onTriggerEnter(ls::Collider& other) {
 
 void PlayerCollision::finish() {
     if (playerCtrl) playerCtrl->isBigger = false;
-    if (InGameManager* m = InGameManager::instance) m->SetGameState(InGameState::Bonus);
+    if (InGameManager* m = run) m->SetGameState(InGameState::Bonus);
 }
 
 void PlayerCollision::damageAround(float radius, float amount) {
@@ -85,7 +85,7 @@ void PlayerCollision::blockContact(ls::Collider& other) {
     ls::GameObject* wallObject = block.parent();
     Wall* wall = wallObject ? wallObject->getComponent<Wall>() : nullptr;
     ObjectManager* course = nullptr;
-    if (InGameManager* m = InGameManager::instance; m && m->objectManager)
+    if (InGameManager* m = run; m && m->objectManager)
         course = m->objectManager->getComponent<ObjectManager>();
 
     const int atk = playerStat->TotalPower();
@@ -98,7 +98,7 @@ void PlayerCollision::blockContact(ls::Collider& other) {
         if (endsRun) {
             // The run ends here; the wall stays standing.
             playerStat->SetCurrentHp(0);
-            if (InGameManager* m = InGameManager::instance) m->SetGameState(InGameState::GameOver);
+            if (InGameManager* m = run) m->SetGameState(InGameState::GameOver);
         } else {
             if (playerCtrl) playerCtrl->SetState(PlayerControl::MoveState::KnockBack);
             damageAround(kWallDamageRadius, 1);
@@ -155,7 +155,7 @@ void PlayerCollision::bonusWall(ls::Collider& other) {
     if (playerAni) playerAni->setTrigger(kPunchTrigger);
     if (getScore) getScore->bonusCount -= 1;
     damageAround(kBonusDamageRadius, 1000);
-    if (InGameManager* m = InGameManager::instance; m && m->objectManager)
+    if (InGameManager* m = run; m && m->objectManager)
         if (auto* course = m->objectManager->getComponent<ObjectManager>())
             startRoutine(course->BonusWallDestroy(&other.gameObject()));
 }

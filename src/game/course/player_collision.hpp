@@ -11,6 +11,8 @@ class Collider;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats;
 class GameEvents;
 class PlayerControl;
@@ -19,6 +21,7 @@ class Score;
 
 class PlayerCollision : public ls::Behaviour<PlayerCollision> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     static constexpr float kBigSeconds = 7;
     static constexpr float kWallDamageRadius = 10;
     static constexpr float kBonusDamageRadius = 5;

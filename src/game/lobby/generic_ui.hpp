@@ -14,8 +14,8 @@ class GenericUI : public ls::Behaviour<GenericUI> {
     virtual void Open();
     virtual void Close();
 
+    LobbyUImanager* manager = nullptr;  // the lobby's window manager, handed over by the builder
     // Scene settings; no operation reads them.
-    LobbyUImanager* manager = nullptr;
     Windows nextWindow = Windows::None;
     Windows previousWindow = Windows::None;
 };

@@ -2,9 +2,9 @@
 
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/save_system.hpp"
-#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
@@ -23,13 +23,13 @@ void LobbyUI::Open() {
 
 void LobbyUI::GameStart() {
     if (auto* gm = GameManager::Instance()) gm->saveNoticeSeen = true;
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("GameStartBtn", clip);
+    playSfx(context, "GameStartBtn", clip);
     engine().loadScene(kStageSelectScene);
 }
 
 void LobbyUI::Option() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("OptionBtn", clip);
-    LobbyUImanager::Instance()->Open(Windows::Option);
+    playSfx(context, "OptionBtn", clip);
+    if (manager) manager->Open(Windows::Option);
 }
 
 void LobbyUI::Test() {}

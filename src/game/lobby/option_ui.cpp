@@ -46,8 +46,8 @@ void OptionUI::remapReferences(ls::ReferenceMap& map) {
 }
 
 void OptionUI::Exit() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("OptionExit", clip);
-    LobbyUImanager::Instance()->Open(Windows::Start);
+    playSfx(context, "OptionExit", clip);
+    if (manager) manager->Open(Windows::Start);
 }
 
 void OptionUI::BGMvolumeChange() {

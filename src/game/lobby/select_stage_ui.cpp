@@ -48,12 +48,12 @@ void SelectStageUI::remapReferences(ls::ReferenceMap& map) {
 }
 
 void SelectStageUI::ExpUpButton() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("ExpUp", buttonClick);
+    playSfx(context, "ExpUp", buttonClick);
     playerStat->LevelUp();
 }
 
 void SelectStageUI::StartStage() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("ExpUp", buttonClick);
+    playSfx(context, "ExpUp", buttonClick);
     // The list holds only unlocked stages; a choice beyond them (a caller's slip) would make the records
     // read a stage row that does not exist, so the current stage is played.
     if (chosenStage >= 1 && chosenStage <= mapStageData->LimitStageLv()) {
@@ -68,7 +68,7 @@ void SelectStageUI::StartStage() {
 }
 
 void SelectStageUI::BackButton() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("ExpUp", buttonClick);
+    playSfx(context, "ExpUp", buttonClick);
     engine().loadScene(kLobbyScene);
 }
 

@@ -12,11 +12,14 @@ class Text;
 
 namespace game {
 
+struct RunContext;
+
 class MapStageData;
 class PlayerStatData;
 
 class SelectStageUI : public ls::Behaviour<SelectStageUI> {
   public:
+    RunContext* context = nullptr;  // the session (its sound), handed over by the builder
     // Child of the screen object that holds the labels, in the order of the label indices below.
     static constexpr int kLabelsChild = 9;
     // textSet indices.

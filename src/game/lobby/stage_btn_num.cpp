@@ -6,7 +6,7 @@
 namespace game {
 
 void StageBtnNum::SetStage() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("Click", click);
+    playSfx(context, "Click", click);
     if (selectStage) selectStage->Choose(stageNum);
 }
 

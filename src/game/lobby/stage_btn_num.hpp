@@ -5,10 +5,13 @@
 
 namespace game {
 
+struct RunContext;
+
 class SelectStageUI;
 
 class StageBtnNum : public ls::Behaviour<StageBtnNum> {
   public:
+    RunContext* context = nullptr;  // the session (its sound), handed over by the builder
     ls::AudioClipPtr click;
     SelectStageUI* selectStage = nullptr;  // the screen that plays the choice, handed over by the builder
     int stageNum = 1;

@@ -56,7 +56,7 @@ void StageScrollUI::AddStageBtn(int stageNum) {
 }
 
 void StageScrollUI::ToggleScrollView() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("toggleBtn", toggleSound);
+    playSfx(context, "toggleBtn", toggleSound);
     scrollViewOn = !scrollViewOn;
     coRoutine.stop();
     coRoutine = startRoutine(CoScrollOn(scrollViewOn));

@@ -62,8 +62,7 @@ void CameraMove::start() {
     vir2Rotate = {38.5f, -135, -3.9f};
     vir3Rotate = {38.5f, -155, -3.9f};
 
-    if (InGameManager::instance && InGameManager::instance->player)
-        target = &InGameManager::instance->player->transform();
+    if (run && run->player) target = &run->player->transform();
     if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) statsPos = &stat->transform();
 
     // The rig alone places the camera until a cut-scene asks for the blend controller.
@@ -156,7 +155,7 @@ void CameraMove::CineStop() {
         setPlayOnAwake(timeLine, false);
         timeLine->setActive(false);
     }
-    if (InGameManager::instance) InGameManager::instance->playerFinishTrigger = true;
+    if (run) run->playerFinishTrigger = true;
 }
 
 void CameraMove::CineStop2() {
@@ -165,7 +164,7 @@ void CameraMove::CineStop2() {
         setPlayOnAwake(timeLine2, false);
         timeLine2->setActive(false);
     }
-    if (InGameManager::instance) InGameManager::instance->SetGameState(InGameState::Clear);
+    if (run) run->SetGameState(InGameState::Clear);
 }
 
 }  // namespace game

@@ -16,10 +16,13 @@ class Transform;
 
 namespace game {
 
+class InGameManager;
+
 class PlayerControl;
 
 class CameraMove : public ls::Behaviour<CameraMove> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     enum class State { InLoad = 0, FinishLoad = 1, Ending = 2 };
 
     ls::Transform* target = nullptr;

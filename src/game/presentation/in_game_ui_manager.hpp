@@ -16,11 +16,14 @@ class Text;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats;
 class Score;
 
 class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChangeable {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     ls::GameObject* ingameUI = nullptr;
     ls::GameObject* pauseUI = nullptr;
     ls::GameObject* gameoverUI = nullptr;

@@ -13,7 +13,7 @@
 namespace game {
 
 void IngameUI::start() {
-    scoreObj = InGameManager::runScore();
+    scoreObj = runScore(run);
     if (comboText) comboText->setEnabled(false);
     if (comboCountText) comboCountText->setEnabled(false);
     curColor = {1, 217.0f / 255.0f, 0, 1};
@@ -36,7 +36,7 @@ void IngameUI::listen(GameEvents& events) {
 
 void IngameUI::ComboHit() {
     // A break can come before the display's first frame (a contact in the first physics step).
-    if (!scoreObj) scoreObj = InGameManager::runScore();
+    if (!scoreObj) scoreObj = runScore(run);
     if (!scoreObj || scoreObj->CurCombo() < 2) return;
     if (comboText) comboText->setEnabled(true);
     if (comboCountText) comboCountText->setEnabled(true);

@@ -10,10 +10,13 @@ class Text;
 
 namespace game {
 
+class InGameManager;
+
 class Score;
 
 class IngameUI : public ls::Behaviour<IngameUI> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     ls::Text* scoreText = nullptr;
     ls::Text* comboText = nullptr;
     ls::Text* comboCountText = nullptr;

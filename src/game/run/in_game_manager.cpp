@@ -1,6 +1,7 @@
 #include "game/run/in_game_manager.hpp"
 
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/score.hpp"
 #include "game/events/game_events.hpp"
@@ -16,10 +17,12 @@
 
 namespace game {
 
-InGameManager* InGameManager::instance = nullptr;
+Score* RunContext::runScore() const {
+    return game::runScore(run);
+}
 
 void InGameManager::awake() {
-    instance = this;
+    if (context) context->run = this;
     if (player) playerCtrlComponent = player->getComponent<PlayerControl>();
     if (objectManager) objGenerateComponent = objectManager->getComponent<ObjectManager>();
     if (score) scoreComponent = score->getComponent<Score>();
@@ -28,7 +31,7 @@ void InGameManager::awake() {
 }
 
 void InGameManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (context && context->run == this) context->run = nullptr;
 }
 
 void InGameManager::tellParticipants(InGameState state) {

@@ -11,6 +11,7 @@ namespace game {
 
 class GameEvents;
 class ObjectManager;
+struct RunContext;
 class PlayerControl;
 class Score;
 class Touch;
@@ -27,7 +28,6 @@ class ClearGate {
 class InGameManager : public ls::Behaviour<InGameManager> {
   public:
     static constexpr int kExecutionOrder = -1000;
-    static InGameManager* instance;
 
     // Scene objects, set when the scene is built.
     ls::GameObject* camera = nullptr;
@@ -38,17 +38,16 @@ class InGameManager : public ls::Behaviour<InGameManager> {
 
     PlayerControl* playerCtrlComponent = nullptr;
     ObjectManager* objGenerateComponent = nullptr;
-    Score* scoreComponent = nullptr;  // the run's score: every component reaches it through runScore()
+    Score* scoreComponent = nullptr;  // the run's score: every component reaches it through runScore(run)
     Touch* touchFuc = nullptr;
     bool playerFinishTrigger = false;
 
-    // The scene's event stream and what stands between a run's end and its booking (the interstitial),
-    // handed over when the scene is built. Without a gate the clear is booked at once.
+    // The session (its records, its stream, which it tells it is the run from its awake to its
+    // destruction) and what stands between a run's end and its booking (the interstitial), handed over
+    // when the scene is built. Without a gate the clear is booked at once.
+    RunContext* context = nullptr;
     GameEvents* events = nullptr;
     ClearGate* clearGate = nullptr;
-
-    // The current run's score, or nullptr outside a run.
-    static Score* runScore() { return instance ? instance->scoreComponent : nullptr; }
 
     InGameState GameState() const { return gameState; }
     void SetGameState(InGameState state);
@@ -66,5 +65,10 @@ class InGameManager : public ls::Behaviour<InGameManager> {
     void tellParticipants(InGameState state);
     InGameState gameState = InGameState::Tutorial;
 };
+
+// The run's score, or nullptr without a run (a component built alone by a test).
+inline Score* runScore(const InGameManager* run) {
+    return run ? run->scoreComponent : nullptr;
+}
 
 }  // namespace game

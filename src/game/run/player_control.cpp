@@ -161,7 +161,7 @@ void PlayerControl::start() {
     state = MoveState::Idle;
     transform().setPosition({0, 0, -100});
     if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
-    getScore = InGameManager::runScore();
+    getScore = runScore(run);
     playerStat = getComponent<CharactorStats>();
     if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
         const int stage = gm->mapStageInfo->StageLv();
@@ -289,9 +289,9 @@ void PlayerControl::clearMoveStep() {
 }
 
 void PlayerControl::endStep() {
-    InGameManager* m = InGameManager::instance;
+    InGameManager* m = run;
     if (!m || !m->playerFinishTrigger) return;
-    Score* score = InGameManager::runScore();
+    Score* score = runScore(run);
     if (!score) return;
     if (score->BonusCount() <= 0) {
         isBonusRun = false;

@@ -11,6 +11,8 @@ class Rigidbody;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats;
 class GameEvents;
 class PlayerEffect;
@@ -19,6 +21,7 @@ class Touch;
 
 class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeable {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     // Its start (which puts the player at z = -100) runs before the course generator's, which
     // measures the walls from the player's z.
     static constexpr int kExecutionOrder = -10;

@@ -4,7 +4,7 @@ namespace ls {
 class Scene;
 }
 namespace game {
-class GameEvents;
-// `events`: the session's stream, which the scene's rules tell and its views hear.
-void buildGameScene(ls::Scene& scene, GameEvents& events);
+struct RunContext;
+// `context`: the session, handed to the scene's parts.
+void buildGameScene(ls::Scene& scene, RunContext& context);
 }  // namespace game

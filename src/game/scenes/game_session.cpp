@@ -2,6 +2,7 @@
 
 #include "engine/ads/ad_network.hpp"
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
@@ -12,25 +13,27 @@
 
 namespace game {
 
-void registerScenes(ls::Engine& engine, GameEvents& events) {
+void registerScenes(ls::Engine& engine, RunContext& context) {
     engine.registerScene(kLobbyScene, kLobbySceneName,
-                         [&events](ls::Scene& s) { buildLobbyScene(s, events); });
-    engine.registerScene(kStageSelectScene, kStageSelectSceneName, buildStageSelectScene);
-    engine.registerScene(kGameScene, kGameSceneName, [&events](ls::Scene& s) { buildGameScene(s, events); });
+                         [&context](ls::Scene& s) { buildLobbyScene(s, context); });
+    engine.registerScene(kStageSelectScene, kStageSelectSceneName,
+                         [&context](ls::Scene& s) { buildStageSelectScene(s, context); });
+    engine.registerScene(kGameScene, kGameSceneName,
+                         [&context](ls::Scene& s) { buildGameScene(s, context); });
 }
 
-void bootIntoGameScene(ls::Engine& engine, GameEvents& events, const SessionOptions& options) {
+void bootIntoGameScene(ls::Engine& engine, RunContext& context, const SessionOptions& options) {
     // A launch begins a fresh ad session: its clock starts with this engine's time.
     if (options.ads)
         ls::ads::AdNetwork::reset(*options.ads, options.adWarnings);
     else
         ls::ads::AdNetwork::reset();
     engine.random().setSeed(options.seed);
-    registerScenes(engine, events);
+    registerScenes(engine, context);
     ls::Scene& boot = *engine.activeScene();
-    createGameManagerObject(boot, &events);
-    createSoundManagerObject(boot);
-    createAdServiceObject(boot);
+    createGameManagerObject(boot, &context);
+    createSoundManagerObject(boot, &context);
+    createAdServiceObject(boot, &context);
     engine.runFrame(0);  // the records read their rows before their first frame
 
     GameManager& gm = *GameManager::Instance();
@@ -50,14 +53,14 @@ void bootIntoGameScene(ls::Engine& engine, GameEvents& events, const SessionOpti
     engine.runFrame(0);
 }
 
-void bootIntoLobby(ls::Engine& engine, GameEvents& events, std::uint64_t seed,
+void bootIntoLobby(ls::Engine& engine, RunContext& context, std::uint64_t seed,
                    const std::optional<ls::ads::AdSettingsLoad>& ads) {
     if (ads)
         ls::ads::AdNetwork::reset(ads->settings, ads->warnings);
     else
         ls::ads::AdNetwork::reset();
     engine.random().setSeed(seed);
-    registerScenes(engine, events);
+    registerScenes(engine, context);
     engine.loadSceneNow(kLobbyScene);
 }
 

@@ -30,6 +30,7 @@
 #include "game/lobby/stage_scroll_ui.hpp"
 #include "game/lobby/test_ui.hpp"
 #include "game/presentation/screen_fade.hpp"
+#include "game/scenes/hand_over.hpp"
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -146,8 +147,11 @@ LobbyUI& startWindow(GameObject& canvas) {
     // No handler of the window leads to the explanation; this button asks the window manager directly.
     ls::Button& howTo = ui::button(w, "HowToPlayButton", ui::kCentre, {0, -496}, {460, 112}, "HOW TO PLAY",
                                    kPurple, kButtonRadius, 48);
-    howTo.onClick.bind([] { LobbyUImanager::Instance()->Open(Windows::Explain); },
-                       "LobbyUImanager.Open(Explain)");
+    howTo.onClick.bind(
+        [&ui] {
+            if (ui.manager) ui.manager->Open(Windows::Explain);
+        },
+        "LobbyUImanager.Open(Explain)");
 
     // In front of the hero, where it cannot be missed: what became of a save that could not be used.
     GameObject& notice = card(w, "SaveNoticeCard", {0, 80}, {640, 240});
@@ -242,7 +246,7 @@ TestUI& explanationWindow(GameObject& canvas) {
 // Stage select
 
 // The stage button that the list copies once per unlocked stage.
-GameObject& stageButtonTemplate(ls::Scene& scene, SelectStageUI& screen) {
+GameObject& stageButtonTemplate(ls::Scene& scene, SelectStageUI& screen, RunContext& context) {
     GameObject& t = scene.createTemplate("StageButton");
     auto& rect = t.addComponent<ls::RectTransform>();
     rect.pivot = {0.5f, 1};
@@ -252,6 +256,7 @@ GameObject& stageButtonTemplate(ls::Scene& scene, SelectStageUI& screen) {
     auto& num = t.addComponent<StageBtnNum>();
     num.click = clip("uiClick");
     num.selectStage = &screen;
+    num.context = &context;
     auto& b = t.addComponent<ls::Button>();
     b.onClick.bind<&StageBtnNum::SetStage>(num, "StageBtnNum.SetStage");
     GameObject& text = scene.engine().createObject("Label", &t);
@@ -274,7 +279,7 @@ GameObject& stageButtonTemplate(ls::Scene& scene, SelectStageUI& screen) {
     return t;
 }
 
-StageScrollUI& stageList(ls::Scene& scene, GameObject& screen, SelectStageUI& select) {
+StageScrollUI& stageList(ls::Scene& scene, GameObject& screen, SelectStageUI& select, RunContext& context) {
     // Folded at start: the list grows upward from just above the bottom row and shrinks back to it.
     GameObject& list = ui::element(screen, "StageList", ui::kCentre, {0, -460}, {660, 0}, {0.5f, 0});
     ui::fill(list, Color{0.97f, 0.98f, 1.0f, 1}, kCardRadius, true);  // opaque over the stat card
@@ -284,17 +289,17 @@ StageScrollUI& stageList(ls::Scene& scene, GameObject& screen, SelectStageUI& se
     scroll.content = &content;
 
     auto& ui = list.addComponent<StageScrollUI>();
-    ui.buttonPrefab = &stageButtonTemplate(scene, select);
+    ui.buttonPrefab = &stageButtonTemplate(scene, select, context);
     ui.toggleSound = clip("uiToggle");
     return ui;
 }
 
 }  // namespace
 
-void buildLobbyScene(ls::Scene& scene, GameEvents& events) {
-    createGameManagerObject(scene, &events);
-    createSoundManagerObject(scene);
-    createAdServiceObject(scene);
+void buildLobbyScene(ls::Scene& scene, RunContext& context) {
+    createGameManagerObject(scene, &context);
+    createSoundManagerObject(scene, &context);
+    createAdServiceObject(scene, &context);
     camera(scene, true);
     showcase(scene);
 
@@ -318,9 +323,11 @@ void buildLobbyScene(ls::Scene& scene, GameEvents& events) {
     start.nextWindow = Windows::Option;
     option.previousWindow = Windows::Start;
     explain.previousWindow = Windows::Start;
+    handOver(scene, &LobbyUI::context, &context);
+    handOver(scene, &OptionUI::context, &context);
 }
 
-void buildStageSelectScene(ls::Scene& scene) {
+void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
     camera(scene);
     GameObject& canvas = screenCanvas(scene);
     GameObject& screen = ui::stretched(canvas, "SelectStageUI");
@@ -374,13 +381,15 @@ void buildStageSelectScene(ls::Scene& scene) {
     ui::label(values, "GoldText", ui::kCentre, {140, 140}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
 
     // Last, so the unfolded list lies over the stat card.
-    StageScrollUI& list = stageList(scene, screen, ui);
+    StageScrollUI& list = stageList(scene, screen, ui, context);
     fold.onClick.bind<&StageScrollUI::ToggleScrollView>(list, "StageScrollUI.ToggleScrollView");
 
     ui::screenFade(scene);
 
     GameObject& manager = scene.createObject("SelectManager");
     manager.addComponent<SelectManager>().selectUI = &screen;
+    handOver(scene, &SelectStageUI::context, &context);
+    handOver(scene, &StageScrollUI::context, &context);
 }
 
 }  // namespace game

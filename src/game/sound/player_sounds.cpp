@@ -1,5 +1,6 @@
 #include "game/sound/player_sounds.hpp"
 
+#include "game/context/run_context.hpp"
 #include "game/course/course_events.hpp"
 #include "game/run/run_events.hpp"
 #include "game/sound/sound_manager.hpp"
@@ -8,7 +9,7 @@ namespace game {
 
 void PlayerSounds::sfx(std::string_view name, const ls::AudioClipPtr& clip) {
     // A missing sound manager silences the sound, never the rule around it.
-    if (SoundManager* sound = SoundManager::Instance()) sound->SFXPlay(name, clip);
+    playSfx(context, name, clip);
 }
 
 void PlayerSounds::listen(GameEvents& events) {
@@ -27,8 +28,8 @@ void PlayerSounds::listen(GameEvents& events) {
     }));
     subscriptions_.push_back(
         events.on<BonusWallHit>([this](const BonusWallHit&) { sfx("FinishCrush", finishCrush); }));
-    subscriptions_.push_back(events.on<BonusStretchReached>([](const BonusStretchReached&) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->BgSoundPlay(sound->finishBgm);
+    subscriptions_.push_back(events.on<BonusStretchReached>([this](const BonusStretchReached&) {
+        if (SoundManager* sound = context ? context->sound : nullptr) sound->BgSoundPlay(sound->finishBgm);
     }));
 }
 

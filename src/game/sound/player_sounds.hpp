@@ -8,8 +8,11 @@
 
 namespace game {
 
+struct RunContext;
+
 class PlayerSounds : public ls::Behaviour<PlayerSounds> {
   public:
+    RunContext* context = nullptr;  // the session (its sound), handed over by the builder
     ls::AudioClipPtr crushSound;
     ls::AudioClipPtr attackSound;
     ls::AudioClipPtr dontCrushSound;

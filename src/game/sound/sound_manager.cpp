@@ -4,28 +4,27 @@
 
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
-SoundManager* SoundManager::instance = nullptr;
-
 void SoundManager::awake() {
-    if (instance && instance != this) {
+    if (context && context->sound && context->sound != this) {
         engine().destroy(gameObject());
         return;
     }
-    instance = this;
+    if (context) context->sound = this;
     engine().dontDestroyOnLoad(gameObject());
     subscription_ = engine().addSceneLoadedObserver([this](ls::Scene& scene) { OnSceneLoaded(scene); });
     bgSound = getComponent<ls::AudioSource>();
 }
 
 void SoundManager::onDestroy() {
-    if (instance != this) return;
+    if (subscription_ == 0) return;  // a second copy, gone at its awake
     engine().removeSceneLoadedObserver(subscription_);
-    instance = nullptr;
+    if (context && context->sound == this) context->sound = nullptr;
 }
 
 void SoundManager::update() {
@@ -63,6 +62,10 @@ void SoundManager::SFXPlay(std::string_view sfxName, const ls::AudioClipPtr& cli
     source.play();
     // Without a clip there is nothing to wait for; the object must not linger for good.
     engine().destroy(o, clip ? double(clip->length()) : 0.0);
+}
+
+void playSfx(const RunContext* context, std::string_view sfxName, const ls::AudioClipPtr& clip) {
+    if (context && context->sound) context->sound->SFXPlay(sfxName, clip);
 }
 
 void LobbySound::start() {

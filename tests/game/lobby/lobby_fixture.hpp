@@ -14,7 +14,7 @@
 #include "engine/persistent_data.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "game/events/game_events.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
@@ -44,7 +44,7 @@ class LobbyFixture : public ::testing::Test {
         engine_->log().setEchoToStderr(false);
         engine_->input().setScreenSize({720, 1280});
         engine_->input().setDpi(320);
-        game::bootIntoLobby(*engine_, events_, 1);
+        game::bootIntoLobby(*engine_, context_, 1);
         step();  // the records read their rows
     }
 
@@ -103,13 +103,14 @@ class LobbyFixture : public ::testing::Test {
 
     std::string sceneName() { return engine_->activeScene()->name(); }
     game::GameManager& gm() { return *game::GameManager::Instance(); }
+    game::RunContext& context() { return context_; }
     game::PlayerStatData& player() { return *gm().playerStatInfo; }
     game::MapStageData& stages() { return *gm().mapStageInfo; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
   private:
     std::filesystem::path dataDir_;
-    game::GameEvents events_;  // outlives every engine of the fixture
+    game::RunContext context_;  // outlives every engine of the fixture
     std::unique_ptr<ls::Engine> engine_;
 };
 

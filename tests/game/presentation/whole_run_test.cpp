@@ -37,7 +37,7 @@ struct WholeRunSession {
         before = game::SaveSystem::Make(*gm.playerStatInfo, *gm.mapStageInfo);
         h.step();
     }
-    game::InGameManager& manager() { return *game::InGameManager::instance; }
+    game::InGameManager& manager() { return h.manager(); }
     game::InGameUImanager& ui() { return *manager().ui->getComponent<game::InGameUImanager>(); }
     void pressStart() { h.tap(h.engine.ui().screenCenter(*ui().ingameUI->child(0))); }
 };
@@ -49,8 +49,8 @@ TEST(WholeRun, ClearBooksTheRecordsAndSavesThem) {
     bool finishMusic = false;
     ASSERT_TRUE(r.h.stepUntil(
         [&] {
-            auto* music = game::SoundManager::Instance()->bgSound;
-            finishMusic = finishMusic || music->clip == game::SoundManager::Instance()->finishBgm;
+            auto* music = r.h.context.sound->bgSound;
+            finishMusic = finishMusic || music->clip == r.h.context.sound->finishBgm;
             return r.ui().gameClearUI->activeSelf();
         },
         60 * 180));

@@ -27,7 +27,7 @@ test::HarnessOptions run(int stage, int level, std::uint64_t seed) {
 // Runs straight down the centre lane to the finish line; returns the best combo seen there.
 int runToTheFinish(RunFixture& f) {
     int bestAtFinish = -1;
-    auto heard = f.h.events.on<game::StateChanged>([&](const game::StateChanged& e) {
+    auto heard = f.h.context.events.on<game::StateChanged>([&](const game::StateChanged& e) {
         if (e.state == InGameState::Bonus) bestAtFinish = f.score().MaxCombo();
     });
     f.start();
@@ -68,7 +68,7 @@ TEST(RunScenario, TheBonusRunSmashesBestComboWallsThenStops) {
     auto* animator = f.manager().player->getComponent<ls::Animator>();
     const int punchesBefore = animator->triggerCount("Punch");
     int smashed = 0;
-    auto heard = f.h.events.on<game::ContactHandled>([&](const game::ContactHandled& c) {
+    auto heard = f.h.context.events.on<game::ContactHandled>([&](const game::ContactHandled& c) {
         if (c.tag == "BonusWall") ++smashed;
     });
     ASSERT_TRUE(f.h.stepUntil([&] { return f.score().BonusCount() == 0; }, 60 * 20));
