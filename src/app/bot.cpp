@@ -141,7 +141,7 @@ void Bot::stageSelectStep() {
         if (pressIfShown("SelectStageUI.ExpUpButton")) ++levelUpsDone_;
         return;
     }
-    auto* gm = game::GameManager::Instance();
+    auto* gm = context_->records;
     if (!stagePicked_ && gm && gm->mapStageInfo && gm->mapStageInfo->StageLv() != plan_.stage) {
         // Find the stage's button in the list: unfold the list, scroll to it, press it.
         ls::GameObject* target = nullptr;
@@ -193,7 +193,7 @@ void Bot::gameStep() {
     game::InGameUImanager* panels = manager ? panelsOf(*manager) : nullptr;
     if (!panels) return;
     game::InGameUImanager& ui = *panels;
-    auto* gm = game::GameManager::Instance();
+    auto* gm = context_->records;
 
     if (shown(ui.gameClearUI)) {
         if (nextDone_ < plan_.nextStages) {

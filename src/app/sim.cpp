@@ -105,8 +105,7 @@ namespace {
 
 // What the save rules out before the bot presses a button: a locked stage, level-ups it cannot pay for.
 // Empty when the plan can be played.
-std::string planProblem(const SimOptions& o) {
-    auto* gm = game::GameManager::Instance();
+std::string planProblem(const SimOptions& o, const game::GameManager* gm) {
     if (!o.fromLobby || !gm || !gm->mapStageInfo || !gm->playerStatInfo) return {};
     const game::MapStageData& stages = *gm->mapStageInfo;
     if (o.stage > stages.LimitStageLv())
@@ -265,9 +264,9 @@ int runSim(const SimOptions& o) {
             bot.beforeFrame(kFrame);
             if (recorder) recorder->frame(kFrame);
             engine.runFrame(kFrame);
-            if (!planChecked && game::GameManager::Instance()) {
+            if (!planChecked && context.records) {
                 planChecked = true;
-                if (std::string problem = planProblem(o); !problem.empty()) {
+                if (std::string problem = planProblem(o, context.records); !problem.empty()) {
                     std::cerr << "lanesmash: " << ls::cleanText(problem) << "\n";
                     return 1;
                 }

@@ -17,9 +17,8 @@ namespace app {
 namespace {
 
 // The one JSON line of a finished stage.
-std::string summary(int stage, int level, const char* result, const game::Score* score, ls::Engine& engine,
-                    std::uint64_t frames) {
-    auto* gm = game::GameManager::Instance();
+std::string summary(const game::GameManager* gm, int stage, int level, const char* result,
+                    const game::Score* score, ls::Engine& engine, std::uint64_t frames) {
     std::ostringstream s;
     s << "{\"stage\":" << stage << ",\"level\":" << level << ",\"result\":\"" << result << "\""
       << ",\"score\":" << (score ? score->ScorePoint() : 0)
@@ -52,16 +51,16 @@ void StageReport::frameDone() {
     if (!clear && !over) return;
     if (clear) reportedClears_ = trace_->clearsBooked();
     if (over) gameOverReported_ = true;
-    auto* gm = game::GameManager::Instance();
+    auto* gm = context_->records;
     int stage = gm ? gm->mapStageInfo->StageLv() : stage_;
     int level = gm ? gm->playerStatInfo->CurLevel() : 0;
-    std::cout << summary(stage, level, over ? "gameover" : "clear", m->scoreComponent, *engine_, frames_)
+    std::cout << summary(gm, stage, level, over ? "gameover" : "clear", m->scoreComponent, *engine_, frames_)
               << "\n";
     reported_ = true;
 }
 
 void StageReport::printTimeout() const {
-    std::cout << summary(stage_, 0, "timeout", nullptr, *engine_, frames_) << "\n";
+    std::cout << summary(context_->records, stage_, 0, "timeout", nullptr, *engine_, frames_) << "\n";
 }
 
 }  // namespace app

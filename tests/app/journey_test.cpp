@@ -40,7 +40,7 @@ TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
         }
         ASSERT_TRUE(bot.finished());
         ASSERT_EQ(trace.clearsBooked(), 2);
-        auto* gm = game::GameManager::Instance();
+        auto* gm = context.records;
         EXPECT_EQ(gm->mapStageInfo->StageLv(), 2);
         EXPECT_EQ(gm->mapStageInfo->LimitStageLv(), 3);
         levelAfter = gm->playerStatInfo->CurLevel();
@@ -57,7 +57,7 @@ TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
         engine.input().setScreenSize({720, 1280});
         game::bootIntoLobby(engine, context, 6);
         engine.runFrame(1.0 / 60);
-        auto* gm = game::GameManager::Instance();
+        auto* gm = context.records;
         EXPECT_EQ(gm->playerStatInfo->CurLevel(), levelAfter);
         EXPECT_EQ(gm->playerStatInfo->Gold(), goldAfter);
         EXPECT_EQ(gm->mapStageInfo->StageLv(), 2);

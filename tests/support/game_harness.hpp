@@ -72,6 +72,7 @@ class GameHarness {
     ls::Vec2 center() const { return {screen.x * 0.5f, screen.y * 0.5f}; }
 
     game::InGameManager& manager() const;
+    game::GameManager& records() const { return *context.records; }
     game::InGameUImanager& ui() const;
     game::IngameUI& hud() const;
     game::Score& score() const;

@@ -29,4 +29,9 @@ struct RunContext {
     Score* runScore() const;
 };
 
+// The session's records (progress, design tables, settings), or nullptr without a session.
+inline GameManager* recordsOf(const RunContext* context) {
+    return context ? context->records : nullptr;
+}
+
 }  // namespace game

@@ -30,7 +30,7 @@ constexpr ls::Color kBonusWallColors[4] = {
 
 void ObjectManager::start() {
     if (InGameManager* m = run; m && m->player) startPosZ = m->player->transform().position().z;
-    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
         const MapStageData& stage = *gm->mapStageInfo;
         wallCount = stage.WallCount();
         ATKItemCount = {stage.atkPackCount[0], stage.atkPackCount[1]};

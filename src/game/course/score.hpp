@@ -4,10 +4,13 @@
 
 namespace game {
 
+class InGameManager;
+
 class MapStageData;
 
 class Score : public ls::Behaviour<Score> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     int scorePoint = 0;
     int maxCombo = 1;
     int curCombo = 0;

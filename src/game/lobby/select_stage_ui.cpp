@@ -5,6 +5,7 @@
 #include "engine/engine.hpp"
 #include "engine/reference_map.hpp"
 #include "engine/ui/text.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
@@ -22,7 +23,7 @@ void setLabel(std::vector<ls::Text*>& labels, int index, std::string text) {
 }  // namespace
 
 void SelectStageUI::start() {
-    GameManager& gm = *GameManager::Instance();
+    GameManager& gm = *recordsOf(context);
     mapStageData = gm.mapStageInfo;
     if (auto* labels = gameObject().child(kLabelsChild))
         textSet = labels->getComponentsInChildren<ls::Text>();

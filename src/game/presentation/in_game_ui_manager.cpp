@@ -77,7 +77,7 @@ void InGameUImanager::update() {
 }
 
 void InGameUImanager::Tutorial() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(run);
     if (gm && gm->tutorialOn) {
         if (!engine().input().primaryPressed()) return;
         const int old = tutoStepNum++;
@@ -190,7 +190,7 @@ void InGameUImanager::LobbyButton() {
 
 void InGameUImanager::NextStageButton() {
     sfx(run, "ClearBtn", startClearBtn);
-    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
         MapStageData& stage = *gm->mapStageInfo;
         if (stage.StageLv() < stage.LimitStageLv()) stage.SetStageLv(stage.StageLv() + 1);
     }

@@ -26,7 +26,7 @@ void IngameUI::update() {
     if (!scoreObj) return;
     if (scoreText) scoreText->setNumber("", scoreObj->ScorePoint());
     if (comboCountText) comboCountText->setNumber("X", scoreObj->CurCombo());
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(run);
     if (stageText && gm && gm->mapStageInfo) stageText->setNumber("STAGE: ", gm->mapStageInfo->StageLv());
 }
 

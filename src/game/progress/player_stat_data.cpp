@@ -17,7 +17,7 @@ void PlayerStatData::SetTotalPower(int multiplier) {
 }
 
 void PlayerStatData::start() {
-    playerTable = GameManager::Instance()->getComponent<PlayerData>();
+    playerTable = getComponent<PlayerData>();  // on the game manager's object
     Init();
 }
 

@@ -16,18 +16,16 @@ std::filesystem::path SaveSystem::SavePath() {
     return ls::PersistentData::directory() / "Save.fun";
 }
 
-PlayerStageData SaveSystem::Make(const PlayerStatData& playerData, const MapStageData& stageData) {
+PlayerStageData SaveSystem::Make(const GameManager& records) {
     PlayerStageData d;
-    d.level = playerData.CurLevel();
-    d.gold = playerData.Gold();
-    d.stageLevel = stageData.StageLv();
-    d.stageLimitLevel = stageData.LimitStageLv();
-    if (auto* gm = GameManager::Instance()) {
-        d.clearStage = gm->clearStageInfo;
-        d.highestScore = gm->highstScoreInfo;
-        d.maxCombo = gm->maxComboInfo;
-        d.isTutorial = gm->tutorialOn;
-    }
+    d.level = records.playerStatInfo->CurLevel();
+    d.gold = records.playerStatInfo->Gold();
+    d.stageLevel = records.mapStageInfo->StageLv();
+    d.stageLimitLevel = records.mapStageInfo->LimitStageLv();
+    d.clearStage = records.clearStageInfo;
+    d.highestScore = records.highstScoreInfo;
+    d.maxCombo = records.maxComboInfo;
+    d.isTutorial = records.tutorialOn;
     return d;
 }
 
@@ -104,8 +102,8 @@ void SaveSystem::WaitForWrites() {
     writer().wait();
 }
 
-PlayerStageData SaveSystem::SaveData(const PlayerStatData& playerData, const MapStageData& stageData) {
-    PlayerStageData record = Make(playerData, stageData);
+PlayerStageData SaveSystem::SaveData(const GameManager& records) {
+    PlayerStageData record = Make(records);
     Request(record);
     return record;
 }

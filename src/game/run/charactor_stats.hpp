@@ -11,8 +11,11 @@ class GameObject;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats : public ls::Behaviour<CharactorStats> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     // Every rule that multiplies or raises the attack power in use caps it here.
     static constexpr int kMaxPower = 99999;
 

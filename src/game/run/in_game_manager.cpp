@@ -81,7 +81,7 @@ ls::Routine InGameManager::GameOver() {
 }
 
 void InGameManager::GameClear2() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(this);
     if (!gm || !gm->mapStageInfo || !gm->playerStatInfo) return;
     MapStageData& stage = *gm->mapStageInfo;
     if (scoreComponent) scoreComponent->SetCoin();
@@ -93,7 +93,7 @@ void InGameManager::GameClear2() {
     if (scoreComponent && gm->maxComboInfo < scoreComponent->MaxCombo())
         gm->maxComboInfo = scoreComponent->MaxCombo();
     tellParticipants(gameState);
-    emitTo(events, SaveRequested{SaveSystem::SaveData(*gm->playerStatInfo, stage)});
+    emitTo(events, SaveRequested{SaveSystem::SaveData(*gm)});
     emitTo(events, ClearBooked{.coin = scoreComponent ? scoreComponent->Coin() : 0,
                                .gold = gm->playerStatInfo->Gold(),
                                .stageLv = stage.StageLv(),

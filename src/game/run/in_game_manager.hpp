@@ -5,11 +5,13 @@
 // the first state, which the participants must accept before their own awake.
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
+#include "game/context/run_context.hpp"
 #include "game/run/in_game_state.hpp"
 
 namespace game {
 
 class GameEvents;
+class GameManager;
 class ObjectManager;
 struct RunContext;
 class PlayerControl;
@@ -69,6 +71,10 @@ class InGameManager : public ls::Behaviour<InGameManager> {
 // The run's score, or nullptr without a run (a component built alone by a test).
 inline Score* runScore(const InGameManager* run) {
     return run ? run->scoreComponent : nullptr;
+}
+// The session's records (progress, design tables, settings), or nullptr without a run or a session.
+inline GameManager* recordsOf(const InGameManager* run) {
+    return run && run->context ? run->context->records : nullptr;
 }
 
 }  // namespace game

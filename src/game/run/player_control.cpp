@@ -163,7 +163,7 @@ void PlayerControl::start() {
     if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
     getScore = runScore(run);
     playerStat = getComponent<CharactorStats>();
-    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
         const int stage = gm->mapStageInfo->StageLv();
         RunSpeed = Constants::playerRunSpeed + float(std::min(stage / 25, 6));
     }
@@ -344,7 +344,7 @@ void PlayerControl::endBig() {
     state = MoveState::Run;
     startScale(CoSmall(kScaleDuration));
     if (playerStat)
-        if (GameManager* gm = GameManager::Instance(); gm && gm->playerStatInfo)
+        if (GameManager* gm = recordsOf(run); gm && gm->playerStatInfo)
             playerStat->power = gm->playerStatInfo->Power();
     notify();
 }

@@ -6,6 +6,7 @@
 #include "game/context/run_context.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/player_collision.hpp"
+#include "game/course/score.hpp"
 #include "game/presentation/camera_move.hpp"
 #include "game/presentation/clear_celebration.hpp"
 #include "game/presentation/clear_ui.hpp"
@@ -13,6 +14,7 @@
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/presentation/ingame_ui.hpp"
 #include "game/presentation/puase_ui.hpp"
+#include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/scenes/game_scene_presentation.hpp"
@@ -58,6 +60,8 @@ void buildGameScene(ls::Scene& scene, RunContext& context) {
     handOver(scene, &ClearCelebration::run, &manager);
     handOver(scene, &ClearUI::run, &manager);
     handOver(scene, &PuaseUI::run, &manager);
+    handOver(scene, &CharactorStats::run, &manager);
+    handOver(scene, &Score::run, &manager);
     handOver(scene, &PlayerSounds::context, &context);
     listen(manager, context.events);
 }

@@ -353,6 +353,10 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     manager.objectManager = &course;
     om.wallPrefab = &buildWallTemplate(scene);
     om.tutoWallPrefab = &buildTutorialWall(scene);
+    // Templates are no part of the scene's live objects: their walls are handed the run here, and every
+    // copy keeps it.
+    for (GameObject* t : {om.wallPrefab, om.tutoWallPrefab})
+        if (auto* wall = t->getComponent<Wall>()) wall->run = &manager;
     om.itemPrefab[0] =
         &buildItem(scene, "PowerItem", tags::kPowerItem, "itemPower", {1, 0.25f, 0.2f}, 1.3f, true);
     om.itemPrefab[1] =

@@ -36,7 +36,7 @@ void bootIntoGameScene(ls::Engine& engine, RunContext& context, const SessionOpt
     createAdServiceObject(boot, &context);
     engine.runFrame(0);  // the records read their rows before their first frame
 
-    GameManager& gm = *GameManager::Instance();
+    GameManager& gm = *context.records;
     PlayerStatData& player = *gm.playerStatInfo;
     MapStageData& stage = *gm.mapStageInfo;
     if (options.level) {

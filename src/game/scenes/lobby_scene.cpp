@@ -275,7 +275,9 @@ GameObject& stageButtonTemplate(ls::Scene& scene, SelectStageUI& screen, RunCont
     mark.text = "\xE2\x9C\x94";  // U+2714, a heavy tick
     mark.fontSize = 52;
     mark.color = {0.1f, 0.45f, 0.2f, 1};
-    t.addComponent<StageBtnLook>().mark = &mark;
+    auto& look = t.addComponent<StageBtnLook>();
+    look.mark = &mark;
+    look.context = &context;
     return t;
 }
 
@@ -325,6 +327,7 @@ void buildLobbyScene(ls::Scene& scene, RunContext& context) {
     explain.previousWindow = Windows::Start;
     handOver(scene, &LobbyUI::context, &context);
     handOver(scene, &OptionUI::context, &context);
+    handOver(scene, &LobbySound::context, &context);
 }
 
 void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
@@ -390,6 +393,7 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
     manager.addComponent<SelectManager>().selectUI = &screen;
     handOver(scene, &SelectStageUI::context, &context);
     handOver(scene, &StageScrollUI::context, &context);
+    handOver(scene, &LevelUpLook::context, &context);
 }
 
 }  // namespace game

@@ -23,7 +23,9 @@ ls::GameObject& createGameManagerObject(ls::Scene& scene, RunContext* context) {
     o.addComponent<MapData>();
     o.addComponent<PlayerStatData>();
     o.addComponent<MapStageData>();
-    o.addComponent<GameManager>().events = context ? &context->events : nullptr;
+    auto& records = o.addComponent<GameManager>();
+    records.context = context;
+    records.events = context ? &context->events : nullptr;
     o.addComponent<ControlKeys>();
     o.setActive(true);
     return o;

@@ -28,7 +28,7 @@ void SoundManager::onDestroy() {
 }
 
 void SoundManager::update() {
-    if (bgSound && GameManager::Instance()) bgSound->volume = GameManager::Instance()->BGMVolume;
+    if (const GameManager* gm = recordsOf(context); bgSound && gm) bgSound->volume = gm->BGMVolume;
 }
 
 void SoundManager::OnSceneLoaded(ls::Scene& scene) {
@@ -58,7 +58,7 @@ void SoundManager::SFXPlay(std::string_view sfxName, const ls::AudioClipPtr& cli
     ls::GameObject& o = engine().createObject(std::string(sfxName) + "Sound");
     auto& source = o.addComponent<ls::AudioSource>();
     source.clip = clip;
-    if (GameManager* gm = GameManager::Instance()) source.volume = gm->EffectVolume;
+    if (GameManager* gm = recordsOf(context)) source.volume = gm->EffectVolume;
     source.play();
     // Without a clip there is nothing to wait for; the object must not linger for good.
     engine().destroy(o, clip ? double(clip->length()) : 0.0);
@@ -73,7 +73,7 @@ void LobbySound::start() {
 }
 
 void LobbySound::update() {
-    if (lobbyBgm && GameManager::Instance()) lobbyBgm->volume = GameManager::Instance()->BGMVolume;
+    if (const GameManager* gm = recordsOf(context); lobbyBgm && gm) lobbyBgm->volume = gm->BGMVolume;
 }
 
 }  // namespace game

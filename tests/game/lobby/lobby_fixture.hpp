@@ -102,7 +102,7 @@ class LobbyFixture : public ::testing::Test {
     }
 
     std::string sceneName() { return engine_->activeScene()->name(); }
-    game::GameManager& gm() { return *game::GameManager::Instance(); }
+    game::GameManager& gm() { return *context_.records; }
     game::RunContext& context() { return context_; }
     game::PlayerStatData& player() { return *gm().playerStatInfo; }
     game::MapStageData& stages() { return *gm().mapStageInfo; }

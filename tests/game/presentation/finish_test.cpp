@@ -148,7 +148,7 @@ TEST(Finish, TheHudShowsTheStageBeingPlayedNotTheHighestUnlocked) {
     test::HarnessOptions options;
     options.stage = 2;
     test::GameHarness h(options);
-    game::GameManager::Instance()->mapStageInfo->SetLimitStageLv(5);
+    h.records().mapStageInfo->SetLimitStageLv(5);
     h.step(2);
     auto& ui = h.ui();
     EXPECT_EQ(ui.ingameUI->getComponent<game::IngameUI>()->stageText->text, "STAGE: 2");

@@ -30,11 +30,11 @@ using game::InGameState;
 
 struct WholeRunSession {
     test::GameHarness h;
-    game::GameManager& gm = *game::GameManager::Instance();
+    game::GameManager& gm = h.records();
     game::PlayerStageData before;
 
     explicit WholeRunSession(const test::HarnessOptions& options) : h(options) {
-        before = game::SaveSystem::Make(*gm.playerStatInfo, *gm.mapStageInfo);
+        before = game::SaveSystem::Make(gm);
         h.step();
     }
     game::InGameManager& manager() { return h.manager(); }
@@ -138,7 +138,7 @@ TEST(WholeRun, GameOverShowsItsPanelAndBooksNothing) {
     r.h.step(90);  // the second showing one second later changes nothing
     EXPECT_TRUE(r.ui().gameoverUI->activeSelf());
     EXPECT_FALSE(r.ui().gameClearUI->activeSelf());
-    EXPECT_EQ(game::SaveSystem::Make(*r.gm.playerStatInfo, *r.gm.mapStageInfo), r.before);
+    EXPECT_EQ(game::SaveSystem::Make(r.gm), r.before);
     EXPECT_FALSE(game::SaveSystem::LoadData().has_value());
 }
 

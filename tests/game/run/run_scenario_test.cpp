@@ -110,7 +110,7 @@ TEST(RunScenario, ASpentBonusCountStillEndsTheRun) {
 TEST(RunScenario, ClearBookingPaysUnlocksRecordsAndSaves) {
     RunFixture f(run(1, 300, 7));
     runToTheFinish(f);
-    game::GameManager& gm = *game::GameManager::Instance();
+    game::GameManager& gm = f.h.records();
     const int goldBefore = gm.playerStatInfo->Gold();
     const int limitBefore = gm.mapStageInfo->LimitStageLv();
     gm.highstScoreInfo = 0;

@@ -81,13 +81,13 @@ TEST_F(SoundManagerSession, EachSceneStartsItsMusicFromTheBeginning) {
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(music().clip, bank().clip("mainBgm"));
 
-    game::GameManager::Instance()->BGMVolume = 0.5f;
+    context.records->BGMVolume = 0.5f;
     engine.runFrame(1.0 / 60);
     EXPECT_FLOAT_EQ(music().volume, 0.5f);
 }
 
 TEST_F(SoundManagerSession, EffectsTakeTheVolumeOfTheMomentAndGoWithTheirClip) {
-    auto& gm = *game::GameManager::Instance();
+    auto& gm = *context.records;
     gm.EffectVolume = 0.3f;
     auto click = bank().clip("uiClick");
     auto fanfare = bank().clip("clearFanfare");
