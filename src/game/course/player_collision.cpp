@@ -92,7 +92,7 @@ void PlayerCollision::blockContact(ls::Collider& other) {
     const int hp = stats->WallHp();
     if (atk < hp) {
         playerStat->SetCurrentHp(playerStat->CurrentHp() + (atk - hp));
-        if (getScore) getScore->curCombo = 0;
+        if (getScore) getScore->SetCurCombo(0);
         const bool endsRun = playerStat->CurrentHp() < 1;
         emitTo(events, BlockFailed{.hp = hp, .atk = atk, .endsRun = endsRun});
         if (endsRun) {
@@ -109,7 +109,7 @@ void PlayerCollision::blockContact(ls::Collider& other) {
     } else {
         if (getScore) {
             getScore->ScoreUp(hp, atk);
-            getScore->curCombo += 1;
+            getScore->SetCurCombo(getScore->CurCombo() + 1);
         }
         emitTo(events, BlockBroken{.hp = hp, .atk = atk});
         damageAround(kWallDamageRadius, 1000);

@@ -15,9 +15,6 @@ class GenericUI : public ls::Behaviour<GenericUI> {
     virtual void Close();
 
     LobbyUImanager* manager = nullptr;  // the lobby's window manager, handed over by the builder
-    // Scene settings; no operation reads them.
-    Windows nextWindow = Windows::None;
-    Windows previousWindow = Windows::None;
 };
 
 }  // namespace game

@@ -33,8 +33,4 @@ void LobbyUI::Option() {
     if (manager) manager->Open(Windows::Option);
 }
 
-void LobbyUI::Test() {}
-
-void LobbyUI::Rule() {}
-
 }  // namespace game

@@ -21,8 +21,6 @@ class LobbyUI : public ls::Behaviour<LobbyUI, GenericUI> {
     void GameStart();
     void Option();
     // Bound by older layouts of the window; they do nothing.
-    void Test();
-    void Rule();
 };
 
 }  // namespace game

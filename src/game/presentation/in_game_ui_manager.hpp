@@ -44,7 +44,6 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     InGameState curState = InGameState::Tutorial;
 
     bool IsTutorial() const { return isTutorial; }
-    void SetIsTutorial(bool v) { isTutorial = v; }
 
     void awake() override;
     void update() override;

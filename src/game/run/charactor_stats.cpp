@@ -21,7 +21,6 @@ void CharactorStats::start() {
     if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat))
         if (ls::GameObject* bar = stat->child(kStatPanelHpBarChild)) HpBar = bar->getComponent<ls::Slider>();
     Init();
-    testObj = engine().findWithTag(tags::kRespawn);
 }
 
 void CharactorStats::Init() {

@@ -12,7 +12,6 @@
 #include "game/progress/save_system.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/run_events.hpp"
-#include "game/run/touch.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
@@ -26,7 +25,6 @@ void InGameManager::awake() {
     if (player) playerCtrlComponent = player->getComponent<PlayerControl>();
     if (objectManager) objGenerateComponent = objectManager->getComponent<ObjectManager>();
     if (score) scoreComponent = score->getComponent<Score>();
-    if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
     SetGameState(InGameState::Tutorial);
 }
 
@@ -106,14 +104,6 @@ void InGameManager::GameClear2() {
 void InGameManager::ReStart() {
     engine().time().setTimeScale(1);
     engine().loadScene(kGameScene);
-}
-
-void InGameManager::GamePause() {
-    engine().time().setTimeScale(0);
-}
-
-void InGameManager::Resume() {
-    engine().time().setTimeScale(1);
 }
 
 }  // namespace game

@@ -16,7 +16,6 @@ class ObjectManager;
 struct RunContext;
 class PlayerControl;
 class Score;
-class Touch;
 
 // Holds a clear back (an interstitial) and books it with InGameManager::GameClear2 when done.
 class ClearGate {
@@ -41,7 +40,6 @@ class InGameManager : public ls::Behaviour<InGameManager> {
     PlayerControl* playerCtrlComponent = nullptr;
     ObjectManager* objGenerateComponent = nullptr;
     Score* scoreComponent = nullptr;  // the run's score: every component reaches it through runScore(run)
-    Touch* touchFuc = nullptr;
     bool playerFinishTrigger = false;
 
     // The session (its records, its stream, which it tells it is the run from its awake to its
@@ -60,8 +58,6 @@ class InGameManager : public ls::Behaviour<InGameManager> {
     ls::Routine GameOver();
     void GameClear2();
     void ReStart();
-    void GamePause();
-    void Resume();
 
   private:
     void tellParticipants(InGameState state);

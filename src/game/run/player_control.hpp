@@ -58,7 +58,6 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
     void SetState(MoveState value);
     MoveState BeforeState() const { return beforeState; }
     bool IsBonusRun() const { return isBonusRun; }
-    void SetIsBonusRun(bool v) { isBonusRun = v; }
 
     void ChangeState(InGameState state) override;
     void start() override;

@@ -322,9 +322,6 @@ void buildLobbyScene(ls::Scene& scene, RunContext& context) {
     manager.UIs = {&start, &option, &explain};
     manager.defaultUIId = Windows::Start;
     for (GenericUI* ui : manager.UIs) ui->manager = &manager;
-    start.nextWindow = Windows::Option;
-    option.previousWindow = Windows::Start;
-    explain.previousWindow = Windows::Start;
     handOver(scene, &LobbyUI::context, &context);
     handOver(scene, &OptionUI::context, &context);
     handOver(scene, &LobbySound::context, &context);
