@@ -10,6 +10,7 @@
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_contract.hpp"
+#include "game/scenes/stage_select_scene.hpp"
 
 namespace game {
 
