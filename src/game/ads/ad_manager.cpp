@@ -19,9 +19,6 @@
 
 namespace game {
 
-std::string AdManager::interstitial1Id;
-std::string AdManager::reward1Id;
-
 namespace {
 
 // A double in its shortest round-trip form: 10 -> "10", 2.5 -> "2.5".

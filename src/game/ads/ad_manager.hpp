@@ -24,8 +24,9 @@ struct RunContext;
 
 class AdManager : public ls::Behaviour<AdManager>, public ClearGate {
   public:
-    static std::string interstitial1Id;
-    static std::string reward1Id;
+    // The ad units, from the network's settings when the service awakens.
+    std::string interstitial1Id;
+    std::string reward1Id;
 
     RunContext* context = nullptr;  // the session: its run books the clear; handed over when made
     ls::Text* reward = nullptr;

@@ -47,8 +47,8 @@ TEST(AdManager, TakesItsUnitIdsFromTheSettingsAndKeepsOneInterstitialLoading) {
     settings.rewardedUnit = "unit-r";
     GameHarness s({.ads = settings});
     s.step();
-    EXPECT_EQ(AdManager::interstitial1Id, "unit-i");
-    EXPECT_EQ(AdManager::reward1Id, "unit-r");
+    EXPECT_EQ(s.context.ads->interstitial1Id, "unit-i");
+    EXPECT_EQ(s.context.ads->reward1Id, "unit-r");
     ASSERT_TRUE(s.context.ads->interstitial);
     EXPECT_EQ(s.context.ads->interstitial->adUnitId(), "unit-i");
     EXPECT_EQ(ls::ads::MobileAds::requestConfiguration().testDeviceIds,
