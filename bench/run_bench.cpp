@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/gesture.hpp"
 #include "engine/persistent_data.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/wall.hpp"
 #include "game/run/in_game_manager.hpp"
@@ -25,7 +26,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class SwipeBot {
   public:
-    explicit SwipeBot(ls::Engine& e) : engine_(e) {}
+    SwipeBot(ls::Engine& e, const game::RunContext& context) : engine_(e), context_(context) {}
 
     // Called before each frame: a finger's swipe of 0.15 s toward the wanted lane, then a short wait.
     void beforeFrame() {
@@ -37,7 +38,7 @@ class SwipeBot {
             --cooldown_;
             return;
         }
-        auto* m = game::InGameManager::instance;
+        auto* m = context_.run;
         if (!m || !m->playerCtrlComponent) return;
         const game::PlayerControl& control = *m->playerCtrlComponent;
         if (control.State() != game::PlayerControl::MoveState::Run) return;
@@ -57,7 +58,7 @@ class SwipeBot {
     // The lane of the next wall's weak block (right = +1).
     int targetLane(float z) const {
         ls::GameObject* next = nullptr;
-        auto* m = game::InGameManager::instance;
+        auto* m = context_.run;
         if (!m || !m->objGenerateComponent) return 0;
         // The course generator's list holds only walls still standing.
         for (ls::GameObject* w : m->objGenerateComponent->wallList) {
@@ -69,6 +70,7 @@ class SwipeBot {
         return wall ? 1 - int(wall->weak) : 0;
     }
     ls::Engine& engine_;
+    const game::RunContext& context_;
     ls::Gesture finger_;
     int cooldown_ = 0;
 };
@@ -81,6 +83,7 @@ void BM_Run25Walls(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
+        game::RunContext context;  // outlives the engine
         auto engine = std::make_unique<ls::Engine>();
         engine->log().setEchoToStderr(false);
         engine->input().setDpi(320);
@@ -90,10 +93,10 @@ void BM_Run25Walls(benchmark::State& state) {
         options.level = 120;
         options.tutorial = false;
         options.seed = std::uint64_t(state.iterations()) + 1;
-        game::bootIntoGameScene(*engine, options);
+        game::bootIntoGameScene(*engine, context, options);
         engine->runFrame(kFrame);
-        SwipeBot bot(*engine);
-        auto* m = game::InGameManager::instance;
+        SwipeBot bot(*engine, context);
+        auto* m = context.run;
         state.ResumeTiming();
 
         m->SetGameState(game::InGameState::Start);

@@ -34,7 +34,7 @@ from concurrent.futures import ProcessPoolExecutor, as_completed
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-import gen_tables  # noqa: E402  (the tables' own expected level)
+import table_model  # noqa: E402  (the tables' own expected level)
 
 BOTS = ["idle", "random", "casual", "greedy"]
 LEVELS_BELOW = 10  # "greedy ten levels below A(s)"
@@ -320,7 +320,7 @@ def plots(results, rates, out_dir):
                 xs = [s["stage"] for s in c["stages"]]
                 ax.plot(xs, [s["level"] for s in c["stages"]], label=f"{c['bot']} campaign")
         xs = [s["stage"] for s in ref["stages"]]
-        ax.plot(xs, [gen_tables.expected_level(s) for s in xs], "k--", label="A(s) in the tables' own model")
+        ax.plot(xs, [table_model.expected_level(s) for s in xs], "k--", label="A(s) in the tables' own model")
 
     names.append(figure("levels.png", "Level on reaching each stage", "level", levels))
 
@@ -376,7 +376,7 @@ def report(results, out_dir, with_plots):
         if s not in a:
             continue
         cells = [f"{100 * rates[b][s]:.0f}" if s in rates[b] else "" for b in BOTS + ["greedy-10"] if b in rates]
-        lines.append(f"| {s} | {a[s]} | {gen_tables.expected_level(s)} | " + " | ".join(cells) + " |")
+        lines.append(f"| {s} | {a[s]} | {table_model.expected_level(s)} | " + " | ".join(cells) + " |")
     lines += ["", "## Campaigns", "", "| bot | seed | stages cleared | runs per stage | dead end |",
               "| --- | ---: | ---: | ---: | --- |"]
     for c in sorted(results["campaigns"], key=lambda c: (c["bot"], c["seed"])):

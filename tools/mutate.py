@@ -2,7 +2,9 @@
 """Mutation runner: which small faults in the given files does the headless test suite let through?
 
 Each mutation (a comparison flipped, a boundary moved by one, a statement removed, a constant
-changed) is applied to one line of one file at a time; the game library and the headless test
+changed, a game-time wait or clock made real-time, two arguments of a call swapped, one variable used
+for another of the same type declared before it in the function, a statement dropped before the
+function loads the next scene) is applied to one line of one file at a time; the game library and the headless test
 executables are rebuilt in an existing build directory, the headless tests run with a time-out, and
 the file is put back (always: also after an error or Ctrl-C). A mutation that builds and passes every
 test is a survivor; the survivors are listed as file:line with the change at the end.
@@ -12,6 +14,7 @@ test is a survivor; the survivors are listed as file:line with the change at the
     tools/mutate.py --sample 5 src/game/lobby/*.cpp            # at most 5 of each file
     tools/mutate.py --lines 20-60 src/game/course/wall.cpp     # only lines 20 to 60
     tools/mutate.py --list src/game/course/score.cpp           # show the mutations, run nothing
+    tools/mutate.py --kinds "variable swapped" src/game/run/*.cpp   # only one kind
 
 A tool for developers, not a gate: see docs/testing.md.
 """
@@ -49,6 +52,15 @@ COMPARISON = re.compile(r"(?<= )(<=|>=|==|!=|<|>)(?= )")
 NUMBER = re.compile(r"(?<![\w.])(\d+\.\d*|\d*\.\d+|\d+)([fF]?)(?![\w.])")
 # A declaration: removing it only breaks the build.
 DECLARATION = re.compile(r"^(?:(?:const|constexpr|static|volatile|inline)\s+)*[\w:<>,]+[\s*&]+\w+\s*(?:=|\(|\{|;|\[)")
+# Game time made real time: a routine's wait, the frame's delta and the clock.
+REAL_TIME = [("waitSeconds(", "waitRealtime("), (".deltaTime()", ".unscaledDeltaTime()"),
+             ("time().time()", "time().unscaledTime()")]
+# A call of two plain arguments (names, members, literals); calls where the order cannot matter are left.
+TWO_ARGUMENTS = re.compile(r"\b(\w+)\(\s*([\w.]+(?:->\w+)*)\s*,\s*([\w.]+(?:->\w+)*)\s*\)")
+ORDER_FREE = {"min", "max", "swap", "distance", "if", "while", "for", "switch"}
+# A local of a plain type, declared with a value: a candidate for "the other variable of that type".
+LOCAL = re.compile(r"^\s*(?:const\s+)?(int|float|double|bool|std::size_t|std::int64_t|std::uint64_t|"
+                   r"ls::Vec2|ls::Vec3|Vec2|Vec3)\s+(\w+)\s*=")
 SKIPPED_LINE = re.compile(r"^\s*(#|//|\*|/\*|static_assert|namespace|using|template|public:|private:|protected:)")
 
 
@@ -103,6 +115,19 @@ def mutations_of_line(path, number, line, previous):
             changed = str(value + 1) if value != 1 else "0"
         found.append(Mutation(path, number, "constant changed", line,
                               replace_at(line, m.start(), m.end(), changed)))
+    for before, after in REAL_TIME:
+        at = code.find(before)
+        if at >= 0:
+            found.append(Mutation(path, number, "real time for game time", line,
+                                  replace_at(line, at, at + len(before), after)))
+    for m in TWO_ARGUMENTS.finditer(code):
+        name, a, b = m.group(1), m.group(2), m.group(3)
+        # A literal seldom has the other argument's type: such a swap would only fail to build.
+        literal = re.compile(r"^(\d.*|true|false|nullptr)$")
+        if name in ORDER_FREE or a == b or literal.match(a) or literal.match(b):
+            continue
+        found.append(Mutation(path, number, "arguments swapped", line,
+                              replace_at(line, m.start(2), m.end(3), b + ", " + a)))
     # A whole statement on one line, after a finished one: removed.
     stripped = code.strip()
     prev = code_part(previous).rstrip()
@@ -114,6 +139,47 @@ def mutations_of_line(path, number, line, previous):
         indent = line[: len(line) - len(line.lstrip())]
         found.append(Mutation(path, number, "statement removed", line, indent + ";\n"))
     return found
+
+
+def function_of(text, i):
+    """The lines of the function around line i (0-based): from the last line at the left margin before it
+    to the next closing brace at the left margin."""
+    start = i
+    while start > 0 and not (text[start][:1].strip() and not text[start].startswith("}")):
+        start -= 1
+    end = i
+    while end < len(text) - 1 and not text[end].startswith("}"):
+        end += 1
+    return start, end
+
+
+def variable_swaps(path, text, i):
+    """Uses of a local on line i replaced by another local of the same type declared before it."""
+    code = code_part(text[i])
+    if LOCAL.match(code):
+        return []
+    start, _ = function_of(text, i)
+    declared = {}
+    for j in range(start, i):
+        m = LOCAL.match(code_part(text[j]))
+        if m:
+            declared[m.group(2)] = m.group(1)
+    found = []
+    for name, kind in declared.items():
+        use = re.search(r"(?<![\w.>])%s(?!\w)" % re.escape(name), code)
+        if not use:
+            continue
+        others = [n for n, k in declared.items() if k == kind and n != name]
+        if others:
+            found.append(Mutation(path, i + 1, "variable swapped", text[i],
+                                  replace_at(text[i], use.start(), use.end(), others[-1])))
+    return found
+
+
+def hands_off(text, i):
+    """Whether the function of line i loads the next scene after it: what the line does must reach it."""
+    _, end = function_of(text, i)
+    return any("loadScene(" in code_part(text[j]) for j in range(i + 1, end + 1))
 
 
 def mutations_of(path, lines_wanted):
@@ -129,7 +195,12 @@ def mutations_of(path, lines_wanted):
             continue
         if lines_wanted and not any(a <= number <= b for a, b in lines_wanted):
             continue
-        found += mutations_of_line(path, number, line, text[i - 1] if i else "")
+        of_line = mutations_of_line(path, number, line, text[i - 1] if i else "")
+        if hands_off(text, i):
+            for m in of_line:
+                if m.kind == "statement removed":
+                    m.kind = "hand-off to the next scene dropped"
+        found += of_line + variable_swaps(path, text, i)
     return found
 
 
@@ -223,6 +294,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=6, help="build and test jobs (default 6)")
     parser.add_argument("--build-timeout", type=int, default=900,
                         help="seconds a rebuild may take before it is stopped and tried again (default 900)")
+    parser.add_argument("--kinds", help="only mutations of these kinds, comma-separated (as --list names them)")
     parser.add_argument("--list", action="store_true", help="list the mutations and stop")
     parser.add_argument("--report", type=Path, help="also write every result to this JSON file")
     args = parser.parse_args()
@@ -237,6 +309,9 @@ def main():
     mutations = []
     for f in args.files:
         of_file = mutations_of(f, wanted)
+        if args.kinds:
+            kinds = {k.strip() for k in args.kinds.split(",")}
+            of_file = [m for m in of_file if m.kind in kinds]
         if args.sample is not None and args.sample < len(of_file):
             of_file = sorted(rng.sample(of_file, args.sample), key=lambda m: m.line)
         mutations += of_file

@@ -14,6 +14,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
@@ -59,8 +60,8 @@ std::optional<BotKind> botKindNamed(const std::string& name) {
     return std::nullopt;
 }
 
-Bot::Bot(ls::Engine& engine, BotKind kind, BotPlan plan)
-    : engine_(&engine), kind_(kind), plan_(plan), random_(plan.seed ^ 0xb07b07b07ull) {}
+Bot::Bot(ls::Engine& engine, const game::RunContext& context, BotKind kind, BotPlan plan)
+    : engine_(&engine), context_(&context), kind_(kind), plan_(plan), random_(plan.seed ^ 0xb07b07b07ull) {}
 
 // ---------------------------------------------------------------------------------------------
 // Touches
@@ -140,7 +141,7 @@ void Bot::stageSelectStep() {
         if (pressIfShown("SelectStageUI.ExpUpButton")) ++levelUpsDone_;
         return;
     }
-    auto* gm = game::GameManager::Instance();
+    auto* gm = context_->records;
     if (!stagePicked_ && gm && gm->mapStageInfo && gm->mapStageInfo->StageLv() != plan_.stage) {
         // Find the stage's button in the list: unfold the list, scroll to it, press it.
         ls::GameObject* target = nullptr;
@@ -180,11 +181,19 @@ void Bot::stageSelectStep() {
     pressIfShown("SelectStageUI.StartStage");
 }
 
+namespace {
+// The game scene's panels, on the object the scene builder handed the state machine.
+game::InGameUImanager* panelsOf(const game::InGameManager& manager) {
+    return manager.ui ? manager.ui->getComponent<game::InGameUImanager>() : nullptr;
+}
+}  // namespace
+
 void Bot::gameStep() {
-    auto* manager = game::InGameManager::instance;
-    if (!manager || !manager->uiCtrlComponent) return;
-    game::InGameUImanager& ui = *manager->uiCtrlComponent;
-    auto* gm = game::GameManager::Instance();
+    auto* manager = context_->run;
+    game::InGameUImanager* panels = manager ? panelsOf(*manager) : nullptr;
+    if (!panels) return;
+    game::InGameUImanager& ui = *panels;
+    auto* gm = context_->records;
 
     if (shown(ui.gameClearUI)) {
         if (nextDone_ < plan_.nextStages) {
@@ -269,9 +278,9 @@ int Bot::laneFor(int greedyLane) {
 // The bot sees what a player sees: where the character, the walls and the items are, the numbers on
 // the blocks, the HUD's "HP"/"ATK" labels and the hit-point bar, and whether the character runs.
 void Bot::steer() {
-    auto* manager = game::InGameManager::instance;
+    auto* manager = context_->run;
     auto* control = manager->playerCtrlComponent;
-    auto* ui = manager->uiCtrlComponent;
+    auto* ui = panelsOf(*manager);
     if (!control || !manager->player || !ui) return;
     if (control->State() != PlayerControl::MoveState::Run) return;
     auto* stats = manager->player->getComponent<game::CharactorStats>();

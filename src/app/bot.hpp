@@ -18,6 +18,10 @@ class GameObject;
 class Text;
 }  // namespace ls
 
+namespace game {
+struct RunContext;
+}
+
 namespace app {
 
 // How well the bot plays: `Idle` never swipes; `Greedy` takes the best lane for every wall (items it
@@ -50,7 +54,7 @@ struct BotPlan {
 
 class Bot {
   public:
-    Bot(ls::Engine& engine, BotKind kind, BotPlan plan = {});
+    Bot(ls::Engine& engine, const game::RunContext& context, BotKind kind, BotPlan plan = {});
 
     // Before each frame of `dt` seconds: may inject what its finger does during that frame.
     void beforeFrame(double dt);
@@ -73,6 +77,7 @@ class Bot {
     int laneFor(int greedyLane);
 
     ls::Engine* engine_;
+    const game::RunContext* context_;
     BotKind kind_;
     BotPlan plan_;
     ls::Gesture gesture_;

@@ -24,6 +24,9 @@
 namespace ls {
 class Engine;
 }
+namespace game {
+struct RunContext;
+}
 
 namespace app {
 
@@ -125,7 +128,7 @@ std::string replayMismatch(const ReplayHeader& header);
 
 // Playing back: boot as recorded (on a data folder holding the recorded save), then each frame's
 // events before its engine frame.
-void bootReplay(ls::Engine& engine, const ReplayHeader& header);
+void bootReplay(ls::Engine& engine, game::RunContext& context, const ReplayHeader& header);
 void applyReplayFrame(ls::Engine& engine, const ReplayFrame& frame);
 // Writes the recorded save into the current data folder (or makes sure there is none).
 bool placeReplaySave(const ReplayHeader& header, std::string& error);

@@ -20,6 +20,7 @@
 #include "engine/clean_text.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/score.hpp"
 #include "game/progress/design_resources.hpp"
 #include "game/progress/design_table.hpp"
@@ -103,8 +104,7 @@ namespace {
 
 // What the save rules out before the bot presses a button: a locked stage, level-ups it cannot pay for.
 // Empty when the plan can be played.
-std::string planProblem(const SimOptions& o) {
-    auto* gm = game::GameManager::Instance();
+std::string planProblem(const SimOptions& o, const game::GameManager* gm) {
     if (!o.fromLobby || !gm || !gm->mapStageInfo || !gm->playerStatInfo) return {};
     const game::MapStageData& stages = *gm->mapStageInfo;
     if (o.stage > stages.LimitStageLv())
@@ -211,11 +211,13 @@ int runSim(const SimOptions& o) {
     std::string saveError;  // the first failed save: the sim's results would not be the player's
     for (int run = 0; run < o.runs; ++run) {
         if (run > 0 && o.fresh && !openDataDir()) return 1;
+        // Outlives the engine: the scenes' parts hold it.
+        game::RunContext context;
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({720, 1280});
         engine.input().setDpi(320);
-        Trace trace(engine, traceOut);
+        Trace trace(engine, context.events, traceOut);
         std::uint64_t seed = o.seed + std::uint64_t(run);
         BotPlan plan;
         plan.fromLobby = o.fromLobby;
@@ -223,7 +225,7 @@ int runSim(const SimOptions& o) {
         plan.levelUps = o.levelUps;
         plan.nextStages = o.next ? 1 : 0;
         plan.seed = seed;
-        Bot bot(engine, o.bot, plan);
+        Bot bot(engine, context, o.bot, plan);
         std::optional<ReplayRecorder> recorder;
         std::optional<ls::ads::AdSettingsLoad> ads = adSettings;
         if (o.record) {
@@ -240,7 +242,7 @@ int runSim(const SimOptions& o) {
             ads = recorder->adSettings();
         }
         if (o.fromLobby) {
-            game::bootIntoLobby(engine, seed, ads);
+            game::bootIntoLobby(engine, context, seed, ads);
         } else {
             game::SessionOptions s;
             s.stage = o.stage;
@@ -248,22 +250,22 @@ int runSim(const SimOptions& o) {
             s.gold = o.gold;
             s.seed = seed;
             s.ads = ads->settings, s.adWarnings = ads->warnings;
-            game::bootIntoGameScene(engine, s);
+            game::bootIntoGameScene(engine, context, s);
         }
 
         if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty()) {
             std::cerr << "lanesmash: " << ls::cleanText(notice.line) << "; the sim does not play on it\n";
             return 1;
         }
-        StageReport report(engine, trace, o.stage);
+        StageReport report(engine, context, trace, o.stage);
         bool planChecked = !o.fromLobby;
         while (report.frames() < kSimMaxFrames) {
             bot.beforeFrame(kFrame);
             if (recorder) recorder->frame(kFrame);
             engine.runFrame(kFrame);
-            if (!planChecked && game::GameManager::Instance()) {
+            if (!planChecked && context.records) {
                 planChecked = true;
-                if (std::string problem = planProblem(o); !problem.empty()) {
+                if (std::string problem = planProblem(o, context.records); !problem.empty()) {
                     std::cerr << "lanesmash: " << ls::cleanText(problem) << "\n";
                     return 1;
                 }

@@ -8,13 +8,17 @@ namespace ls {
 class Engine;
 }
 
+namespace game {
+struct RunContext;
+}
+
 namespace app {
 
 class Trace;
 
 class StageReport {
   public:
-    StageReport(ls::Engine& engine, const Trace& trace, int stage);
+    StageReport(ls::Engine& engine, const game::RunContext& context, const Trace& trace, int stage);
     ~StageReport();
     StageReport(const StageReport&) = delete;
     StageReport& operator=(const StageReport&) = delete;
@@ -28,6 +32,7 @@ class StageReport {
 
   private:
     ls::Engine* engine_;
+    const game::RunContext* context_;
     const Trace* trace_;
     int stage_;
     std::uint64_t frames_ = 0;

@@ -8,14 +8,10 @@
 #include "engine/engine.hpp"
 #include "engine/json.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "game/course/player_collision.hpp"
-#include "game/course/score.hpp"
-#include "game/progress/game_manager.hpp"
-#include "game/progress/map_stage_data.hpp"
-#include "game/progress/player_stat_data.hpp"
+#include "game/course/course_events.hpp"
+#include "game/progress/progress_events.hpp"
 #include "game/progress/save_system.hpp"
-#include "game/run/in_game_manager.hpp"
-#include "game/run/player_control.hpp"
+#include "game/run/run_events.hpp"
 
 namespace app {
 
@@ -51,29 +47,23 @@ bool TraceOutput::finish() {
     return true;
 }
 
-Trace::Trace(ls::Engine& engine, std::ostream* out, bool flushEachLine)
+Trace::Trace(ls::Engine& engine, game::GameEvents& events, std::ostream* out, bool flushEachLine)
     : engine_(&engine), out_(out), flush_(flushEachLine) {
-    using game::InGameManager;
-    InGameManager::stateObserver = [this](game::InGameState s) {
-        line("state", ",\"state\":" + ls::jsonString(game::toString(s)));
-    };
-    InGameManager::clearObserver = [this]() {
+    subscriptions_.push_back(events.on<game::StateChanged>([this](const game::StateChanged& e) {
+        line("state", ",\"state\":" + ls::jsonString(game::toString(e.state)));
+    }));
+    subscriptions_.push_back(events.on<game::ClearBooked>([this](const game::ClearBooked& e) {
         ++clears_;
-        auto* gm = game::GameManager::Instance();
-        auto* m = InGameManager::instance;
-        if (!gm || !m) return;
-        line("clear", ",\"coin\":" + std::to_string(m->scoreComponent ? m->scoreComponent->Coin() : 0) +
-                          ",\"gold\":" + std::to_string(gm->playerStatInfo->Gold()) +
-                          ",\"stageLv\":" + std::to_string(gm->mapStageInfo->StageLv()) +
-                          ",\"limit\":" + std::to_string(gm->mapStageInfo->LimitStageLv()) +
-                          ",\"highestScore\":" + std::to_string(gm->highstScoreInfo) +
-                          ",\"clearStage\":" + std::to_string(gm->clearStageInfo) +
-                          ",\"maxCombo\":" + std::to_string(gm->maxComboInfo));
-    };
-    game::PlayerControl::stateObserver = [this](game::PlayerControl::MoveState s) {
-        line("move", ",\"state\":" + ls::jsonString(game::toString(s)));
-    };
-    game::PlayerCollision::contactObserver = [this](const game::PlayerCollision::Contact& c) {
+        line("clear", ",\"coin\":" + std::to_string(e.coin) + ",\"gold\":" + std::to_string(e.gold) +
+                          ",\"stageLv\":" + std::to_string(e.stageLv) + ",\"limit\":" +
+                          std::to_string(e.limit) + ",\"highestScore\":" + std::to_string(e.highestScore) +
+                          ",\"clearStage\":" + std::to_string(e.clearStage) +
+                          ",\"maxCombo\":" + std::to_string(e.maxCombo));
+    }));
+    subscriptions_.push_back(events.on<game::MoveStateChanged>([this](const game::MoveStateChanged& e) {
+        line("move", ",\"state\":" + ls::jsonString(game::toString(e.state)));
+    }));
+    subscriptions_.push_back(events.on<game::ContactHandled>([this](const game::ContactHandled& c) {
         if (c.block)
             line("contact",
                  ",\"tag\":" + ls::jsonString(c.tag) + ",\"hp\":" + std::to_string(c.hp) +
@@ -85,16 +75,17 @@ Trace::Trace(ls::Engine& engine, std::ostream* out, bool flushEachLine)
                              std::to_string(c.totalPower) + ",\"playerHp\":" + std::to_string(c.playerHp));
         else
             line("contact", ",\"tag\":" + ls::jsonString(c.tag));
-    };
-    game::SaveSystem::saveObserver = [this](const game::PlayerStageData& d) {
+    }));
+    subscriptions_.push_back(events.on<game::SaveRequested>([this](const game::SaveRequested& e) {
         // The trace tells whether the save held, so it waits for the writer here (the window never does).
         game::SaveSystem::WaitForWrites();
         const bool ok = game::SaveSystem::LastError().empty();
+        const game::PlayerStageData& d = e.record;
         line("save", ",\"ok\":" + std::string(ok ? "true" : "false") +
                          ",\"level\":" + std::to_string(d.level) + ",\"gold\":" + std::to_string(d.gold) +
                          ",\"stageLevel\":" + std::to_string(d.stageLevel) +
                          ",\"stageLimitLevel\":" + std::to_string(d.stageLimitLevel));
-    };
+    }));
     engine.log().setObserver(
         [this](std::string_view text) { line("log", ",\"text\":" + ls::jsonString(text)); });
     engine.ui().setHandlerObserver(
@@ -104,11 +95,6 @@ Trace::Trace(ls::Engine& engine, std::ostream* out, bool flushEachLine)
 }
 
 Trace::~Trace() {
-    game::InGameManager::stateObserver = nullptr;
-    game::InGameManager::clearObserver = nullptr;
-    game::PlayerControl::stateObserver = nullptr;
-    game::PlayerCollision::contactObserver = nullptr;
-    game::SaveSystem::saveObserver = nullptr;
     engine_->log().setObserver(nullptr);
     engine_->ui().setHandlerObserver(nullptr);
     engine_->removeSceneLoadedObserver(sceneObserver_);

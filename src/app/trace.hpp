@@ -1,14 +1,16 @@
 #pragma once
-// The sim's trace: JSON lines of what the game did, from the game's observers. It watches; it never
-// changes a rule. Without an output stream it only counts the booked clears.
+// The sim's trace: JSON lines of what the game did, heard on the game's event stream and the engine's
+// observers. It watches; it never changes a rule. Without an output stream it only counts the booked clears.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/output_file.hpp"
+#include "game/events/game_events.hpp"
 
 namespace ls {
 class Engine;
@@ -36,7 +38,7 @@ class TraceOutput {
 class Trace {
   public:
     // `flushEachLine` for a trace read while the game runs (a window session).
-    Trace(ls::Engine& engine, std::ostream* out, bool flushEachLine = false);
+    Trace(ls::Engine& engine, game::GameEvents& events, std::ostream* out, bool flushEachLine = false);
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -51,6 +53,7 @@ class Trace {
     bool flush_ = false;
     int clears_ = 0;
     int sceneObserver_ = 0;
+    std::vector<game::Subscription> subscriptions_;
 };
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "engine/data_folder_lock.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/scenes/game_session.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -150,6 +151,8 @@ int windowPlay(const PlayOptions& options) {
     }
     int rc = 0;
     {
+        // Outlives the engine: the scenes' parts hold it.
+        game::RunContext context;
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);
         std::filesystem::path logFile = ls::Log::defaultFilePath();
@@ -162,7 +165,7 @@ int windowPlay(const PlayOptions& options) {
         engine.log().writeNote("GL: " + window->glDescription());
         engine.input().setDpi(window->dpi());
         engine.input().setHasKeys(true);  // a keyboard: the screens say "Swipe or ←/→"
-        Trace trace(engine, traceOutput.stream(), true);
+        Trace trace(engine, context.events, traceOutput.stream(), true);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error, std::move(fonts))) {
             say(error);
@@ -174,7 +177,7 @@ int windowPlay(const PlayOptions& options) {
                 BotPlan plan;
                 plan.fromLobby = true;
                 plan.stage = options.autoplayStage;
-                bot = std::make_unique<Bot>(engine, BotKind::Greedy, plan);
+                bot = std::make_unique<Bot>(engine, context, BotKind::Greedy, plan);
             }
             std::optional<ReplayRecorder> recorder;
             std::optional<ls::ads::AdSettingsLoad> ads;
@@ -194,7 +197,7 @@ int windowPlay(const PlayOptions& options) {
             }
             if (std::string problems = adSettingsProblems(ads->warnings); !problems.empty())
                 say(problems + (logFile.empty() ? "" : "; all of them in the log, " + logFile.string()));
-            game::bootIntoLobby(engine, seed, ads);
+            game::bootIntoLobby(engine, context, seed, ads);
             // Said once here and on the lobby's screen: what became of a save that could not be used.
             if (const auto notice = game::SaveSystem::LaunchNotice(); !notice.line.empty()) say(notice.line);
 
@@ -265,16 +268,18 @@ int windowReplay(const ReplayOptions& options) {
     int rc = 0;
     std::string saveError;
     {
+        // Outlives the engine: the scenes' parts hold it.
+        game::RunContext context;
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
-        Trace trace(engine, traceOutput.stream(), true);
-        StageReport report(engine, trace, header.stage);
+        Trace trace(engine, context.events, traceOutput.stream(), true);
+        StageReport report(engine, context, trace, header.stage);
         ls::platform::WindowLoop loop(*window, engine);
         if (!loop.init(error)) {
             say(error);
             return 1;
         }
-        bootReplay(engine, header);
+        bootReplay(engine, context, header);
         ReplayReader reader;
         reader.open(text, error);
         ReplayFrame frame;

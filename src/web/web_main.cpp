@@ -27,6 +27,7 @@
 #include "app/desktop_settings.hpp"
 #include "app/trace.hpp"
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/scenes/game_session.hpp"
 #include "game/sound/sound_bank.hpp"
@@ -94,6 +95,7 @@ std::optional<Key> keyOf(const EmscriptenKeyboardEvent& e) {
 }
 
 struct WebGame {
+    game::RunContext context;  // outlives the engine: the scenes' parts hold it
     ls::Engine engine;
     ls::platform::GameView view;
     ls::platform::Mixer mixer;
@@ -352,7 +354,7 @@ int main(int argc, char** argv) {
     engine.log().setEchoToStderr(false);
     engine.log().writeNote(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     engine.input().setHasKeys(true);  // most pages have a keyboard; a phone's swipes work all the same
-    if (options.trace) page->trace = std::make_unique<app::Trace>(engine, &std::cout, true);
+    if (options.trace) page->trace = std::make_unique<app::Trace>(engine, page->context.events, &std::cout, true);
 
     std::string error, warning;
     if (!page->view.init(ls::platform::GlslDialect::Es300, ls::platform::PreparedFonts::make(), false, error,
@@ -371,7 +373,7 @@ int main(int argc, char** argv) {
     engine.setRenderCallback([] { page->render(); });
 
     game::SoundBank::get();
-    game::bootIntoLobby(engine, options.seed.value_or(std::random_device{}()), std::nullopt);
+    game::bootIntoLobby(engine, page->context, options.seed.value_or(std::random_device{}()), std::nullopt);
 
     emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, onTouch);
     emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, onTouch);

@@ -59,7 +59,7 @@ struct BotGame {
         return p;
     }
     BotGame(BotKind kind, int stage, int level, std::uint64_t seed)
-        : h(options(stage, level, seed)), bot(h.engine, kind, plan(stage, seed)) {}
+        : h(options(stage, level, seed)), bot(h.engine, h.context, kind, plan(stage, seed)) {}
     test::GameHarness h;
     app::Bot bot;
 };
@@ -72,7 +72,7 @@ Played play(BotKind kind, int stage, int level, std::uint64_t seed) {
     for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
         bot.beforeFrame(1.0 / 60);
         h.step();
-        auto* m = game::InGameManager::instance;
+        auto* m = h.context.run;
         if (!m || !m->player || !m->objGenerateComponent) continue;
         ls::Vec3 p = m->player->transform().position();
         out.lanesVisited.insert(laneOf(p.x));
@@ -191,7 +191,7 @@ TEST(Bot, GreedyFollowsTheBlocksNumbersWhenTheyChange) {
     for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
         bot.beforeFrame(1.0 / 60);
         h.step();
-        auto* m = game::InGameManager::instance;
+        auto* m = h.context.run;
         if (!m || !m->player || !m->objGenerateComponent) continue;
         const ls::Vec3 p = m->player->transform().position();
         ls::GameObject* next = nullptr;  // the next wall ahead, as the bot picks it
@@ -250,7 +250,7 @@ TEST(Bot, GreedyHeadsForAnItemThatTurnsUpAhead) {
     for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
         bot.beforeFrame(1.0 / 60);
         h.step();
-        auto* m = game::InGameManager::instance;
+        auto* m = h.context.run;
         if (!m || !m->player || !m->objGenerateComponent) continue;
         if (m->playerCtrlComponent->State() != game::PlayerControl::MoveState::Run) continue;
         const ls::Vec3 p = m->player->transform().position();
@@ -299,7 +299,7 @@ TEST(Bot, ResumesARunPausedByAFocusLoss) {
     double sinceLoss = 0;
     for (int f = 0; f < 60 * 240 && !bot.finished(); ++f) {
         const double dt = f % 3 == 0 ? 1.0 / 45 : 1.0 / 75;
-        auto* m = game::InGameManager::instance;
+        auto* m = h.context.run;
         const bool running =
             m && (m->GameState() == game::InGameState::Start || m->GameState() == game::InGameState::Play);
         if (running && focusLosses < 2 && (sinceLoss += dt) > 6) {
@@ -314,7 +314,7 @@ TEST(Bot, ResumesARunPausedByAFocusLoss) {
     EXPECT_EQ(focusLosses, 2);
     EXPECT_GT(pausedFrames, 2 * 60) << "each pause lasts a player's while";
     ASSERT_TRUE(bot.finished()) << "the bot never went on from the pause";
-    EXPECT_TRUE(game::InGameManager::instance->uiCtrlComponent->gameClearUI->activeInHierarchy());
+    EXPECT_TRUE(h.ui().gameClearUI->activeInHierarchy());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/context/run_context.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/run/in_game_manager.hpp"
@@ -36,7 +37,7 @@ class FirstRun {
         engine.log().setEchoToStderr(false);
         engine.input().setDpi(160);
         engine.input().setScreenSize({720, 1280});
-        game::bootIntoLobby(engine, 3);
+        game::bootIntoLobby(engine, context, 3);
     }
     ~FirstRun() {
         game::SaveSystem::WaitForWrites();
@@ -72,11 +73,13 @@ class FirstRun {
     }
 
     bool running() const {
-        auto* m = game::InGameManager::instance;
+        auto* m = context.run;
         if (!m || !m->player || m->GameState() != game::InGameState::Start) return false;
         auto* control = m->player->getComponent<game::PlayerControl>();
         return control && control->State() == game::PlayerControl::MoveState::Run;
     }
+
+    game::RunContext context;  // outlives the engine
 
     ls::Engine engine;
     std::vector<int> tutorialStepsSeen;
@@ -103,7 +106,7 @@ class FirstRun {
     }
 
     game::InGameUImanager* ui() const {
-        auto* m = game::InGameManager::instance;
+        auto* m = context.run;
         return m && m->ui ? m->ui->getComponent<game::InGameUImanager>() : nullptr;
     }
     bool tutorialShowing() const { return ui() && ui()->tutorialUI && ui()->tutorialUI->activeInHierarchy(); }

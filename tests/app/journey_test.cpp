@@ -8,6 +8,7 @@
 #include "app/trace.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/stage_btn_num.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -25,20 +26,21 @@ TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
     ls::PersistentData::setDirectoryOverride(dir.path());
     int levelAfter = 0, goldAfter = 0, bestScore = 0, bestCombo = 0;
     {
+        game::RunContext context;  // outlives the engine
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({720, 1280});
-        app::Trace trace(engine, nullptr);
-        app::Bot bot(engine, app::BotKind::Greedy,
+        app::Trace trace(engine, context.events, nullptr);
+        app::Bot bot(engine, context, app::BotKind::Greedy,
                      {.fromLobby = true, .stage = 1, .levelUps = 0, .nextStages = 1});
-        game::bootIntoLobby(engine, 5);
+        game::bootIntoLobby(engine, context, 5);
         for (int f = 0; f < 60 * 300 && !bot.finished(); ++f) {
             bot.beforeFrame(1.0 / 60);
             engine.runFrame(1.0 / 60);
         }
         ASSERT_TRUE(bot.finished());
         ASSERT_EQ(trace.clearsBooked(), 2);
-        auto* gm = game::GameManager::Instance();
+        auto* gm = context.records;
         EXPECT_EQ(gm->mapStageInfo->StageLv(), 2);
         EXPECT_EQ(gm->mapStageInfo->LimitStageLv(), 3);
         levelAfter = gm->playerStatInfo->CurLevel();
@@ -49,12 +51,13 @@ TEST(Journey, TwoClearsFromTheLobbyThenARelaunchRestoresTheProgress) {
         gm->tutorialOn = false;  // changed after the last clear: not saved
     }
     {
+        game::RunContext context;  // outlives the engine
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({720, 1280});
-        game::bootIntoLobby(engine, 6);
+        game::bootIntoLobby(engine, context, 6);
         engine.runFrame(1.0 / 60);
-        auto* gm = game::GameManager::Instance();
+        auto* gm = context.records;
         EXPECT_EQ(gm->playerStatInfo->CurLevel(), levelAfter);
         EXPECT_EQ(gm->playerStatInfo->Gold(), goldAfter);
         EXPECT_EQ(gm->mapStageInfo->StageLv(), 2);

@@ -19,6 +19,7 @@
 #include "engine/persistent_data.hpp"
 #include "engine/resources.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/save_codec.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/scenes/game_session.hpp"
@@ -66,14 +67,15 @@ Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay, f
     testing::internal::CaptureStdout();
     {
         std::ofstream traceFile(dir / "live.jsonl");
+        game::RunContext context;  // outlives the engine
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setScreenSize({405, 720});
         engine.input().setDpi(96);
-        app::Trace trace(engine, &traceFile, true);
-        app::StageReport report(engine, trace, 1);
+        app::Trace trace(engine, context.events, &traceFile, true);
+        app::StageReport report(engine, context, trace, 1);
         engine.setRenderCallback([&engine] { engine.ui().layout(); });  // as the window draws
-        app::Bot bot(engine, app::BotKind::Greedy, {.fromLobby = true, .stage = 1, .seed = 4});
+        app::Bot bot(engine, context, app::BotKind::Greedy, {.fromLobby = true, .stage = 1, .seed = 4});
         app::ReplayHeader header;
         header.fromWindow = true;
         header.seed = 4;
@@ -84,7 +86,7 @@ Recorded recordWindowStyleSession(const fs::path& dir, const fs::path& replay, f
         EXPECT_TRUE(recorder.open(replay.string(), header, engine, error)) << error;
         ::unsetenv("LANESMASH_AD_FIRST_INTERSTITIAL_AFTER");
         ::unsetenv("LANESMASH_AD_AUTO_CLOSE");
-        game::bootIntoLobby(engine, 4, recorder.adSettings());
+        game::bootIntoLobby(engine, context, 4, recorder.adSettings());
         std::mt19937 clock(11);
         std::uniform_real_distribution<double> frameTime(0.004, 0.040);
         double t = 0;

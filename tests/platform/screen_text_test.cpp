@@ -12,6 +12,7 @@
 #include "engine/persistent_data.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "game/context/run_context.hpp"
 #include "game/scenes/game_session.hpp"
 #include "platform/font_atlas.hpp"
 #include "support/temp_dir.hpp"
@@ -28,10 +29,11 @@ std::vector<Line> explanation(bool keys) {
     ls::PersistentData::setDirectoryOverride(dir);
     std::vector<Line> out;
     {
+        game::RunContext context;  // outlives the engine
         ls::Engine engine;
         engine.log().setEchoToStderr(false);
         engine.input().setHasKeys(keys);
-        game::bootIntoLobby(engine, 1);
+        game::bootIntoLobby(engine, context, 1);
         engine.runFrame(1.0 / 60);
         engine.forEachObject([&](ls::GameObject& o) {
             auto* text = o.getComponent<ls::Text>();

@@ -21,7 +21,7 @@ GameHarness::GameHarness(const HarnessOptions& options) {
     s.tutorial = options.tutorial;
     s.seed = options.seed;
     s.ads = options.ads;
-    game::bootIntoGameScene(engine, s);
+    game::bootIntoGameScene(engine, context, s);
 }
 
 GameHarness::~GameHarness() {
@@ -60,7 +60,7 @@ void GameHarness::press(const ls::GameObject& element) {
 }
 
 game::InGameManager& GameHarness::manager() const {
-    return *game::InGameManager::instance;
+    return *context.run;
 }
 game::InGameUImanager& GameHarness::ui() const {
     return *manager().ui->getComponent<game::InGameUImanager>();

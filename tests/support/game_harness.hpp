@@ -10,6 +10,7 @@
 #include "engine/ads/ad_settings.hpp"
 #include "engine/engine.hpp"
 #include "engine/gesture.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/score.hpp"
 #include "game/presentation/camera_move.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
@@ -42,6 +43,8 @@ class GameHarness {
     explicit GameHarness(const HarnessOptions& options = {});
     ~GameHarness();
 
+    // The session handed to the scenes' parts (its stream, its run, its services); it outlives the engine.
+    game::RunContext context;
     ls::Engine engine;
 
     // Runs `frames` frames of `dt` seconds.
@@ -69,6 +72,7 @@ class GameHarness {
     ls::Vec2 center() const { return {screen.x * 0.5f, screen.y * 0.5f}; }
 
     game::InGameManager& manager() const;
+    game::GameManager& records() const { return *context.records; }
     game::InGameUImanager& ui() const;
     game::IngameUI& hud() const;
     game::Score& score() const;

@@ -14,13 +14,10 @@
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "game/ads/house_ad_cards.hpp"
+#include "game/context/run_context.hpp"
 #include "game/run/in_game_manager.hpp"
 
 namespace game {
-
-AdManager* AdManager::instance = nullptr;
-std::string AdManager::interstitial1Id;
-std::string AdManager::reward1Id;
 
 namespace {
 
@@ -31,8 +28,8 @@ std::string plainNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-void setListener(bool on) {
-    InGameManager* m = InGameManager::instance;
+void setListener(const RunContext* context, bool on) {
+    InGameManager* m = context ? context->run : nullptr;
     if (!m || !m->camera) return;
     if (auto* listener = m->camera->getComponent<ls::AudioListener>()) listener->setEnabled(on);
 }
@@ -64,11 +61,11 @@ bool AdManager::isCurrent(const ls::ads::RewardedAd* ad) const {
 
 void AdManager::awake() {
     engine().dontDestroyOnLoad(gameObject());
-    if (instance && instance != this) {
+    if (context && context->ads && context->ads != this) {
         engine().destroy(gameObject());
         return;
     }
-    instance = this;
+    if (context) context->ads = this;
     alive_ = std::make_shared<int>(0);
 
     ls::ads::AdNetwork& network = ls::ads::AdNetwork::instance();
@@ -89,13 +86,13 @@ void AdManager::start() {
 }
 
 void AdManager::onDestroy() {
-    if (instance != this) return;
+    if (!alive_) return;  // a second copy, gone at its awake
     // After destroy() returns no SDK handler of these ads runs; queued tasks see the token gone.
     if (interstitial) interstitial->destroy();
     if (rewardedAd) rewardedAd->destroy();
     alive_.reset();
     engine().removeFrameBeginCallback(clockCallback_);
-    instance = nullptr;
+    if (context && context->ads == this) context->ads = nullptr;
 }
 
 void AdManager::InitAD() {
@@ -133,7 +130,7 @@ void AdManager::StartInterstitial() {
     }
     // So that the next clear may have an ad; this one is booked at once.
     RequestInterstitial();
-    if (InGameManager::instance) InGameManager::instance->GameClear2();
+    if (context && context->run) context->run->GameClear2();
 }
 
 void AdManager::HandleOnAdLoaded() {
@@ -141,13 +138,13 @@ void AdManager::HandleOnAdLoaded() {
 }
 
 void AdManager::HandleOnAdOpened() {
-    setListener(false);
+    setListener(context, false);
     engine().log().write("HandleAdOpened event received");
 }
 
 void AdManager::HandleOnAdClosed() {
-    setListener(true);
-    if (InGameManager::instance) InGameManager::instance->GameClear2();
+    setListener(context, true);
+    if (context && context->run) context->run->GameClear2();
     RequestInterstitial();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/component.hpp"
+#include "game/run/in_game_manager.hpp"
 
 namespace ls {
 class Text;
@@ -19,12 +20,15 @@ struct Reward;
 
 namespace game {
 
-class AdManager : public ls::Behaviour<AdManager> {
-  public:
-    static AdManager* Instance() { return instance; }
-    static std::string interstitial1Id;
-    static std::string reward1Id;
+struct RunContext;
 
+class AdManager : public ls::Behaviour<AdManager>, public ClearGate {
+  public:
+    // The ad units, from the network's settings when the service awakens.
+    std::string interstitial1Id;
+    std::string reward1Id;
+
+    RunContext* context = nullptr;  // the session: its run books the clear; handed over when made
     ls::Text* reward = nullptr;
     std::shared_ptr<ls::ads::InterstitialAd> interstitial;
     std::shared_ptr<ls::ads::RewardedAd> rewardedAd;
@@ -35,7 +39,7 @@ class AdManager : public ls::Behaviour<AdManager> {
 
     void InitAD();
     void RequestInterstitial();
-    void StartInterstitial();
+    void StartInterstitial() override;
     void HandleOnAdLoaded();
     void HandleOnAdOpened();
     void HandleOnAdClosed();
@@ -49,8 +53,6 @@ class AdManager : public ls::Behaviour<AdManager> {
     void HandleUserEarnedReward(const ls::ads::Reward& reward);
 
   private:
-    static AdManager* instance;
-
     void requestInterstitial(bool booksClear);
     // The handler to give the SDK for `work`: it posts the work to the main thread's queue.
     template <class Ad, class Work>

@@ -10,9 +10,7 @@ class ItemAbility : public ls::Behaviour<ItemAbility> {
     bool isHeal = false;
 
     int ItemPower() const { return itemPower; }
-    void SetItemPower(int v) { itemPower = v; }
     bool IsHeal() const { return isHeal; }
-    void SetIsHeal(bool v) { isHeal = v; }
     void SetAbility(int power, bool heal);
 };
 

@@ -29,9 +29,8 @@ constexpr ls::Color kBonusWallColors[4] = {
 }  // namespace
 
 void ObjectManager::start() {
-    if (InGameManager* m = InGameManager::instance; m && m->player)
-        startPosZ = m->player->transform().position().z;
-    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+    if (InGameManager* m = run; m && m->player) startPosZ = m->player->transform().position().z;
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
         const MapStageData& stage = *gm->mapStageInfo;
         wallCount = stage.WallCount();
         ATKItemCount = {stage.atkPackCount[0], stage.atkPackCount[1]};
@@ -204,7 +203,7 @@ void ObjectManager::BonusGenerate() {
             }
         }
     }
-    if (Score* score = InGameManager::runScore()) score->SetBonusCount(score->MaxCombo());
+    if (Score* score = runScore(run)) score->SetBonusCount(score->MaxCombo());
 }
 
 ls::Routine ObjectManager::destroyAfter(std::uint64_t objectId, double seconds) {

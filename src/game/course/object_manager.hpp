@@ -16,8 +16,11 @@ class GameObject;
 
 namespace game {
 
+class InGameManager;
+
 class ObjectManager : public ls::Behaviour<ObjectManager>, public IStateChangeable {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     // Runs after PlayerControl's start (-10), which puts the player at z = -100: the course is
     // measured from there whatever the scene's placement of the player.
     static constexpr int kExecutionOrder = 0;

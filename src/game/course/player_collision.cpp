@@ -6,26 +6,23 @@
 #include "engine/fracture/fracture.hpp"
 #include "engine/physics_world.hpp"
 #include "game/course/collision_points.hpp"
+#include "game/course/course_events.hpp"
 #include "game/course/item_ability.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/score.hpp"
 #include "game/course/wall.hpp"
 #include "game/course/wall_stats.hpp"
-#include "game/presentation/in_game_ui_manager.hpp"
-#include "game/presentation/ingame_ui.hpp"
+#include "game/events/game_events.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/player_effect.hpp"
 #include "game/scenes/scene_contract.hpp"
-#include "game/sound/sound_manager.hpp"
 
 namespace game {
 
-std::function<void(const PlayerCollision::Contact&)> PlayerCollision::contactObserver;
-
-void PlayerCollision::report(Contact contact) {
-    if (!contactObserver) return;
+void PlayerCollision::report(ContactHandled contact) {
+    if (!events) return;
     if (playerStat) {
         contact.playerHp = playerStat->CurrentHp();
         contact.totalPower = playerStat->TotalPower();
@@ -34,30 +31,15 @@ void PlayerCollision::report(Contact contact) {
         contact.combo = getScore->CurCombo();
         contact.score = getScore->ScorePoint();
     }
-    contactObserver(contact);
+    events->emit(contact);
 }
 
 void PlayerCollision::start() {
     playerStat = getComponent<CharactorStats>();
-    getScore = InGameManager::runScore();
+    getScore = runScore(run);
     playerAni = getComponent<ls::Animator>();
     playerCtrl = getComponent<PlayerControl>();
     playerEffect = getComponent<PlayerEffect>();
-    ingameUI = hud();
-}
-
-IngameUI* PlayerCollision::hud() {
-    if (ingameUI) return ingameUI;
-    InGameManager* m = InGameManager::instance;
-    if (!m || !m->ui) return nullptr;
-    auto* manager = m->ui->getComponent<InGameUImanager>();
-    if (!manager || !manager->ingameUI) return nullptr;
-    return ingameUI = manager->ingameUI->getComponent<IngameUI>();
-}
-
-void PlayerCollision::sfx(std::string_view name, const ls::AudioClipPtr& clip) {
-    // A missing sound manager silences the sound, never the rule around it.
-    if (SoundManager* sound = SoundManager::Instance()) sound->SFXPlay(name, clip);
 }
 
 void PlayerCollision::onTriggerEnter(ls::Collider& other) {
@@ -88,7 +70,7 @@ void PlayerCollision::onTriggerEnter(ls::Collider& other) {
 
 void PlayerCollision::finish() {
     if (playerCtrl) playerCtrl->isBigger = false;
-    if (InGameManager* m = InGameManager::instance) m->SetGameState(InGameState::Bonus);
+    if (InGameManager* m = run) m->SetGameState(InGameState::Bonus);
 }
 
 void PlayerCollision::damageAround(float radius, float amount) {
@@ -103,21 +85,20 @@ void PlayerCollision::blockContact(ls::Collider& other) {
     ls::GameObject* wallObject = block.parent();
     Wall* wall = wallObject ? wallObject->getComponent<Wall>() : nullptr;
     ObjectManager* course = nullptr;
-    if (InGameManager* m = InGameManager::instance; m && m->objectManager)
+    if (InGameManager* m = run; m && m->objectManager)
         course = m->objectManager->getComponent<ObjectManager>();
 
     const int atk = playerStat->TotalPower();
     const int hp = stats->WallHp();
     if (atk < hp) {
         playerStat->SetCurrentHp(playerStat->CurrentHp() + (atk - hp));
-        if (getScore) getScore->curCombo = 0;
-        sfx("DontCrush", dontCrushSound);
-        sfx("KnockBack", knockBackSound);
-        if (playerStat->CurrentHp() < 1) {
+        if (getScore) getScore->SetCurCombo(0);
+        const bool endsRun = playerStat->CurrentHp() < 1;
+        emitTo(events, BlockFailed{.hp = hp, .atk = atk, .endsRun = endsRun});
+        if (endsRun) {
             // The run ends here; the wall stays standing.
-            sfx("GameOver", gameOver);
             playerStat->SetCurrentHp(0);
-            if (InGameManager* m = InGameManager::instance) m->SetGameState(InGameState::GameOver);
+            if (InGameManager* m = run) m->SetGameState(InGameState::GameOver);
         } else {
             if (playerCtrl) playerCtrl->SetState(PlayerControl::MoveState::KnockBack);
             damageAround(kWallDamageRadius, 1);
@@ -128,11 +109,9 @@ void PlayerCollision::blockContact(ls::Collider& other) {
     } else {
         if (getScore) {
             getScore->ScoreUp(hp, atk);
-            getScore->curCombo += 1;
+            getScore->SetCurCombo(getScore->CurCombo() + 1);
         }
-        if (IngameUI* ui = hud()) ui->ComboHit();
-        sfx("WallCrush", crushSound);
-        sfx("Attack", attackSound);
+        emitTo(events, BlockBroken{.hp = hp, .atk = atk});
         damageAround(kWallDamageRadius, 1000);
         if (wall) wall->DestroyMesh();
         if (course && wallObject) startRoutine(course->wallDestroy(wallObject));
@@ -151,7 +130,7 @@ void PlayerCollision::blockContact(ls::Collider& other) {
 void PlayerCollision::healItem(ls::Collider& other) {
     if (playerStat) playerStat->SetCurrentHp(playerStat->MaxHp());
     if (playerEffect) playerEffect->HealEffect();
-    sfx("HealItem", getHeal);
+    emitTo(events, ItemTaken{ItemKind::Hp});
     engine().destroy(other.gameObject());
 }
 
@@ -160,22 +139,23 @@ void PlayerCollision::powerItem(ls::Collider& other) {
     if (!ability) return;
     if (playerStat) playerStat->SetTotalPower(ability->ItemPower());
     if (playerEffect) playerEffect->PowerEffect();
-    sfx("PowerItem", getPower);
+    emitTo(events, ItemTaken{ItemKind::Power});
     engine().destroy(other.gameObject());
 }
 
 void PlayerCollision::bigItem(ls::Collider& other) {
     if (playerCtrl) playerCtrl->SetState(PlayerControl::MoveState::Big);
     engine().destroy(other.gameObject());
+    emitTo(events, ItemTaken{ItemKind::Big});
     startRoutine(ReturnSmall());
 }
 
 void PlayerCollision::bonusWall(ls::Collider& other) {
-    sfx("FinishCrush", finishCrush);
+    emitTo(events, BonusWallHit{});
     if (playerAni) playerAni->setTrigger(kPunchTrigger);
     if (getScore) getScore->bonusCount -= 1;
     damageAround(kBonusDamageRadius, 1000);
-    if (InGameManager* m = InGameManager::instance; m && m->objectManager)
+    if (InGameManager* m = run; m && m->objectManager)
         if (auto* course = m->objectManager->getComponent<ObjectManager>())
             startRoutine(course->BonusWallDestroy(&other.gameObject()));
 }

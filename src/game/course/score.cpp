@@ -9,12 +9,13 @@
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/run/in_game_manager.hpp"
 
 namespace game {
 
 void Score::start() {
     scorePoint = 0;
-    if (GameManager* gm = GameManager::Instance()) stageData = gm->mapStageInfo;
+    if (GameManager* gm = recordsOf(run)) stageData = gm->mapStageInfo;
 }
 
 void Score::update() {
@@ -39,7 +40,7 @@ void Score::SetCoin() {
     const std::int64_t earned = std::int64_t(stageData->ClearGold()) * std::int64_t(maxCombo);
     coin = int(std::clamp<std::int64_t>(earned, 0, std::numeric_limits<int>::max()));
     engine().log().write(std::to_string(coin));
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(run);
     if (!gm || !gm->playerStatInfo) return;
     gm->playerStatInfo->AddGold(coin);
     engine().log().write(std::to_string(gm->playerStatInfo->Gold()));

@@ -4,10 +4,13 @@
 
 namespace game {
 
+class InGameManager;
+
 class MapStageData;
 
 class Score : public ls::Behaviour<Score> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     int scorePoint = 0;
     int maxCombo = 1;
     int curCombo = 0;
@@ -23,7 +26,6 @@ class Score : public ls::Behaviour<Score> {
     int BonusCount() const { return bonusCount; }
     void SetBonusCount(int v) { bonusCount = v; }
     int ScorePoint() const { return scorePoint; }
-    void SetScorePoint(int v) { scorePoint = v; }
 
     void start() override;
     // The best combo trails the current one by the per-frame step (a reader in the same physics step

@@ -8,12 +8,13 @@
 #include "game/course/wall_stats.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/run/in_game_manager.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
 void Wall::awake() {
-    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
         weakHp = gm->mapStageInfo->WeakHp();
         normalHp = gm->mapStageInfo->NormalHp();
     }

@@ -10,10 +10,13 @@ class MeshRenderer;
 
 namespace game {
 
+class InGameManager;
+
 class CollisionPoints;
 
 class Wall : public ls::Behaviour<Wall> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     // The value is also the block's child index.
     enum class WeakPoint { right = 0, center = 1, left = 2 };
 

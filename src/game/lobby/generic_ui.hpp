@@ -14,10 +14,7 @@ class GenericUI : public ls::Behaviour<GenericUI> {
     virtual void Open();
     virtual void Close();
 
-    // Scene settings; no operation reads them.
-    LobbyUImanager* manager = nullptr;
-    Windows nextWindow = Windows::None;
-    Windows previousWindow = Windows::None;
+    LobbyUImanager* manager = nullptr;  // the lobby's window manager, handed over by the builder
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/game_object.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/player_stat_data.hpp"
 
@@ -19,7 +20,7 @@ void LevelUpLook::start() {
 }
 
 bool LevelUpLook::affordable() const {
-    const GameManager* gm = GameManager::Instance();
+    const GameManager* gm = recordsOf(context);
     const PlayerStatData* stats = gm ? gm->playerStatInfo : nullptr;
     if (!stats) return true;
     return stats->Gold() >= stats->LvUpCost() && stats->CurLevel() < stats->MaxLevel();

@@ -12,8 +12,11 @@ class RectTransform;
 
 namespace game {
 
+struct RunContext;
+
 class LevelUpLook : public ls::Behaviour<LevelUpLook> {
   public:
+    RunContext* context = nullptr;  // the session (its records), handed over by the builder
     static constexpr float kShakeSeconds = 0.4f;
     static constexpr float kShakeWidth = 14;  // canvas units at the start
 

@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/save_system.hpp"
@@ -11,7 +12,7 @@
 namespace game {
 
 void LobbyUI::start() {
-    const auto* gm = GameManager::Instance();
+    const auto* gm = recordsOf(context);
     const std::string words = gm && !gm->saveNoticeSeen ? SaveSystem::LaunchNotice().screen : std::string();
     if (saveNotice) saveNotice->text = words;
     if (saveNoticeCard) saveNoticeCard->setActive(!words.empty());
@@ -22,18 +23,14 @@ void LobbyUI::Open() {
 }
 
 void LobbyUI::GameStart() {
-    if (auto* gm = GameManager::Instance()) gm->saveNoticeSeen = true;
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("GameStartBtn", clip);
+    if (auto* gm = recordsOf(context)) gm->saveNoticeSeen = true;
+    playSfx(context, "GameStartBtn", clip);
     engine().loadScene(kStageSelectScene);
 }
 
 void LobbyUI::Option() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("OptionBtn", clip);
-    LobbyUImanager::Instance()->Open(Windows::Option);
+    playSfx(context, "OptionBtn", clip);
+    if (manager) manager->Open(Windows::Option);
 }
-
-void LobbyUI::Test() {}
-
-void LobbyUI::Rule() {}
 
 }  // namespace game

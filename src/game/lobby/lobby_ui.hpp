@@ -6,9 +6,12 @@
 
 namespace game {
 
+struct RunContext;
+
 class LobbyUI : public ls::Behaviour<LobbyUI, GenericUI> {
   public:
-    ls::AudioClipPtr clip;  // click of the window's buttons
+    RunContext* context = nullptr;  // the session (its sound), handed over by the builder
+    ls::AudioClipPtr clip;          // click of the window's buttons
     // What became of a save that could not be used, shown until the player leaves the lobby.
     ls::GameObject* saveNoticeCard = nullptr;
     ls::Text* saveNotice = nullptr;
@@ -18,8 +21,6 @@ class LobbyUI : public ls::Behaviour<LobbyUI, GenericUI> {
     void GameStart();
     void Option();
     // Bound by older layouts of the window; they do nothing.
-    void Test();
-    void Rule();
 };
 
 }  // namespace game

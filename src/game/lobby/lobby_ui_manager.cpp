@@ -5,18 +5,11 @@
 
 namespace game {
 
-LobbyUImanager* LobbyUImanager::instance = nullptr;
-
 void LobbyUImanager::awake() {
-    instance = this;
     for (auto* ui : UIs)
         if (ui) ui->gameObject().setActive(false);
     currentUIId = defaultUIId;
     if (auto* ui = GetUI(currentUIId)) ui->Open();
-}
-
-void LobbyUImanager::onDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 GenericUI* LobbyUImanager::Open(Windows id) {

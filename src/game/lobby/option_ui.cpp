@@ -7,6 +7,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/sound/sound_manager.hpp"
@@ -20,7 +21,7 @@ void OptionUI::Open() {
 void OptionUI::start() {
     // Runs the first time the window is shown in this lobby, so the controls start from the game
     // manager's values and keep the player's settings while the lobby lasts.
-    GameManager& gm = *GameManager::Instance();
+    GameManager& gm = *recordsOf(context);
     volumeSlider = gameObject().getComponentsInChildren<ls::Slider>();
     if (volumeSlider.size() > 0) volumeSlider[0]->setValueWithoutNotify(gm.BGMVolume);
     if (volumeSlider.size() > 1) volumeSlider[1]->setValueWithoutNotify(gm.EffectVolume);
@@ -29,7 +30,7 @@ void OptionUI::start() {
 }
 
 void OptionUI::update() {
-    const GameManager& gm = *GameManager::Instance();
+    const GameManager& gm = *recordsOf(context);
     const std::string texts[] = {
         "highest score: " + std::to_string(gm.highstScoreInfo),
         "Clear Stage: " + std::to_string(gm.clearStageInfo),
@@ -46,20 +47,20 @@ void OptionUI::remapReferences(ls::ReferenceMap& map) {
 }
 
 void OptionUI::Exit() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("OptionExit", clip);
-    LobbyUImanager::Instance()->Open(Windows::Start);
+    playSfx(context, "OptionExit", clip);
+    if (manager) manager->Open(Windows::Start);
 }
 
 void OptionUI::BGMvolumeChange() {
-    if (volumeSlider.size() > 0) GameManager::Instance()->BGMVolume = volumeSlider[0]->value();
+    if (volumeSlider.size() > 0) recordsOf(context)->BGMVolume = volumeSlider[0]->value();
 }
 
 void OptionUI::EffectVolumeChange() {
-    if (volumeSlider.size() > 1) GameManager::Instance()->EffectVolume = volumeSlider[1]->value();
+    if (volumeSlider.size() > 1) recordsOf(context)->EffectVolume = volumeSlider[1]->value();
 }
 
 void OptionUI::TutorialCheck() {
-    if (toggle) GameManager::Instance()->tutorialOn = toggle->isOn();
+    if (toggle) recordsOf(context)->tutorialOn = toggle->isOn();
 }
 
 }  // namespace game

@@ -14,8 +14,11 @@ class Toggle;
 
 namespace game {
 
+struct RunContext;
+
 class OptionUI : public ls::Behaviour<OptionUI, GenericUI> {
   public:
+    RunContext* context = nullptr;          // the session (its sound), handed over by the builder
     ls::AudioClipPtr clip;                  // click of the exit button
     std::vector<ls::Slider*> volumeSlider;  // 0 music, 1 effects, found when first shown
     ls::Toggle* toggle = nullptr;           // the tutorial switch, found when first shown

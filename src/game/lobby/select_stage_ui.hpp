@@ -12,11 +12,14 @@ class Text;
 
 namespace game {
 
+struct RunContext;
+
 class MapStageData;
 class PlayerStatData;
 
 class SelectStageUI : public ls::Behaviour<SelectStageUI> {
   public:
+    RunContext* context = nullptr;  // the session (its sound), handed over by the builder
     // Child of the screen object that holds the labels, in the order of the label indices below.
     static constexpr int kLabelsChild = 9;
     // textSet indices.
@@ -31,12 +34,16 @@ class SelectStageUI : public ls::Behaviour<SelectStageUI> {
     MapStageData* mapStageData = nullptr;
     std::vector<ls::Text*> textSet;
     ls::AudioClipPtr buttonClick;
+    // The stage the start button plays: the current stage until a button of the list chooses another.
+    int chosenStage = 1;
 
     void start() override;
     void update() override;
     void remapReferences(ls::ReferenceMap& map) override;
 
     void ExpUpButton();
+    // Shows `stage` on the start button and plays it there.
+    void Choose(int stage);
     void StartStage();
     void BackButton();
 };

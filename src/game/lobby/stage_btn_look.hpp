@@ -10,9 +10,12 @@ class Text;
 
 namespace game {
 
+struct RunContext;
+
 class StageBtnLook : public ls::Behaviour<StageBtnLook> {
   public:
-    ls::Text* mark = nullptr;  // the tick, hidden unless cleared
+    RunContext* context = nullptr;  // the session (its records), handed over by the builder
+    ls::Text* mark = nullptr;       // the tick, hidden unless cleared
     ls::Color clearedColor{0.55f, 0.88f, 0.55f, 1};
 
     void start() override;

@@ -1,22 +1,13 @@
 #include "game/lobby/stage_btn_num.hpp"
 
-#include <string>
-
-#include "engine/engine.hpp"
-#include "engine/ui/text.hpp"
-#include "game/scenes/scene_contract.hpp"
+#include "game/lobby/select_stage_ui.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {
 
-void StageBtnNum::start() {
-    auto* label = engine().findWithTag(tags::kStageNum);
-    stageText = label ? label->getComponent<ls::Text>() : nullptr;
-}
-
 void StageBtnNum::SetStage() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("Click", click);
-    if (stageText) stageText->text = std::to_string(stageNum);
+    playSfx(context, "Click", click);
+    if (selectStage) selectStage->Choose(stageNum);
 }
 
 }  // namespace game

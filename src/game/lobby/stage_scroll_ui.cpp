@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/stage_btn_num.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -32,7 +33,7 @@ void StageScrollUI::start() {
     curScrollPos = {rect ? rect->size().x : 0.0f, height};
     scrollRect = getComponent<ls::ScrollView>();
     // Built once: the list shows the stages unlocked when the scene loaded.
-    const int limit = GameManager::Instance()->mapStageInfo->LimitStageLv();
+    const int limit = recordsOf(context)->mapStageInfo->LimitStageLv();
     buttonPrefabs.reserve(static_cast<std::size_t>(std::max(limit, 0)));
     for (int stage = 1; stage <= limit; ++stage) AddStageBtn(stage);
 }
@@ -56,7 +57,7 @@ void StageScrollUI::AddStageBtn(int stageNum) {
 }
 
 void StageScrollUI::ToggleScrollView() {
-    if (auto* sound = SoundManager::Instance()) sound->SFXPlay("toggleBtn", toggleSound);
+    playSfx(context, "toggleBtn", toggleSound);
     scrollViewOn = !scrollViewOn;
     coRoutine.stop();
     coRoutine = startRoutine(CoScrollOn(scrollViewOn));

@@ -16,8 +16,11 @@ class ScrollView;
 
 namespace game {
 
+struct RunContext;
+
 class StageScrollUI : public ls::Behaviour<StageScrollUI> {
   public:
+    RunContext* context = nullptr;  // the session (its sound), handed over by the builder
     // Length of a fold or unfold.
     static constexpr float kFoldSeconds = 2.0f;
 

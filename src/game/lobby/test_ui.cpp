@@ -10,7 +10,7 @@ void TestUI::Open() {
 
 // Silent on purpose: unlike the other windows' exits this one plays no click.
 void TestUI::Exit() {
-    LobbyUImanager::Instance()->Open(Windows::Start);
+    if (manager) manager->Open(Windows::Start);
 }
 
 }  // namespace game

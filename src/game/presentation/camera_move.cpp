@@ -9,6 +9,7 @@
 #include "engine/game_object.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
+#include "game/run/run_events.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
@@ -61,8 +62,7 @@ void CameraMove::start() {
     vir2Rotate = {38.5f, -135, -3.9f};
     vir3Rotate = {38.5f, -155, -3.9f};
 
-    if (InGameManager::instance && InGameManager::instance->player)
-        target = &InGameManager::instance->player->transform();
+    if (run && run->player) target = &run->player->transform();
     if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) statsPos = &stat->transform();
 
     // The rig alone places the camera until a cut-scene asks for the blend controller.
@@ -127,6 +127,13 @@ void CameraMove::VirCamMove() {
     }
 }
 
+void CameraMove::listen(GameEvents& events) {
+    subscriptions_.push_back(
+        events.on<FinishWalkBegan>([this](const FinishWalkBegan&) { SetCameraState(State::FinishLoad); }));
+    subscriptions_.push_back(
+        events.on<EndingReached>([this](const EndingReached&) { SetCameraState(State::Ending); }));
+}
+
 void CameraMove::SetCameraState(State value) {
     cameraState = value;
     ls::GameObject* line = value == State::FinishLoad ? timeLine
@@ -148,7 +155,7 @@ void CameraMove::CineStop() {
         setPlayOnAwake(timeLine, false);
         timeLine->setActive(false);
     }
-    if (InGameManager::instance) InGameManager::instance->playerFinishTrigger = true;
+    if (run) run->playerFinishTrigger = true;
 }
 
 void CameraMove::CineStop2() {
@@ -157,7 +164,7 @@ void CameraMove::CineStop2() {
         setPlayOnAwake(timeLine2, false);
         timeLine2->setActive(false);
     }
-    if (InGameManager::instance) InGameManager::instance->SetGameState(InGameState::Clear);
+    if (run) run->SetGameState(InGameState::Clear);
 }
 
 }  // namespace game

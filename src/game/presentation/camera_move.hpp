@@ -7,6 +7,7 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "game/events/game_events.hpp"
 
 namespace ls {
 class GameObject;
@@ -15,10 +16,13 @@ class Transform;
 
 namespace game {
 
+class InGameManager;
+
 class PlayerControl;
 
 class CameraMove : public ls::Behaviour<CameraMove> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     enum class State { InLoad = 0, FinishLoad = 1, Ending = 2 };
 
     ls::Transform* target = nullptr;
@@ -45,7 +49,12 @@ class CameraMove : public ls::Behaviour<CameraMove> {
     void CineStop();
     void CineStop2();
 
+    // Subscribes to the game scene's stream, when the scene is built: the finish walk and the ending
+    // start their cut-scenes.
+    void listen(GameEvents& events);
+
   private:
+    std::vector<Subscription> subscriptions_;
     // Quat::euler of an angle triple that seldom changes, worked out again only when its bits do.
     struct EulerCache {
         ls::Vec3 degrees{std::numeric_limits<float>::quiet_NaN(), 0, 0};

@@ -24,7 +24,7 @@ int ClearCelebration::shownAfter(int coins, float seconds) {
 void ClearCelebration::start() {
     elapsed_ = 0;
     if (coinText) coinAlpha_ = coinText->color.a;
-    if (InGameManager* m = InGameManager::instance; m && m->player && burst) {
+    if (InGameManager* m = run; m && m->player && burst) {
         burst->transform().setPosition(m->player->transform().position() + ls::Vec3{0, 1.2f, 0});
         burst->play();
     }
@@ -37,7 +37,7 @@ void ClearCelebration::update() {
     for (const ls::Touch& t : engine().input().touches()) press = press || t.phase == ls::TouchPhase::Began;
     elapsed_ += engine().time().unscaledDeltaTime();
     if (press) elapsed_ = kCountSeconds;  // a press skips the count
-    const Score* score = InGameManager::runScore();
+    const Score* score = runScore(run);
     const int coins = score ? score->Coin() : 0;
     if (counting()) {
         if (counter) {

@@ -13,10 +13,13 @@ class Text;
 
 namespace game {
 
+class InGameManager;
+
 class HitFeedback;
 
 class ClearCelebration : public ls::Behaviour<ClearCelebration> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     static constexpr float kCountSeconds = 1.2f;
     // Down along the camera's own up: the runner shows in the top part of the picture.
     static constexpr float kViewDrop = 1.1f;

@@ -19,7 +19,7 @@ ClearUI::Rank ClearUI::RankFor(int maxCombo) {
 }
 
 void ClearUI::start() {
-    scoreObj = InGameManager::runScore();
+    scoreObj = runScore(run);
 }
 
 void ClearUI::update() {

@@ -11,10 +11,13 @@ class Text;
 
 namespace game {
 
+class InGameManager;
+
 class Score;
 
 class ClearUI : public ls::Behaviour<ClearUI> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     struct Rank {
         std::string_view text;
         ls::Color color;

@@ -23,8 +23,8 @@ constexpr ls::Color kDamageRed{1, 0.27f, 0.22f, 1};
 }  // namespace
 
 void HitFeedback::start() {
-    if (InGameManager::instance && InGameManager::instance->player) {
-        ls::GameObject& player = *InGameManager::instance->player;
+    if (run && run->player) {
+        ls::GameObject& player = *run->player;
         player_ = &player.transform();
         stats_ = player.getComponent<CharactorStats>();
         control_ = player.getComponent<PlayerControl>();

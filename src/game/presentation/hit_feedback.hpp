@@ -15,11 +15,14 @@ class Transform;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats;
 class PlayerControl;
 
 class HitFeedback : public ls::Behaviour<HitFeedback> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     static constexpr float kShakeSeconds = 0.35f;
     static constexpr float kShakeAmplitude = 0.25f;  // world units at the start, decaying to 0
     static constexpr float kFlashSeconds = 0.5f;

@@ -5,12 +5,14 @@
 #include "engine/engine.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/score.hpp"
 #include "game/presentation/ingame_ui.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
+#include "game/run/run_events.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/sound/sound_manager.hpp"
 
@@ -22,12 +24,12 @@ void show(ls::GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-void sfx(std::string_view name, const ls::AudioClipPtr& clip) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->SFXPlay(name, clip);
+void sfx(const InGameManager* run, std::string_view name, const ls::AudioClipPtr& clip) {
+    playSfx(run ? run->context : nullptr, name, clip);
 }
 
-void setGameState(InGameState state) {
-    if (InGameManager::instance) InGameManager::instance->SetGameState(state);
+void setGameState(InGameManager* run, InGameState state) {
+    if (run) run->SetGameState(state);
 }
 
 // The tutorial's fixed number of steps; the panel holds one more child that is not a step.
@@ -47,7 +49,7 @@ void InGameUImanager::awake() {
         for (int i = 0; i + 1 < tutorialUI->childCount(); ++i) tutoStep.push_back(tutorialUI->child(i));
     if (!tutoStep.empty()) show(tutoStep[0], true);
 
-    if (InGameManager* m = InGameManager::instance) {
+    if (InGameManager* m = run) {
         scoreObj = m->scoreComponent;
         if (m->player) playerStats = m->player->getComponent<CharactorStats>();
     }
@@ -75,7 +77,7 @@ void InGameUImanager::update() {
 }
 
 void InGameUImanager::Tutorial() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(run);
     if (gm && gm->tutorialOn) {
         if (!engine().input().primaryPressed()) return;
         const int old = tutoStepNum++;
@@ -89,6 +91,12 @@ void InGameUImanager::Tutorial() {
         show(ingameUI->child(kDisplayStartButtonChild), true);
     isTutorial = false;
     show(tutorialUI, false);
+}
+
+void InGameUImanager::listen(GameEvents& events) {
+    subscriptions_.push_back(
+        events.on<StateApplied>([this](const StateApplied& e) { ChangeState(e.state); }));
+    subscriptions_.push_back(events.on<GameOverPanelDue>([this](const GameOverPanelDue&) { GameOverUI(); }));
 }
 
 void InGameUImanager::ChangeState(InGameState state) {
@@ -130,7 +138,7 @@ void InGameUImanager::Play() {
 }
 
 void InGameUImanager::GameClearUI() {
-    sfx("Clear", clearSound);
+    sfx(run, "Clear", clearSound);
     // A pause pressed in the ending's last frame gives way to the clear window, and time runs again.
     show(pauseUI, false);
     engine().time().setTimeScale(1);
@@ -145,8 +153,8 @@ void InGameUImanager::GameOverUI() {
 }
 
 void InGameUImanager::StartButton() {
-    sfx("StartBtn", startClearBtn);
-    setGameState(InGameState::Start);
+    sfx(run, "StartBtn", startClearBtn);
+    setGameState(run, InGameState::Start);
 }
 
 void InGameUImanager::PauseButton() {
@@ -154,35 +162,35 @@ void InGameUImanager::PauseButton() {
         if (hud->comboCountText) hud->comboCountText->setEnabled(false);
         if (hud->comboText) hud->comboText->setEnabled(false);
     }
-    sfx("PauseBtn", etcButton);
-    setGameState(InGameState::Pause);
+    sfx(run, "PauseBtn", etcButton);
+    setGameState(run, InGameState::Pause);
 }
 
 void InGameUImanager::ResumeButton() {
-    sfx("PauseBtn", etcButton);
-    setGameState(InGameState::Play);
+    sfx(run, "PauseBtn", etcButton);
+    setGameState(run, InGameState::Play);
 }
 
 void InGameUImanager::ReStartButton() {
-    sfx("PauseBtn", etcButton);
-    if (InGameManager::instance) InGameManager::instance->ReStart();
+    sfx(run, "PauseBtn", etcButton);
+    if (run) run->ReStart();
 }
 
 void InGameUImanager::SelectStageButton() {
-    sfx("ClearBtn", startClearBtn);
+    sfx(run, "ClearBtn", startClearBtn);
     engine().time().setTimeScale(1);
     engine().loadScene(kStageSelectScene);
 }
 
 void InGameUImanager::LobbyButton() {
-    sfx("ClearBtn", startClearBtn);
+    sfx(run, "ClearBtn", startClearBtn);
     engine().time().setTimeScale(1);
     engine().loadScene(kLobbyScene);
 }
 
 void InGameUImanager::NextStageButton() {
-    sfx("ClearBtn", startClearBtn);
-    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+    sfx(run, "ClearBtn", startClearBtn);
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
         MapStageData& stage = *gm->mapStageInfo;
         if (stage.StageLv() < stage.LimitStageLv()) stage.SetStageLv(stage.StageLv() + 1);
     }

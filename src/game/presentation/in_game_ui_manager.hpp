@@ -5,6 +5,7 @@
 
 #include "engine/audio_clip.hpp"
 #include "engine/component.hpp"
+#include "game/events/game_events.hpp"
 #include "game/run/in_game_state.hpp"
 
 namespace ls {
@@ -15,11 +16,14 @@ class Text;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats;
 class Score;
 
 class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChangeable {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     ls::GameObject* ingameUI = nullptr;
     ls::GameObject* pauseUI = nullptr;
     ls::GameObject* gameoverUI = nullptr;
@@ -40,7 +44,6 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     InGameState curState = InGameState::Tutorial;
 
     bool IsTutorial() const { return isTutorial; }
-    void SetIsTutorial(bool v) { isTutorial = v; }
 
     void awake() override;
     void update() override;
@@ -57,6 +60,13 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     void SelectStageButton();
     void LobbyButton();
     void NextStageButton();
+
+    // Subscribes to the game scene's stream, when the scene is built (before the state machine's awake
+    // sets the first state): the panels follow the states the run applies.
+    void listen(GameEvents& events);
+
+  private:
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
+#include "game/course/course_events.hpp"
 #include "game/course/score.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
@@ -12,7 +13,7 @@
 namespace game {
 
 void IngameUI::start() {
-    scoreObj = InGameManager::runScore();
+    scoreObj = runScore(run);
     if (comboText) comboText->setEnabled(false);
     if (comboCountText) comboCountText->setEnabled(false);
     curColor = {1, 217.0f / 255.0f, 0, 1};
@@ -25,13 +26,17 @@ void IngameUI::update() {
     if (!scoreObj) return;
     if (scoreText) scoreText->setNumber("", scoreObj->ScorePoint());
     if (comboCountText) comboCountText->setNumber("X", scoreObj->CurCombo());
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(run);
     if (stageText && gm && gm->mapStageInfo) stageText->setNumber("STAGE: ", gm->mapStageInfo->StageLv());
+}
+
+void IngameUI::listen(GameEvents& events) {
+    blockBroken_ = events.on<BlockBroken>([this](const BlockBroken&) { ComboHit(); });
 }
 
 void IngameUI::ComboHit() {
     // A break can come before the display's first frame (a contact in the first physics step).
-    if (!scoreObj) scoreObj = InGameManager::runScore();
+    if (!scoreObj) scoreObj = runScore(run);
     if (!scoreObj || scoreObj->CurCombo() < 2) return;
     if (comboText) comboText->setEnabled(true);
     if (comboCountText) comboCountText->setEnabled(true);

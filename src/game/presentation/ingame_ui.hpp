@@ -2,6 +2,7 @@
 // The heads-up display's labels: score, combo (with its fade-in flash) and stage.
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "game/events/game_events.hpp"
 
 namespace ls {
 class Text;
@@ -9,10 +10,13 @@ class Text;
 
 namespace game {
 
+class InGameManager;
+
 class Score;
 
 class IngameUI : public ls::Behaviour<IngameUI> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     ls::Text* scoreText = nullptr;
     ls::Text* comboText = nullptr;
     ls::Text* comboCountText = nullptr;
@@ -26,6 +30,12 @@ class IngameUI : public ls::Behaviour<IngameUI> {
     void update() override;
     void ComboHit();
     ls::Routine CoFade(float duration);
+
+    // Subscribes to the game scene's stream, when the scene is built: a broken block flashes the combo.
+    void listen(GameEvents& events);
+
+  private:
+    Subscription blockBroken_;
 };
 
 }  // namespace game

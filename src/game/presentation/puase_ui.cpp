@@ -6,7 +6,7 @@
 namespace game {
 
 void PuaseUI::start() {
-    scoreObj = InGameManager::runScore();
+    scoreObj = runScore(run);
 }
 
 }  // namespace game

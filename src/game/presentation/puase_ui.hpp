@@ -8,10 +8,13 @@ class Text;
 
 namespace game {
 
+class InGameManager;
+
 class Score;
 
 class PuaseUI : public ls::Behaviour<PuaseUI> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     ls::Text* score = nullptr;
     ls::Text* MaxCombo = nullptr;
     Score* scoreObj = nullptr;

@@ -5,31 +5,34 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
+#include "game/events/game_events.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/progress/progress_events.hpp"
 #include "game/progress/save_system.hpp"
 
 namespace game {
 
-GameManager* GameManager::instance = nullptr;
-
 void GameManager::awake() {
     engine().dontDestroyOnLoad(gameObject());
-    if (!instance) {
+    if (context && context->records && context->records != this) {
+        engine().destroy(gameObject());
+        return;
+    }
+    {
         playerStatInfo = getComponent<PlayerStatData>();
         mapStageInfo = getComponent<MapStageData>();
-        instance = this;
+        if (context) context->records = this;
         BGMVolume = 0.1f;
         EffectVolume = 0.07f;
         DataLoad();
-    } else if (instance != this) {
-        engine().destroy(gameObject());
     }
 }
 
 void GameManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (context && context->records == this) context->records = nullptr;
     // A save still being written hands its failure to this engine's queue: finish it while that exists.
     SaveSystem::WaitForWrites();
 }
@@ -82,7 +85,7 @@ void GameManager::DataLoad() {
 }
 
 void GameManager::DataSave() {
-    SaveSystem::SaveData(*playerStatInfo, *mapStageInfo);
+    emitTo(events, SaveRequested{SaveSystem::SaveData(*this)});
 }
 
 }  // namespace game

@@ -5,13 +5,13 @@
 
 namespace game {
 
+class GameEvents;
+struct RunContext;
 class MapStageData;
 class PlayerStatData;
 
 class GameManager : public ls::Behaviour<GameManager> {
   public:
-    static GameManager* Instance() { return instance; }
-
     float BGMVolume = 0.1f;
     float EffectVolume = 0.07f;
     PlayerStatData* playerStatInfo = nullptr;
@@ -22,14 +22,15 @@ class GameManager : public ls::Behaviour<GameManager> {
     bool tutorialOn = true;
     // The lobby has told the player what became of a save that could not be used.
     bool saveNoticeSeen = false;
+    // The session it enters when it awakens and whose stream hears its saves, handed over when the object
+    // is made. Without one (a test's lone records) it is the records all the same.
+    RunContext* context = nullptr;
+    GameEvents* events = nullptr;
 
     void awake() override;
     void onDestroy() override;
     void DataLoad();
     void DataSave();
-
-  private:
-    static GameManager* instance;
 };
 
 }  // namespace game

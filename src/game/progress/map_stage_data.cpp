@@ -9,7 +9,7 @@
 namespace game {
 
 void MapStageData::start() {
-    mapTable = GameManager::Instance()->getComponent<MapData>();
+    mapTable = getComponent<MapData>();  // on the game manager's object
     maxStageLv = 300;
     Init();
 }

@@ -12,12 +12,8 @@
 
 namespace game {
 
-void PlayerStatData::SetTotalPower(int multiplier) {
-    totalPower = int(std::int32_t(std::uint32_t(multiplier) * std::uint32_t(power)));
-}
-
 void PlayerStatData::start() {
-    playerTable = GameManager::Instance()->getComponent<PlayerData>();
+    playerTable = getComponent<PlayerData>();  // on the game manager's object
     Init();
 }
 

@@ -17,16 +17,12 @@ class PlayerStatData : public ls::Behaviour<PlayerStatData> {
     int Gold() const { return gold; }
     void SetGold(int v) { gold = v; }
     int LvUpCost() const { return lvUpCost; }
-    void SetLvUpCost(int v) { lvUpCost = v; }
     int MaxHp() const { return maxHp; }
     // Sets both the maximum and the current hit points.
     void SetMaxHp(int v) { maxHp = currentHp = v; }
     int CurrentHp() const { return currentHp; }
     void SetCurrentHp(int v) { currentHp = v; }
     int Power() const { return power; }
-    void SetPower(int v) { power = v; }
-    int TotalPower() const { return totalPower; }
-    void SetTotalPower(int multiplier);
 
     void start() override;
     void Init();
@@ -41,7 +37,6 @@ class PlayerStatData : public ls::Behaviour<PlayerStatData> {
     int maxHp = 0;
     int currentHp = 0;
     int power = 0;
-    int totalPower = 0;
     PlayerData* playerTable = nullptr;
 
   private:

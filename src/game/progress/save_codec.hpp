@@ -12,8 +12,8 @@
 
 namespace game {
 
-// The save file is a .NET binary serialization ([MS-NRBF]) of one PlayerStageData object, so files move
-// between this build and the original .NET one.
+// The save file is a .NET binary serialization ([MS-NRBF]) of one PlayerStageData object: the format
+// the game's saves have always had, so every save a player already has still loads.
 inline constexpr std::string_view kSaveLibraryName =
     "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 inline constexpr std::string_view kSaveClassName = "PlayerStageData";

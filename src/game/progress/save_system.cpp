@@ -16,22 +16,19 @@ std::filesystem::path SaveSystem::SavePath() {
     return ls::PersistentData::directory() / "Save.fun";
 }
 
-PlayerStageData SaveSystem::Make(const PlayerStatData& playerData, const MapStageData& stageData) {
+PlayerStageData SaveSystem::Make(const GameManager& records) {
     PlayerStageData d;
-    d.level = playerData.CurLevel();
-    d.gold = playerData.Gold();
-    d.stageLevel = stageData.StageLv();
-    d.stageLimitLevel = stageData.LimitStageLv();
-    if (auto* gm = GameManager::Instance()) {
-        d.clearStage = gm->clearStageInfo;
-        d.highestScore = gm->highstScoreInfo;
-        d.maxCombo = gm->maxComboInfo;
-        d.isTutorial = gm->tutorialOn;
-    }
+    d.level = records.playerStatInfo->CurLevel();
+    d.gold = records.playerStatInfo->Gold();
+    d.stageLevel = records.mapStageInfo->StageLv();
+    d.stageLimitLevel = records.mapStageInfo->LimitStageLv();
+    d.clearStage = records.clearStageInfo;
+    d.highestScore = records.highstScoreInfo;
+    d.maxCombo = records.maxComboInfo;
+    d.isTutorial = records.tutorialOn;
     return d;
 }
 
-std::function<void(const PlayerStageData&)> SaveSystem::saveObserver;
 std::function<void()> SaveSystem::beforeWriteForTesting;
 
 namespace {
@@ -86,7 +83,6 @@ void SaveSystem::Request(const PlayerStageData& record) {
     if (!g_savingOff.empty()) {
         WaitForWrites();
         setLastError(g_savingOff);
-        if (saveObserver) saveObserver(record);
         return;
     }
     // The path is fixed here, on the main thread: the data folder may be pointed elsewhere (a test, a
@@ -100,15 +96,16 @@ void SaveSystem::Request(const PlayerStageData& record) {
                 if (ls::Engine::hasCurrent()) ls::Engine::current().log().write(error);
             });
     });
-    if (saveObserver) saveObserver(record);
 }
 
 void SaveSystem::WaitForWrites() {
     writer().wait();
 }
 
-void SaveSystem::SaveData(const PlayerStatData& playerData, const MapStageData& stageData) {
-    Request(Make(playerData, stageData));
+PlayerStageData SaveSystem::SaveData(const GameManager& records) {
+    PlayerStageData record = Make(records);
+    Request(record);
+    return record;
 }
 
 SaveSystem::Loaded SaveSystem::Load() {

@@ -9,8 +9,7 @@
 
 namespace game {
 
-class MapStageData;
-class PlayerStatData;
+class GameManager;
 
 class SaveSystem {
   public:
@@ -18,8 +17,8 @@ class SaveSystem {
     // Hands the record to the background writer and returns at once: the frame that saves never waits
     // for the disk. A request replaces an older one the writer has not started. The write is atomic (a
     // crash mid-write leaves the previous file intact); a failure goes to the log at a later frame's start
-    // and to LastError().
-    static void SaveData(const PlayerStatData& playerData, const MapStageData& stageData);
+    // and to LastError(). Returns the record asked for (the caller tells the stream).
+    static PlayerStageData SaveData(const GameManager& records);
     static void Request(const PlayerStageData& record);
     // Blocks until every requested write is on disk (or has failed). Runs before every read of the save,
     // when the game manager goes away and at process exit.
@@ -53,11 +52,8 @@ class SaveSystem {
     static Notice LaunchNotice();
 
     // The record as a save would write it now.
-    static PlayerStageData Make(const PlayerStatData& playerData, const MapStageData& stageData);
+    static PlayerStageData Make(const GameManager& records);
 
-    // Hears every save request, on the main thread where the game asks for it (the sim's trace); never
-    // changes a rule.
-    static std::function<void(const PlayerStageData&)> saveObserver;
     // Runs on the writer thread before each background write (tests hold the writer back with it).
     static std::function<void()> beforeWriteForTesting;
 

@@ -6,6 +6,7 @@
 #include "engine/ui/slider.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/run/in_game_manager.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
@@ -20,11 +21,10 @@ void CharactorStats::start() {
     if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat))
         if (ls::GameObject* bar = stat->child(kStatPanelHpBarChild)) HpBar = bar->getComponent<ls::Slider>();
     Init();
-    testObj = engine().findWithTag(tags::kRespawn);
 }
 
 void CharactorStats::Init() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(run);
     if (!gm || !gm->playerStatInfo) return;
     const PlayerStatData& record = *gm->playerStatInfo;
     curLevel = record.CurLevel();

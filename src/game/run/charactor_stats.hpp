@@ -11,8 +11,11 @@ class GameObject;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats : public ls::Behaviour<CharactorStats> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     // Every rule that multiplies or raises the attack power in use caps it here.
     static constexpr int kMaxPower = 99999;
 
@@ -22,7 +25,6 @@ class CharactorStats : public ls::Behaviour<CharactorStats> {
     int power = 0;
     int totalPower = 0;
     ls::Slider* HpBar = nullptr;
-    ls::GameObject* testObj = nullptr;
 
     int CurLevel() const { return curLevel; }
     void SetCurLevel(int v) { curLevel = v; }
@@ -31,7 +33,6 @@ class CharactorStats : public ls::Behaviour<CharactorStats> {
     int CurrentHp() const { return currentHp; }
     void SetCurrentHp(int v) { currentHp = v; }
     int Power() const { return power; }
-    void SetPower(int v) { power = v; }
     int TotalPower() const { return totalPower; }
     // totalPower = min(multiplier * power, 99999), the product in 32-bit signed arithmetic.
     void SetTotalPower(int multiplier);

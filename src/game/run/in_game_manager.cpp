@@ -1,46 +1,46 @@
 #include "game/run/in_game_manager.hpp"
 
 #include "engine/engine.hpp"
-#include "game/ads/ad_manager.hpp"
+#include "game/context/run_context.hpp"
 #include "game/course/object_manager.hpp"
 #include "game/course/score.hpp"
-#include "game/presentation/in_game_ui_manager.hpp"
+#include "game/events/game_events.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
+#include "game/progress/progress_events.hpp"
 #include "game/progress/save_system.hpp"
 #include "game/run/player_control.hpp"
-#include "game/run/touch.hpp"
+#include "game/run/run_events.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
-InGameManager* InGameManager::instance = nullptr;
-std::function<void(InGameState)> InGameManager::stateObserver;
-std::function<void()> InGameManager::clearObserver;
+Score* RunContext::runScore() const {
+    return game::runScore(run);
+}
 
 void InGameManager::awake() {
-    instance = this;
+    if (context) context->run = this;
     if (player) playerCtrlComponent = player->getComponent<PlayerControl>();
     if (objectManager) objGenerateComponent = objectManager->getComponent<ObjectManager>();
     if (score) scoreComponent = score->getComponent<Score>();
-    if (ui) uiCtrlComponent = ui->getComponent<InGameUImanager>();
-    if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
     SetGameState(InGameState::Tutorial);
 }
 
 void InGameManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (context && context->run == this) context->run = nullptr;
 }
 
 void InGameManager::tellParticipants(InGameState state) {
-    if (uiCtrlComponent) uiCtrlComponent->ChangeState(state);
+    emitTo(events, StateApplied{state});
     if (playerCtrlComponent) playerCtrlComponent->ChangeState(state);
     if (objGenerateComponent) objGenerateComponent->ChangeState(state);
 }
 
 void InGameManager::SetGameState(InGameState state) {
     gameState = state;
-    if (stateObserver) stateObserver(state);
+    emitTo(events, StateChanged{state});
     switch (state) {
         case InGameState::Tutorial:
         case InGameState::Start:
@@ -49,7 +49,7 @@ void InGameManager::SetGameState(InGameState state) {
             break;
         case InGameState::Play:
             // The course generator has nothing to resume.
-            if (uiCtrlComponent) uiCtrlComponent->ChangeState(state);
+            emitTo(events, StateApplied{state});
             if (playerCtrlComponent) playerCtrlComponent->ChangeState(state);
             engine().time().setTimeScale(1);
             break;
@@ -61,8 +61,8 @@ void InGameManager::SetGameState(InGameState state) {
             // The interstitial stands between the end of the run and the booking; it calls GameClear2
             // when it closes or at once when none is loaded. Without an ad service nothing would ever
             // book the clear, so the booking happens here.
-            if (AdManager* ads = AdManager::Instance())
-                ads->StartInterstitial();
+            if (clearGate)
+                clearGate->StartInterstitial();
             else
                 GameClear2();
             break;
@@ -75,11 +75,11 @@ void InGameManager::SetGameState(InGameState state) {
 
 ls::Routine InGameManager::GameOver() {
     co_await ls::waitSeconds(1);
-    if (uiCtrlComponent) uiCtrlComponent->GameOverUI();
+    emitTo(events, GameOverPanelDue{});
 }
 
 void InGameManager::GameClear2() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = recordsOf(this);
     if (!gm || !gm->mapStageInfo || !gm->playerStatInfo) return;
     MapStageData& stage = *gm->mapStageInfo;
     if (scoreComponent) scoreComponent->SetCoin();
@@ -91,21 +91,19 @@ void InGameManager::GameClear2() {
     if (scoreComponent && gm->maxComboInfo < scoreComponent->MaxCombo())
         gm->maxComboInfo = scoreComponent->MaxCombo();
     tellParticipants(gameState);
-    SaveSystem::SaveData(*gm->playerStatInfo, stage);
-    if (clearObserver) clearObserver();
+    emitTo(events, SaveRequested{SaveSystem::SaveData(*gm)});
+    emitTo(events, ClearBooked{.coin = scoreComponent ? scoreComponent->Coin() : 0,
+                               .gold = gm->playerStatInfo->Gold(),
+                               .stageLv = stage.StageLv(),
+                               .limit = stage.LimitStageLv(),
+                               .highestScore = gm->highstScoreInfo,
+                               .clearStage = gm->clearStageInfo,
+                               .maxCombo = gm->maxComboInfo});
 }
 
 void InGameManager::ReStart() {
     engine().time().setTimeScale(1);
     engine().loadScene(kGameScene);
-}
-
-void InGameManager::GamePause() {
-    engine().time().setTimeScale(0);
-}
-
-void InGameManager::Resume() {
-    engine().time().setTimeScale(1);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/engine.hpp"
 #include "engine/rigidbody.hpp"
 #include "game/course/score.hpp"
-#include "game/presentation/camera_move.hpp"
+#include "game/events/game_events.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
@@ -15,13 +15,11 @@
 #include "game/run/constants.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_effect.hpp"
+#include "game/run/run_events.hpp"
 #include "game/run/touch.hpp"
 #include "game/scenes/scene_contract.hpp"
-#include "game/sound/sound_manager.hpp"
 
 namespace game {
-
-std::function<void(PlayerControl::MoveState)> PlayerControl::stateObserver;
 
 namespace {
 
@@ -34,12 +32,6 @@ constexpr float kFinalWalkStop = 2;
 constexpr float kBonusReach = 3;
 constexpr float kGameOverLift = 0.12f;
 constexpr float kScaleDuration = 2;
-
-CameraMove* cameraRig() {
-    InGameManager* m = InGameManager::instance;
-    if (!m || !m->camera) return nullptr;
-    return m->camera->getComponent<CameraMove>();
-}
 
 }  // namespace
 
@@ -67,7 +59,7 @@ const char* toString(PlayerControl::MoveState state) {
 }
 
 void PlayerControl::notify() {
-    if (stateObserver) stateObserver(state);
+    emitTo(events, MoveStateChanged{state});
 }
 
 void PlayerControl::setDirect(MoveState newState) {
@@ -96,7 +88,7 @@ void PlayerControl::SetState(MoveState value) {
             break;
         case MoveState::ClearMove:
             if (playerEffect) playerEffect->FinishAuraEffect();
-            if (CameraMove* rig = cameraRig()) rig->SetCameraState(CameraMove::State::FinishLoad);
+            emitTo(events, FinishWalkBegan{});
             moveSpeed = Constants::playerWalkSpeed;
             break;
         case MoveState::End:
@@ -169,9 +161,9 @@ void PlayerControl::start() {
     state = MoveState::Idle;
     transform().setPosition({0, 0, -100});
     if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
-    getScore = InGameManager::runScore();
+    getScore = runScore(run);
     playerStat = getComponent<CharactorStats>();
-    if (GameManager* gm = GameManager::Instance(); gm && gm->mapStageInfo) {
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
         const int stage = gm->mapStageInfo->StageLv();
         RunSpeed = Constants::playerRunSpeed + float(std::min(stage / 25, 6));
     }
@@ -291,15 +283,15 @@ void PlayerControl::clearMoveStep() {
         // still hold the start of its last lane change, possibly far behind, and the walk would never
         // come within reach of its target. Measuring from the bonus stretch's start ends it normally.
         curPos = transform().position();
-        if (SoundManager* sound = SoundManager::Instance()) sound->BgSoundPlay(sound->finishBgm);
+        emitTo(events, BonusStretchReached{});
         isBonusRun = true;
     }
 }
 
 void PlayerControl::endStep() {
-    InGameManager* m = InGameManager::instance;
+    InGameManager* m = run;
     if (!m || !m->playerFinishTrigger) return;
-    Score* score = InGameManager::runScore();
+    Score* score = runScore(run);
     if (!score) return;
     if (score->BonusCount() <= 0) {
         isBonusRun = false;
@@ -319,7 +311,7 @@ void PlayerControl::endStep() {
         return;
     }
     moveSpeed = 0;
-    if (CameraMove* rig = cameraRig()) rig->SetCameraState(CameraMove::State::Ending);
+    emitTo(events, EndingReached{});
     setDirect(MoveState::Idle);
     beforeState = MoveState::End;
 }
@@ -352,7 +344,7 @@ void PlayerControl::endBig() {
     state = MoveState::Run;
     startScale(CoSmall(kScaleDuration));
     if (playerStat)
-        if (GameManager* gm = GameManager::Instance(); gm && gm->playerStatInfo)
+        if (GameManager* gm = recordsOf(run); gm && gm->playerStatInfo)
             playerStat->power = gm->playerStatInfo->Power();
     notify();
 }

@@ -1,7 +1,5 @@
 #pragma once
 // The player's movement: a state machine of MoveState stepped once per physics step.
-#include <functional>
-
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "game/run/in_game_state.hpp"
@@ -13,13 +11,17 @@ class Rigidbody;
 
 namespace game {
 
+class InGameManager;
+
 class CharactorStats;
+class GameEvents;
 class PlayerEffect;
 class Score;
 class Touch;
 
 class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeable {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine, handed over when the scene is built
     // Its start (which puts the player at z = -100) runs before the course generator's, which
     // measures the walls from the player's z.
     static constexpr int kExecutionOrder = -10;
@@ -42,6 +44,7 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
     PlayerEffect* playerEffect = nullptr;
     Score* getScore = nullptr;
     CharactorStats* playerStat = nullptr;
+    GameEvents* events = nullptr;  // the scene's stream, handed over when the scene is built
     float moveToX = 3;
     float moveSpeed = 0;
     float timer = 0;
@@ -55,7 +58,6 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
     void SetState(MoveState value);
     MoveState BeforeState() const { return beforeState; }
     bool IsBonusRun() const { return isBonusRun; }
-    void SetIsBonusRun(bool v) { isBonusRun = v; }
 
     void ChangeState(InGameState state) override;
     void start() override;
@@ -63,9 +65,6 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
 
     ls::Routine CoBigger(float duration);
     ls::Routine CoSmall(float duration);
-
-    // Hears every change of the movement state (the sim's trace); never changes a rule.
-    static std::function<void(MoveState)> stateObserver;
 
   private:
     void moveForward(float speed);

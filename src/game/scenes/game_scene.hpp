@@ -3,9 +3,8 @@
 namespace ls {
 class Scene;
 }
-
 namespace game {
-
-void buildGameScene(ls::Scene& scene);
-
+struct RunContext;
+// `context`: the session, handed to the scene's parts.
+void buildGameScene(ls::Scene& scene, RunContext& context);
 }  // namespace game

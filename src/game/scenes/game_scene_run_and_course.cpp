@@ -42,6 +42,7 @@
 #include "game/scenes/game_scene_run_and_course.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/scenes/world_kit.hpp"
+#include "game/sound/player_sounds.hpp"
 #include "game/sound/sound_bank.hpp"
 
 namespace game {
@@ -60,7 +61,7 @@ constexpr float kFloorStartZ = -120;
 constexpr float kFloorScaleZ = 40;  // one scale unit is 10 units of track
 constexpr float kBackgroundZ = -80;
 
-GameObject& buildPlayer(ls::Scene& scene) {
+GameObject& buildPlayer(ls::Scene& scene, GameEvents* events) {
     GameObject& player = scene.createObject("Player");
     player.transform().setPosition({0, 0, kPlayerStartZ});
     player.addComponent<ls::Rigidbody>();
@@ -75,8 +76,9 @@ GameObject& buildPlayer(ls::Scene& scene) {
                          {kDownTrigger, ls::BodyGesture::Fall}};
     player.addComponent<CharactorStats>();
     auto& effects = player.addComponent<PlayerEffect>();
-    player.addComponent<PlayerControl>();
-    auto& collision = player.addComponent<PlayerCollision>();
+    player.addComponent<PlayerControl>().events = events;
+    player.addComponent<PlayerCollision>().events = events;
+    auto& sounds = player.addComponent<PlayerSounds>();
 
     using Shape = ls::ParticleEffect::Shape;
     effects.attackEffect =
@@ -99,14 +101,14 @@ GameObject& buildPlayer(ls::Scene& scene) {
     world::figure(player);
 
     const SoundBank& bank = SoundBank::get();
-    collision.crushSound = bank.clip("crush");
-    collision.attackSound = bank.clip("attack");
-    collision.dontCrushSound = bank.clip("dontCrush");
-    collision.knockBackSound = bank.clip("knockBack");
-    collision.getPower = bank.clip("powerUp");
-    collision.getHeal = bank.clip("heal");
-    collision.gameOver = bank.clip("gameOver");
-    collision.finishCrush = bank.clip("finishCrush");
+    sounds.crushSound = bank.clip("crush");
+    sounds.attackSound = bank.clip("attack");
+    sounds.dontCrushSound = bank.clip("dontCrush");
+    sounds.knockBackSound = bank.clip("knockBack");
+    sounds.getPower = bank.clip("powerUp");
+    sounds.getHeal = bank.clip("heal");
+    sounds.gameOver = bank.clip("gameOver");
+    sounds.finishCrush = bank.clip("finishCrush");
     return player;
 }
 
@@ -318,7 +320,7 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     touch.setTag(tags::kTouch);
     touch.addComponent<Touch>();
 
-    manager.player = &buildPlayer(scene);
+    manager.player = &buildPlayer(scene, manager.events);
     buildStatPanel(scene);
 
     GameObject& respawn = scene.createObject("Respawn");
@@ -351,6 +353,10 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     manager.objectManager = &course;
     om.wallPrefab = &buildWallTemplate(scene);
     om.tutoWallPrefab = &buildTutorialWall(scene);
+    // Templates are no part of the scene's live objects: their walls are handed the run here, and every
+    // copy keeps it.
+    for (GameObject* t : {om.wallPrefab, om.tutoWallPrefab})
+        if (auto* wall = t->getComponent<Wall>()) wall->run = &manager;
     om.itemPrefab[0] =
         &buildItem(scene, "PowerItem", tags::kPowerItem, "itemPower", {1, 0.25f, 0.2f}, 1.3f, true);
     om.itemPrefab[1] =

@@ -2,6 +2,7 @@
 
 #include "engine/ads/ad_network.hpp"
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
@@ -9,30 +10,34 @@
 #include "game/scenes/lobby_scene.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_contract.hpp"
+#include "game/scenes/stage_select_scene.hpp"
 
 namespace game {
 
-void registerScenes(ls::Engine& engine) {
-    engine.registerScene(kLobbyScene, kLobbySceneName, buildLobbyScene);
-    engine.registerScene(kStageSelectScene, kStageSelectSceneName, buildStageSelectScene);
-    engine.registerScene(kGameScene, kGameSceneName, buildGameScene);
+void registerScenes(ls::Engine& engine, RunContext& context) {
+    engine.registerScene(kLobbyScene, kLobbySceneName,
+                         [&context](ls::Scene& s) { buildLobbyScene(s, context); });
+    engine.registerScene(kStageSelectScene, kStageSelectSceneName,
+                         [&context](ls::Scene& s) { buildStageSelectScene(s, context); });
+    engine.registerScene(kGameScene, kGameSceneName,
+                         [&context](ls::Scene& s) { buildGameScene(s, context); });
 }
 
-void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
+void bootIntoGameScene(ls::Engine& engine, RunContext& context, const SessionOptions& options) {
     // A launch begins a fresh ad session: its clock starts with this engine's time.
     if (options.ads)
         ls::ads::AdNetwork::reset(*options.ads, options.adWarnings);
     else
         ls::ads::AdNetwork::reset();
     engine.random().setSeed(options.seed);
-    registerScenes(engine);
+    registerScenes(engine, context);
     ls::Scene& boot = *engine.activeScene();
-    createGameManagerObject(boot);
-    createSoundManagerObject(boot);
-    createAdServiceObject(boot);
+    createGameManagerObject(boot, &context);
+    createSoundManagerObject(boot, &context);
+    createAdServiceObject(boot, &context);
     engine.runFrame(0);  // the records read their rows before their first frame
 
-    GameManager& gm = *GameManager::Instance();
+    GameManager& gm = *context.records;
     PlayerStatData& player = *gm.playerStatInfo;
     MapStageData& stage = *gm.mapStageInfo;
     if (options.level) {
@@ -49,14 +54,14 @@ void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options) {
     engine.runFrame(0);
 }
 
-void bootIntoLobby(ls::Engine& engine, std::uint64_t seed,
+void bootIntoLobby(ls::Engine& engine, RunContext& context, std::uint64_t seed,
                    const std::optional<ls::ads::AdSettingsLoad>& ads) {
     if (ads)
         ls::ads::AdNetwork::reset(ads->settings, ads->warnings);
     else
         ls::ads::AdNetwork::reset();
     engine.random().setSeed(seed);
-    registerScenes(engine);
+    registerScenes(engine, context);
     engine.loadSceneNow(kLobbyScene);
 }
 

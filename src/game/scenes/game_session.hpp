@@ -14,7 +14,11 @@ class Engine;
 
 namespace game {
 
-void registerScenes(ls::Engine& engine);
+struct RunContext;
+
+// `context`, the session that the scenes' parts are handed (its stream, its run and its services),
+// outlives the engine.
+void registerScenes(ls::Engine& engine, RunContext& context);
 
 struct SessionOptions {
     int stage = 1;
@@ -30,10 +34,10 @@ struct SessionOptions {
 // Creates the persistent objects (game manager, sound manager, ad service) as the lobby does, lets the
 // records read their rows, applies the options and loads the game scene of `options.stage`. A stage
 // above the unlocked limit raises the limit to it. On return the game scene is built and awakened.
-void bootIntoGameScene(ls::Engine& engine, const SessionOptions& options);
+void bootIntoGameScene(ls::Engine& engine, RunContext& context, const SessionOptions& options);
 
 // The launch: the persistent objects come with the lobby scene. `ads` as in SessionOptions.
-void bootIntoLobby(ls::Engine& engine, std::uint64_t seed,
+void bootIntoLobby(ls::Engine& engine, RunContext& context, std::uint64_t seed,
                    const std::optional<ls::ads::AdSettingsLoad>& ads = std::nullopt);
 
 }  // namespace game

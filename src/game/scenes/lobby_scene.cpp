@@ -1,12 +1,9 @@
-// The lobby and the stage select, built in code with the UI kit; positions are from the centre of
-// each parent.
+// The lobby, built in code with the UI and menu kits; positions are from the centre of each parent.
 #include <string>
 #include <utility>
 
 #include "engine/animator.hpp"
-#include "engine/audio_listener.hpp"
 #include "engine/audio_source.hpp"
-#include "engine/camera.hpp"
 #include "engine/engine.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/scene.hpp"
@@ -14,28 +11,22 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "engine/ui/scroll_view.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
-#include "game/lobby/level_up_look.hpp"
 #include "game/lobby/lobby.hpp"
 #include "game/lobby/lobby_ui.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/lobby/option_ui.hpp"
-#include "game/lobby/select_manager.hpp"
-#include "game/lobby/select_stage_ui.hpp"
-#include "game/lobby/stage_btn_look.hpp"
-#include "game/lobby/stage_btn_num.hpp"
-#include "game/lobby/stage_scroll_ui.hpp"
 #include "game/lobby/test_ui.hpp"
 #include "game/presentation/screen_fade.hpp"
+#include "game/scenes/hand_over.hpp"
 #include "game/scenes/lobby_scene.hpp"
+#include "game/scenes/menu_kit.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_contract.hpp"
 #include "game/scenes/ui_kit.hpp"
 #include "game/scenes/world_kit.hpp"
-#include "game/sound/sound_bank.hpp"
 #include "game/sound/sound_manager.hpp"
 
 namespace game {
@@ -45,53 +36,7 @@ namespace {
 using ls::Color;
 using ls::GameObject;
 using ls::Vec2;
-
-// Menu palette: a bright sky, white cards, dark ink, and saturated buttons that read at a glance.
-constexpr Color kSkyTop{0.36f, 0.62f, 0.95f};
-constexpr Color kSkyBottom{0.55f, 0.78f, 0.98f};
-constexpr Color kCard{1, 1, 1, 0.97f};
-constexpr Color kInk{0.13f, 0.16f, 0.27f};
-constexpr Color kSoftInk{0.40f, 0.45f, 0.58f};
-constexpr Color kOrange{1, 0.43f, 0.05f};  // the bonus stretch's colour
-constexpr Color kYellow{1, 217.0f / 255, 0};
-constexpr Color kBlue{0, 176.0f / 255, 240.0f / 255};
-constexpr Color kPurple{112.0f / 255, 48.0f / 255, 160.0f / 255};
-constexpr Color kGreen{0.16f, 0.72f, 0.36f};
-constexpr Color kSlate{0.36f, 0.42f, 0.56f};
-constexpr Color kTrack{0.86f, 0.89f, 0.95f};
-
-constexpr float kButtonRadius = 28;
-constexpr float kExplainTextSize = 32;
-constexpr float kCardRadius = 36;
-
-GameObject& card(GameObject& parent, std::string name, Vec2 position, Vec2 size) {
-    GameObject& o = ui::element(parent, std::move(name), ui::kCentre, position, size);
-    ui::fill(o, kCard, kCardRadius, true);
-    return o;
-}
-
-// The menu canvas, on a sky gradient that takes no presses (none over a 3D set).
-GameObject& screenCanvas(ls::Scene& scene, bool backdrop = true) {
-    GameObject& o = ui::screenCanvas(scene);
-    if (!backdrop) return o;
-    GameObject& sky = ui::stretched(o, "Background");
-    auto& image = ui::fill(sky, kSkyBottom, 0, false);
-    image.gradientTop = kSkyTop;
-    image.raycastTarget = false;
-    return o;
-}
-
-void camera(ls::Scene& scene, bool facingHero = false) {
-    GameObject& o = scene.createObject("Main Camera");
-    o.setTag(tags::kMainCamera);
-    o.transform().setLocalPosition({0, 1, -10});
-    if (facingHero) {
-        o.transform().setLocalPosition({0, 1.6f, -6});
-        o.transform().setRotation(ls::Quat::euler(10.4f, 0, 0));
-    }
-    o.addComponent<ls::Camera>();
-    o.addComponent<ls::AudioListener>();
-}
+using namespace menu;  // the palette and the shared pieces
 
 // Behind the lobby's windows: the hero idling on its track in front of the town, seen from ahead,
 // so it stands between the title card and the buttons. Looks only: nothing here takes part in a rule.
@@ -119,10 +64,6 @@ void showcase(ls::Scene& scene) {
     world::figure(hero);
 }
 
-ls::AudioClipPtr clip(const char* name) {
-    return SoundBank::get().clip(name);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Lobby windows
 
@@ -146,8 +87,11 @@ LobbyUI& startWindow(GameObject& canvas) {
     // No handler of the window leads to the explanation; this button asks the window manager directly.
     ls::Button& howTo = ui::button(w, "HowToPlayButton", ui::kCentre, {0, -496}, {460, 112}, "HOW TO PLAY",
                                    kPurple, kButtonRadius, 48);
-    howTo.onClick.bind([] { LobbyUImanager::Instance()->Open(Windows::Explain); },
-                       "LobbyUImanager.Open(Explain)");
+    howTo.onClick.bind(
+        [&ui] {
+            if (ui.manager) ui.manager->Open(Windows::Explain);
+        },
+        "LobbyUImanager.Open(Explain)");
 
     // In front of the hero, where it cannot be missed: what became of a save that could not be used.
     GameObject& notice = card(w, "SaveNoticeCard", {0, 80}, {640, 240});
@@ -241,59 +185,12 @@ TestUI& explanationWindow(GameObject& canvas) {
 // ---------------------------------------------------------------------------------------------
 // Stage select
 
-// The stage button that the list copies once per unlocked stage.
-GameObject& stageButtonTemplate(ls::Scene& scene) {
-    GameObject& t = scene.createTemplate("StageButton");
-    auto& rect = t.addComponent<ls::RectTransform>();
-    rect.pivot = {0.5f, 1};
-    rect.sizeDelta = {600, 110};
-    rect.setAnchors({0.5f, 1}, {0.5f, 1});
-    ui::fill(t, kYellow, 24, true);
-    auto& num = t.addComponent<StageBtnNum>();
-    num.click = clip("uiClick");
-    auto& b = t.addComponent<ls::Button>();
-    b.onClick.bind<&StageBtnNum::SetStage>(num, "StageBtnNum.SetStage");
-    GameObject& text = scene.engine().createObject("Label", &t);
-    text.addComponent<ls::RectTransform>().stretch();
-    auto& caption = text.addComponent<ls::Text>();
-    caption.text = "STAGE 001";
-    caption.fontSize = 48;
-    caption.color = kInk;
-    // After the caption: the list writes the first label it finds below the button.
-    GameObject& tick = scene.engine().createObject("ClearMark", &t);
-    auto& tickRect = tick.addComponent<ls::RectTransform>();
-    tickRect.setAnchors({1, 0.5f}, {1, 0.5f});
-    tickRect.sizeDelta = {80, 80};
-    tickRect.anchoredPosition = {-56, 0};
-    auto& mark = tick.addComponent<ls::Text>();
-    mark.text = "\xE2\x9C\x94";  // U+2714, a heavy tick
-    mark.fontSize = 52;
-    mark.color = {0.1f, 0.45f, 0.2f, 1};
-    t.addComponent<StageBtnLook>().mark = &mark;
-    return t;
-}
-
-StageScrollUI& stageList(ls::Scene& scene, GameObject& screen) {
-    // Folded at start: the list grows upward from just above the bottom row and shrinks back to it.
-    GameObject& list = ui::element(screen, "StageList", ui::kCentre, {0, -460}, {660, 0}, {0.5f, 0});
-    ui::fill(list, Color{0.97f, 0.98f, 1.0f, 1}, kCardRadius, true);  // opaque over the stat card
-    auto& scroll = list.addComponent<ls::ScrollView>();
-    GameObject& content = ui::element(list, "Content", ui::kCentre, {0, -20}, {0, 0}, {0.5f, 1});
-    content.getComponent<ls::RectTransform>()->setAnchors({0, 1}, {1, 1});
-    scroll.content = &content;
-
-    auto& ui = list.addComponent<StageScrollUI>();
-    ui.buttonPrefab = &stageButtonTemplate(scene);
-    ui.toggleSound = clip("uiToggle");
-    return ui;
-}
-
 }  // namespace
 
-void buildLobbyScene(ls::Scene& scene) {
-    createGameManagerObject(scene);
-    createSoundManagerObject(scene);
-    createAdServiceObject(scene);
+void buildLobbyScene(ls::Scene& scene, RunContext& context) {
+    createGameManagerObject(scene, &context);
+    createSoundManagerObject(scene, &context);
+    createAdServiceObject(scene, &context);
     camera(scene, true);
     showcase(scene);
 
@@ -314,72 +211,9 @@ void buildLobbyScene(ls::Scene& scene) {
     manager.UIs = {&start, &option, &explain};
     manager.defaultUIId = Windows::Start;
     for (GenericUI* ui : manager.UIs) ui->manager = &manager;
-    start.nextWindow = Windows::Option;
-    option.previousWindow = Windows::Start;
-    explain.previousWindow = Windows::Start;
-}
-
-void buildStageSelectScene(ls::Scene& scene) {
-    camera(scene);
-    GameObject& canvas = screenCanvas(scene);
-    GameObject& screen = ui::stretched(canvas, "SelectStageUI");
-    auto& ui = screen.addComponent<SelectStageUI>();
-    ui.buttonClick = clip("uiStart");
-
-    // Children 0 to 8: everything but the values; the values follow as child 9.
-    ui::label(screen, "Title", ui::kCentre, {0, 570}, {680, 100}, "STAGE SELECT", 72, Color::white())
-        .outline = true;
-    card(screen, "StatPanel", {0, 250}, {640, 480});
-    ui::label(screen, "HpCaption", ui::kCentre, {-140, 320}, {280, 80}, "HP", 44, kSoftInk,
-              ls::TextAlign::Left);
-    ui::label(screen, "AtkCaption", ui::kCentre, {-140, 230}, {280, 80}, "ATK", 44, kSoftInk,
-              ls::TextAlign::Left);
-    ui::label(screen, "GoldCaption", ui::kCentre, {-140, 140}, {280, 80}, "Gold", 44, kSoftInk,
-              ls::TextAlign::Left);
-
-    ls::Button& levelUp = ui::button(screen, "LevelUpButton", ui::kCentre, {0, -110}, {560, 140}, "", kGreen,
-                                     kButtonRadius, 48);
-    // The look first: it sees the gold before the level-up spends it.
-    auto& levelUpLook = levelUp.gameObject().addComponent<LevelUpLook>();
-    levelUp.onClick.bind<&LevelUpLook::Pressed>(levelUpLook, "LevelUpLook.Pressed");
-    levelUp.onClick.bind<&SelectStageUI::ExpUpButton>(ui, "SelectStageUI.ExpUpButton");
-    ui::label(levelUp.gameObject(), "Label", ui::kCentre, {0, 24}, {520, 64}, "LEVEL UP", 52, Color::white());
-    ui::label(levelUp.gameObject(), "CostCaption", ui::kCentre, {-120, -34}, {200, 50}, "Cost", 34,
-              Color::white(), ls::TextAlign::Right);
-
-    // Bottom row: back, the stage list's fold toggle, start (which shows the stage it plays).
-    ls::Button& start = ui::button(screen, "StageStartButton", ui::kCentre, {203, -540}, {250, 128}, "",
-                                   kOrange, kButtonRadius, 48);
-    start.onClick.bind<&SelectStageUI::StartStage>(ui, "SelectStageUI.StartStage");
-    ui::label(start.gameObject(), "Label", ui::kCentre, {0, 26}, {230, 60}, "START", 48, Color::white());
-    ui::label(start.gameObject(), "StageCaption", ui::kCentre, {-55, -28}, {110, 44}, "STAGE", 30,
-              Color::white(), ls::TextAlign::Right);
-    ls::Button& back = ui::button(screen, "BackButton", ui::kCentre, {-258, -540}, {140, 128}, "BACK", kSlate,
-                                  kButtonRadius, 44);
-    back.onClick.bind<&SelectStageUI::BackButton>(ui, "SelectStageUI.BackButton");
-    ls::Button& fold = ui::button(screen, "FoldToggle", ui::kCentre, {-60, -540}, {196, 128}, "STAGES", kBlue,
-                                  kButtonRadius, 44);
-
-    GameObject& values = ui::stretched(screen, "StatValues");
-    ui::label(values, "LevelText", ui::kCentre, {0, 420}, {600, 90}, "", 72, kOrange);
-    ui::label(values, "HpText", ui::kCentre, {140, 320}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
-    ui::label(values, "PowerText", ui::kCentre, {140, 230}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
-    ui::label(values, "StageNumText", ui::kCentre, {270, -568}, {110, 50}, "", 40, Color::white(),
-              ls::TextAlign::Left)
-        .gameObject()
-        .setTag(tags::kStageNum);
-    ui::label(values, "CostText", ui::kCentre, {110, -144}, {200, 50}, "", 40, Color::white(),
-              ls::TextAlign::Left);
-    ui::label(values, "GoldText", ui::kCentre, {140, 140}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
-
-    // Last, so the unfolded list lies over the stat card.
-    StageScrollUI& list = stageList(scene, screen);
-    fold.onClick.bind<&StageScrollUI::ToggleScrollView>(list, "StageScrollUI.ToggleScrollView");
-
-    ui::screenFade(scene);
-
-    GameObject& manager = scene.createObject("SelectManager");
-    manager.addComponent<SelectManager>().selectUI = &screen;
+    handOver(scene, &LobbyUI::context, &context);
+    handOver(scene, &OptionUI::context, &context);
+    handOver(scene, &LobbySound::context, &context);
 }
 
 }  // namespace game

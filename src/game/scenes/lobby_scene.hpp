@@ -5,9 +5,9 @@ class Scene;
 
 namespace game {
 
+struct RunContext;
+
 // "LobbyScene" (build index 0): the persistent objects, the lobby music and the three windows.
-void buildLobbyScene(ls::Scene& scene);
-// "StageSelectScene" (build index 1): the stage select screen with the stage list.
-void buildStageSelectScene(ls::Scene& scene);
+void buildLobbyScene(ls::Scene& scene, RunContext& context);
 
 }  // namespace game

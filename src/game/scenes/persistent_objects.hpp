@@ -9,11 +9,14 @@ class Scene;
 
 namespace game {
 
+struct RunContext;
+
 // GameManager with its four companions (PlayerStatData, MapStageData, PlayerData, MapData).
-ls::GameObject& createGameManagerObject(ls::Scene& scene);
+// `context`: the session each object enters when it awakens (none: a test's lone object).
+ls::GameObject& createGameManagerObject(ls::Scene& scene, RunContext* context = nullptr);
 // SoundManager with its audio source and the three music clips.
-ls::GameObject& createSoundManagerObject(ls::Scene& scene);
+ls::GameObject& createSoundManagerObject(ls::Scene& scene, RunContext* context = nullptr);
 // AdManager (the ad service).
-ls::GameObject& createAdServiceObject(ls::Scene& scene);
+ls::GameObject& createAdServiceObject(ls::Scene& scene, RunContext* context = nullptr);
 
 }  // namespace game

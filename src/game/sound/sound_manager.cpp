@@ -4,32 +4,31 @@
 
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
-SoundManager* SoundManager::instance = nullptr;
-
 void SoundManager::awake() {
-    if (instance && instance != this) {
+    if (context && context->sound && context->sound != this) {
         engine().destroy(gameObject());
         return;
     }
-    instance = this;
+    if (context) context->sound = this;
     engine().dontDestroyOnLoad(gameObject());
     subscription_ = engine().addSceneLoadedObserver([this](ls::Scene& scene) { OnSceneLoaded(scene); });
     bgSound = getComponent<ls::AudioSource>();
 }
 
 void SoundManager::onDestroy() {
-    if (instance != this) return;
+    if (subscription_ == 0) return;  // a second copy, gone at its awake
     engine().removeSceneLoadedObserver(subscription_);
-    instance = nullptr;
+    if (context && context->sound == this) context->sound = nullptr;
 }
 
 void SoundManager::update() {
-    if (bgSound && GameManager::Instance()) bgSound->volume = GameManager::Instance()->BGMVolume;
+    if (const GameManager* gm = recordsOf(context); bgSound && gm) bgSound->volume = gm->BGMVolume;
 }
 
 void SoundManager::OnSceneLoaded(ls::Scene& scene) {
@@ -59,10 +58,14 @@ void SoundManager::SFXPlay(std::string_view sfxName, const ls::AudioClipPtr& cli
     ls::GameObject& o = engine().createObject(std::string(sfxName) + "Sound");
     auto& source = o.addComponent<ls::AudioSource>();
     source.clip = clip;
-    if (GameManager* gm = GameManager::Instance()) source.volume = gm->EffectVolume;
+    if (GameManager* gm = recordsOf(context)) source.volume = gm->EffectVolume;
     source.play();
     // Without a clip there is nothing to wait for; the object must not linger for good.
     engine().destroy(o, clip ? double(clip->length()) : 0.0);
+}
+
+void playSfx(const RunContext* context, std::string_view sfxName, const ls::AudioClipPtr& clip) {
+    if (context && context->sound) context->sound->SFXPlay(sfxName, clip);
 }
 
 void LobbySound::start() {
@@ -70,7 +73,7 @@ void LobbySound::start() {
 }
 
 void LobbySound::update() {
-    if (lobbyBgm && GameManager::Instance()) lobbyBgm->volume = GameManager::Instance()->BGMVolume;
+    if (const GameManager* gm = recordsOf(context); lobbyBgm && gm) lobbyBgm->volume = gm->BGMVolume;
 }
 
 }  // namespace game

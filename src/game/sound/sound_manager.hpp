@@ -14,10 +14,11 @@ class Scene;
 
 namespace game {
 
+struct RunContext;
+
 class SoundManager : public ls::Behaviour<SoundManager> {
   public:
-    static SoundManager* Instance() { return instance; }
-
+    RunContext* context = nullptr;  // the session it enters when it awakens, handed over when made
     ls::AudioSource* bgSound = nullptr;
     ls::AudioClipPtr mainBgm;
     ls::AudioClipPtr inGameBgm;
@@ -34,12 +35,15 @@ class SoundManager : public ls::Behaviour<SoundManager> {
     void OnSceneLoaded(ls::Scene& scene);
 
   private:
-    static SoundManager* instance;
     int subscription_ = 0;
 };
 
+// Plays an effect sound through the session's sound manager; none (a test's lone component) is silence.
+void playSfx(const RunContext* context, std::string_view sfxName, const ls::AudioClipPtr& clip);
+
 class LobbySound : public ls::Behaviour<LobbySound> {
   public:
+    RunContext* context = nullptr;  // the session (its volumes), handed over by the builder
     ls::AudioSource* lobbyBgm = nullptr;
     void start() override;
     void update() override;

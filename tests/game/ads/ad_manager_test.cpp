@@ -47,10 +47,10 @@ TEST(AdManager, TakesItsUnitIdsFromTheSettingsAndKeepsOneInterstitialLoading) {
     settings.rewardedUnit = "unit-r";
     GameHarness s({.ads = settings});
     s.step();
-    EXPECT_EQ(AdManager::interstitial1Id, "unit-i");
-    EXPECT_EQ(AdManager::reward1Id, "unit-r");
-    ASSERT_TRUE(AdManager::Instance()->interstitial);
-    EXPECT_EQ(AdManager::Instance()->interstitial->adUnitId(), "unit-i");
+    EXPECT_EQ(s.context.ads->interstitial1Id, "unit-i");
+    EXPECT_EQ(s.context.ads->reward1Id, "unit-r");
+    ASSERT_TRUE(s.context.ads->interstitial);
+    EXPECT_EQ(s.context.ads->interstitial->adUnitId(), "unit-i");
     EXPECT_EQ(ls::ads::MobileAds::requestConfiguration().testDeviceIds,
               std::vector<std::string>{settings.testDevice});
 }
@@ -58,11 +58,11 @@ TEST(AdManager, TakesItsUnitIdsFromTheSettingsAndKeepsOneInterstitialLoading) {
 TEST(AdManager, WithNoAdLoadedTheClearIsBookedInTheSameCall) {
     GameHarness s;  // fill "none": nothing ever loads
     s.step(120);
-    auto* before = AdManager::Instance()->interstitial.get();
+    auto* before = s.context.ads->interstitial.get();
     s.manager().SetGameState(InGameState::Clear);
     EXPECT_TRUE(s.ui().gameClearUI->activeSelf());
     EXPECT_TRUE(saved(s));
-    EXPECT_NE(AdManager::Instance()->interstitial.get(), before);  // requested again for the next clear
+    EXPECT_NE(s.context.ads->interstitial.get(), before);  // requested again for the next clear
     EXPECT_TRUE(listener(s).enabled());
 }
 
@@ -74,7 +74,7 @@ TEST(AdManager, ALoadedAdHoldsTheBookingUntilItClosesWithTheListenerOffMeanwhile
         std::lock_guard lock(m);
         logThreads.push_back(std::this_thread::get_id());
     });
-    ASSERT_TRUE(s.stepUntil([] { return AdManager::Instance()->interstitial->isLoaded(); }, 120));
+    ASSERT_TRUE(s.stepUntil([&s] { return s.context.ads->interstitial->isLoaded(); }, 120));
     EXPECT_TRUE(s.engine.log().contains("HandleAdLoaded event received"));
 
     s.manager().SetGameState(InGameState::Clear);
@@ -105,7 +105,7 @@ TEST(AdManager, ALoadedAdHoldsTheBookingUntilItClosesWithTheListenerOffMeanwhile
 
 TEST(AdManager, RewardedAdReportsOnItsLabelAndNothingHappensWhenNotLoaded) {
     GameHarness s({.ads = houseAds()});
-    auto& mgr = *AdManager::Instance();
+    auto& mgr = *s.context.ads;
     auto& label = s.engine.createObject("RewardLabel").addComponent<ls::Text>();
     mgr.reward = &label;
     mgr.OnClickReward();  // nothing requested
@@ -143,7 +143,7 @@ TEST(AdManager, WithTheShippedCapTwoClearsMoreThanAMinuteApartBothShowAnAd) {
     s.manager().ReStart();
     s.step(2);
     s.stepUntil([&] { return s.engine.time().unscaledTime() > firstShown + 61; }, 70 * 60);
-    EXPECT_TRUE(AdManager::Instance()->interstitial->isLoaded());
+    EXPECT_TRUE(s.context.ads->interstitial->isLoaded());
     EXPECT_TRUE(clearShowsAnAd());
 }
 

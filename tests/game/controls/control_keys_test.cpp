@@ -44,7 +44,7 @@ TEST(ControlKeys, EscapePausesAndResumesAndEnterStartsTheRun) {
         f.h.step(1);
         EXPECT_EQ(f.manager().GameState(), InGameState::Pause);
         EXPECT_EQ(f.h.engine.time().timeScale(), 0);
-        EXPECT_TRUE(f.manager().uiCtrlComponent->pauseUI->activeInHierarchy());
+        EXPECT_TRUE(f.h.ui().pauseUI->activeInHierarchy());
         f.h.engine.input().keyDown(key);
         f.h.step(1);
         EXPECT_EQ(f.manager().GameState(), InGameState::Play);
@@ -58,7 +58,7 @@ TEST(ControlKeys, LosingFocusPausesARun) {
     f.h.engine.input().focusLost();
     f.h.step(1);
     EXPECT_EQ(f.manager().GameState(), InGameState::Pause);
-    EXPECT_TRUE(f.manager().uiCtrlComponent->pauseUI->activeInHierarchy());
+    EXPECT_TRUE(f.h.ui().pauseUI->activeInHierarchy());
 }
 
 class LobbyKeys : public test::LobbyFixture {

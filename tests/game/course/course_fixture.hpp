@@ -24,7 +24,7 @@ inline HarnessOptions onStage(int stage, std::uint64_t seed = 1) {
 struct RunFixture {
     explicit RunFixture(const HarnessOptions& options = {}) : h(options) { h.step(2); }
 
-    game::InGameManager& manager() { return *game::InGameManager::instance; }
+    game::InGameManager& manager() { return h.manager(); }
     game::PlayerControl& control() { return *manager().player->getComponent<game::PlayerControl>(); }
     game::CharactorStats& stats() { return *manager().player->getComponent<game::CharactorStats>(); }
     game::Score& score() { return *manager().scoreComponent; }

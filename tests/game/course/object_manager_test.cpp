@@ -103,7 +103,7 @@ TEST(ObjectManager, ItemPlacementKeepsItsRulesOverManySeeds) {
         RunFixture f(onStage(stage));
         f.start();
         game::ObjectManager& om = f.course();
-        const game::MapStageData& data = *game::GameManager::Instance()->mapStageInfo;
+        const game::MapStageData& data = *f.h.records().mapStageInfo;
         std::set<float> wallZ;
         for (std::size_t i = 1; i < om.wallList.size(); ++i)
             wallZ.insert(om.wallList[i]->transform().position().z);

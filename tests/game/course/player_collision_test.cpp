@@ -48,6 +48,7 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
     RunFixture f;
     f.start();
     f.clearItems();
+    ASSERT_FALSE(f.walls().empty());
     ls::GameObject* wall = f.walls().front();
     for (int i = 0; i < 3; ++i) wall->child(i)->getComponent<game::WallStats>()->SetWallHp(c.blockHp);
     f.stats().power = f.stats().totalPower = c.atk;
@@ -73,8 +74,9 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
 
     const bool ended = c.state == MoveState::GameOver;
     EXPECT_EQ(f.manager().GameState(), ended ? InGameState::GameOver : InGameState::Start);
-    auto* mesh = wall->findChild("Original Mesh2")->getComponent<ls::MeshRenderer>();
-    EXPECT_EQ(mesh->enabled(), ended);
+    ls::GameObject* whole = wall->findChild("Original Mesh2");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->getComponent<ls::MeshRenderer>()->enabled(), ended);
     // A broken block and a knock-back both break the hit wall apart, pieces flying, numbers gone.
     for (int i = 0; i < 3; ++i) {
         ls::GameObject* block = wall->child(i);
@@ -82,7 +84,9 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
         EXPECT_EQ(block->getComponent<ls::Fracture>()->debris() != nullptr, !ended) << i;
         if (!ended) {
             // The number shown is not gone but thrown with the shards.
-            const auto* flying = block->getComponent<ls::Fracture>()->debris()->label();
+            const auto* debris = block->getComponent<ls::Fracture>()->debris();
+            ASSERT_NE(debris, nullptr) << i;
+            const auto* flying = debris->label();
             ASSERT_NE(flying, nullptr) << i;
             EXPECT_EQ(flying->text, shown[i]) << i;
         }

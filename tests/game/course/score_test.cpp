@@ -47,7 +47,7 @@ TEST(Score, TheClearPaysClearGoldTimesTheBestComboSaturatingAtTheMaximum) {
         int coin, goldAfter;
     };
     test::RunFixture f;
-    const int clearGold = game::GameManager::Instance()->mapStageInfo->ClearGold();
+    const int clearGold = f.h.records().mapStageInfo->ClearGold();
     ASSERT_GT(clearGold, 5);  // stage 1's; the last case needs it above 5
     // The best combo whose payout is 2^32 + r: a 32-bit product would wrap to the small r.
     const int wrapsToSmall = int(((std::int64_t(1) << 32) + clearGold - 1) / clearGold);
@@ -57,7 +57,7 @@ TEST(Score, TheClearPaysClearGoldTimesTheBestComboSaturatingAtTheMaximum) {
         {0, wrapsToSmall, kMax, kMax},         {kMax - 5, 1, clearGold, kMax},
     };
     for (const Case& c : cases) {
-        auto& player = *game::GameManager::Instance()->playerStatInfo;
+        auto& player = *f.h.records().playerStatInfo;
         player.SetGold(c.gold);
         f.score().maxCombo = c.maxCombo;
         f.score().SetCoin();

@@ -24,7 +24,7 @@ TEST(Wall, OneWeakBlockWhiteWithABlackNumberTheOthersBlackWithWhite) {
         RunFixture f(test::onStage(1 + int(seed) * 10, seed));  // stages 11 to 61
         f.start();
         f.h.step(1);
-        const game::MapStageData& data = *game::GameManager::Instance()->mapStageInfo;
+        const game::MapStageData& data = *f.h.records().mapStageInfo;
         for (ls::GameObject* w : f.walls()) {
             auto* wall = w->getComponent<game::Wall>();
             const int weak = int(wall->weak);

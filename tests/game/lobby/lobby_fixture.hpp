@@ -14,6 +14,7 @@
 #include "engine/persistent_data.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
@@ -43,7 +44,7 @@ class LobbyFixture : public ::testing::Test {
         engine_->log().setEchoToStderr(false);
         engine_->input().setScreenSize({720, 1280});
         engine_->input().setDpi(320);
-        game::bootIntoLobby(*engine_, 1);
+        game::bootIntoLobby(*engine_, context_, 1);
         step();  // the records read their rows
     }
 
@@ -101,13 +102,15 @@ class LobbyFixture : public ::testing::Test {
     }
 
     std::string sceneName() { return engine_->activeScene()->name(); }
-    game::GameManager& gm() { return *game::GameManager::Instance(); }
+    game::GameManager& gm() { return *context_.records; }
+    game::RunContext& context() { return context_; }
     game::PlayerStatData& player() { return *gm().playerStatInfo; }
     game::MapStageData& stages() { return *gm().mapStageInfo; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
   private:
     std::filesystem::path dataDir_;
+    game::RunContext context_;  // outlives every engine of the fixture
     std::unique_ptr<ls::Engine> engine_;
 };
 

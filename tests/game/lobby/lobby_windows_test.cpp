@@ -60,7 +60,7 @@ TEST_F(LobbyWindows, OpensOnTheStartWindowAndWalksBetweenWindows) {
     EXPECT_FALSE(shown("OptionWindow"));
 
     // Reopening the window on show leaves it shown.
-    auto& manager = *game::LobbyUImanager::Instance();
+    auto& manager = component<game::LobbyUImanager>("Lobby");
     EXPECT_EQ(manager.Open(Windows::Start), manager.GetUI(Windows::Start));
     EXPECT_TRUE(shown("StartWindow"));
     EXPECT_EQ(manager.currentUIId, Windows::Start);
@@ -69,8 +69,9 @@ TEST_F(LobbyWindows, OpensOnTheStartWindowAndWalksBetweenWindows) {
 TEST_F(LobbyWindows, NewGameOptionWindowShowsDefaultsAndZeroRecords) {
     press("OptionButton");
     ASSERT_NE(effect("OptionBtn"), nullptr);
-    EXPECT_EQ(effect("OptionBtn")->clip,
-              static_cast<game::LobbyUI*>(game::LobbyUImanager::Instance()->GetUI(Windows::Start))->clip);
+    EXPECT_EQ(
+        effect("OptionBtn")->clip,
+        static_cast<game::LobbyUI*>(component<game::LobbyUImanager>("Lobby").GetUI(Windows::Start))->clip);
     EXPECT_FLOAT_EQ(effect("OptionBtn")->volume, 0.07f);
     step();
     auto& ui = options();
@@ -101,9 +102,8 @@ TEST_F(LobbyWindows, ControlsWriteTheGameManagerAndKeepTheirPlaces) {
     auto& ui = options();
     tapSlider("MusicSlider", 0.8f);
     EXPECT_NEAR(gm().BGMVolume, 0.8f, 1e-3);
-    ASSERT_NE(game::SoundManager::Instance(), nullptr);
-    EXPECT_NEAR(game::SoundManager::Instance()->bgSound->volume, 0.8f, 1e-3)
-        << "the music follows in the frame";
+    ASSERT_NE(context().sound, nullptr);
+    EXPECT_NEAR(context().sound->bgSound->volume, 0.8f, 1e-3) << "the music follows in the frame";
     EXPECT_FLOAT_EQ(gm().EffectVolume, 0.07f);
     tapSlider("EffectSlider", 0.3f);
     EXPECT_NEAR(gm().EffectVolume, 0.3f, 1e-3);
@@ -135,8 +135,8 @@ TEST_F(LobbyWindows, ControlsWriteTheGameManagerAndKeepTheirPlaces) {
 
 TEST_F(LobbyWindows, ReturnToTheLobbyKeepsOnePersistentSetOfEachService) {
     game::GameManager* first = &gm();
-    game::SoundManager* sound = game::SoundManager::Instance();
-    game::AdManager* ads = game::AdManager::Instance();
+    game::SoundManager* sound = context().sound;
+    game::AdManager* ads = context().ads;
     gm().BGMVolume = 0.6f;
     press("OptionButton");
     press("OptionExitButton");
@@ -150,12 +150,12 @@ TEST_F(LobbyWindows, ReturnToTheLobbyKeepsOnePersistentSetOfEachService) {
     EXPECT_EQ(&gm(), first);
     EXPECT_EQ(countOf<game::GameManager>(), 1);
     EXPECT_FLOAT_EQ(gm().BGMVolume, 0.6f);
-    EXPECT_EQ(game::SoundManager::Instance(), sound);
+    EXPECT_EQ(context().sound, sound);
     EXPECT_LE(countOf<game::SoundManager>(), 1);
     if (sound) {
         EXPECT_EQ(countOf<game::SoundManager>(), 1);
     }
-    EXPECT_EQ(game::AdManager::Instance(), ads);
+    EXPECT_EQ(context().ads, ads);
     EXPECT_LE(countOf<game::AdManager>(), 1);
     if (ads) {
         EXPECT_EQ(countOf<game::AdManager>(), 1);

@@ -36,8 +36,8 @@ class StageSelect : public test::LobbyFixture {
     std::string label(int index) { return screen().textSet.at(index)->text; }
     game::StageScrollUI& list() { return component<game::StageScrollUI>("StageList"); }
     ls::RectTransform& listRect() { return component<ls::RectTransform>("StageList"); }
-    void playFromLabel(const std::string& text) {
-        engine().findWithTag("StageNum")->getComponent<ls::Text>()->text = text;
+    void playChoice(int stage) {
+        screen().Choose(stage);
         press("StageStartButton");
     }
 };
@@ -152,12 +152,26 @@ TEST_F(StageSelect, ListScrollsToStagesBelowTheViewport) {
     EXPECT_EQ(label(SelectStageUI::kStageLabel), "12");
 }
 
-TEST_F(StageSelect, LabelWithoutAnUnlockedStageKeepsTheCurrentStage) {
-    for (const char* text : {"abc", "", "3x", "0", "13", "99999999999"}) {
-        SCOPED_TRACE(text);
+TEST_F(StageSelect, TheStartPlaysTheChosenStageNotTheLabelsText) {
+    // The label only shows the choice: text written into it changes nothing.
+    enter(12, 4);
+    press("FoldToggle");
+    step(130);
+    press("StageButton003");
+    EXPECT_EQ(label(SelectStageUI::kStageLabel), "3");
+    screen().textSet[SelectStageUI::kStageLabel]->text = "11";
+    press("StageStartButton");
+    EXPECT_EQ(sceneName(), "GameScene");
+    EXPECT_EQ(stages().StageLv(), 3);
+    engine().loadScene(0);
+    step();
+
+    // A choice outside the unlocked stages keeps the current stage, and says so once.
+    for (int stage : {0, -1, 13, 99999}) {
+        SCOPED_TRACE(stage);
         enter(12, 4);
         engine().log().clear();
-        playFromLabel(text);
+        playChoice(stage);
         EXPECT_EQ(sceneName(), "GameScene");
         EXPECT_EQ(stages().StageLv(), 4);
         EXPECT_EQ(
@@ -167,12 +181,15 @@ TEST_F(StageSelect, LabelWithoutAnUnlockedStageKeepsTheCurrentStage) {
         engine().loadScene(0);
         step();
     }
-    // The first and the last unlocked stage are played.
-    for (const auto& [text, stage] : {std::pair{" 12 ", 12}, std::pair{"1", 1}}) {
-        SCOPED_TRACE(text);
+    // The first and the last unlocked stage are played; without a choice, the current one.
+    for (const auto& [stage, played] : {std::pair{12, 12}, std::pair{1, 1}, std::pair{0, 4}}) {
+        SCOPED_TRACE(stage);
         enter(12, 4);
-        playFromLabel(text);
-        EXPECT_EQ(stages().StageLv(), stage);
+        if (stage > 0)
+            playChoice(stage);
+        else
+            press("StageStartButton");
+        EXPECT_EQ(stages().StageLv(), played);
         engine().loadScene(0);
         step();
     }

@@ -55,7 +55,7 @@ struct FinishRun {
         h.step();
         press(*ui().ingameUI->child(0));
     }
-    game::InGameManager& manager() { return *game::InGameManager::instance; }
+    game::InGameManager& manager() { return h.manager(); }
     game::InGameUImanager& ui() { return *manager().ui->getComponent<game::InGameUImanager>(); }
     game::CameraMove& rig() { return *manager().camera->getComponent<game::CameraMove>(); }
     bool endingPlaying() { return rig().timeLine2->getComponent<ls::CutscenePlayer>()->isPlaying(); }
@@ -148,9 +148,9 @@ TEST(Finish, TheHudShowsTheStageBeingPlayedNotTheHighestUnlocked) {
     test::HarnessOptions options;
     options.stage = 2;
     test::GameHarness h(options);
-    game::GameManager::Instance()->mapStageInfo->SetLimitStageLv(5);
+    h.records().mapStageInfo->SetLimitStageLv(5);
     h.step(2);
-    auto& ui = *game::InGameManager::instance->ui->getComponent<game::InGameUImanager>();
+    auto& ui = h.ui();
     EXPECT_EQ(ui.ingameUI->getComponent<game::IngameUI>()->stageText->text, "STAGE: 2");
 }
 

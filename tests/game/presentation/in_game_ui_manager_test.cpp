@@ -126,7 +126,7 @@ TEST(InGameUImanager, NextStageRaisesTheStageOnlyBelowTheUnlockedLimit) {
     for (const Case c : {Case{1, 2, 2}, Case{2, 2, 2}, Case{300, 300, 300}}) {
         SCOPED_TRACE(c.stage);
         GameHarness s({.stage = c.stage});
-        game::MapStageData& record = *game::GameManager::Instance()->mapStageInfo;
+        game::MapStageData& record = *s.records().mapStageInfo;
         record.SetLimitStageLv(c.limit);
         const int wallsBefore = record.WallCount();
         s.engine.time().setTimeScale(0);  // a clear booked while paused must not freeze the next stage

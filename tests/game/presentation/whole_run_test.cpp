@@ -30,14 +30,14 @@ using game::InGameState;
 
 struct WholeRunSession {
     test::GameHarness h;
-    game::GameManager& gm = *game::GameManager::Instance();
+    game::GameManager& gm = h.records();
     game::PlayerStageData before;
 
     explicit WholeRunSession(const test::HarnessOptions& options) : h(options) {
-        before = game::SaveSystem::Make(*gm.playerStatInfo, *gm.mapStageInfo);
+        before = game::SaveSystem::Make(gm);
         h.step();
     }
-    game::InGameManager& manager() { return *game::InGameManager::instance; }
+    game::InGameManager& manager() { return h.manager(); }
     game::InGameUImanager& ui() { return *manager().ui->getComponent<game::InGameUImanager>(); }
     void pressStart() { h.tap(h.engine.ui().screenCenter(*ui().ingameUI->child(0))); }
 };
@@ -49,8 +49,8 @@ TEST(WholeRun, ClearBooksTheRecordsAndSavesThem) {
     bool finishMusic = false;
     ASSERT_TRUE(r.h.stepUntil(
         [&] {
-            auto* music = game::SoundManager::Instance()->bgSound;
-            finishMusic = finishMusic || music->clip == game::SoundManager::Instance()->finishBgm;
+            auto* music = r.h.context.sound->bgSound;
+            finishMusic = finishMusic || music->clip == r.h.context.sound->finishBgm;
             return r.ui().gameClearUI->activeSelf();
         },
         60 * 180));
@@ -138,7 +138,7 @@ TEST(WholeRun, GameOverShowsItsPanelAndBooksNothing) {
     r.h.step(90);  // the second showing one second later changes nothing
     EXPECT_TRUE(r.ui().gameoverUI->activeSelf());
     EXPECT_FALSE(r.ui().gameClearUI->activeSelf());
-    EXPECT_EQ(game::SaveSystem::Make(*r.gm.playerStatInfo, *r.gm.mapStageInfo), r.before);
+    EXPECT_EQ(game::SaveSystem::Make(r.gm), r.before);
     EXPECT_FALSE(game::SaveSystem::LoadData().has_value());
 }
 

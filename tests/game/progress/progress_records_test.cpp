@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
 #include "engine/resources.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/design_resources.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_data.hpp"
@@ -25,6 +26,7 @@ namespace {
 
 class Progress : public ::testing::Test {
   protected:
+    game::RunContext context;  // outlives every engine of a test
     std::filesystem::path dir = test::makeTempDir("lanesmash-progress");
     void SetUp() override { ls::PersistentData::setDirectoryOverride(dir); }
     void TearDown() override {
@@ -35,7 +37,7 @@ class Progress : public ::testing::Test {
     std::unique_ptr<ls::Engine> launch() {
         auto engine = std::make_unique<ls::Engine>();
         engine->log().setEchoToStderr(false);
-        createGameManagerObject(*engine->activeScene());
+        createGameManagerObject(*engine->activeScene(), &context);
         engine->runFrame(0);
         return engine;
     }
@@ -46,7 +48,7 @@ class Progress : public ::testing::Test {
 
 TEST_F(Progress, NewGameStartsFromTheInitialValues) {
     auto engine = launch();
-    auto* gm = GameManager::Instance();
+    auto* gm = context.records;
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(engine->log().contains("데이터 없음"));
     auto& p = *gm->playerStatInfo;
@@ -70,8 +72,8 @@ TEST_F(Progress, NewGameStartsFromTheInitialValues) {
 
 TEST_F(Progress, LevelUpAtCostOneBelowAndAtTheTop) {
     auto engine = launch();
-    auto& p = *GameManager::Instance()->playerStatInfo;
-    const auto& players = *GameManager::Instance()->getComponent<PlayerData>()->player_data;
+    auto& p = *context.records->playerStatInfo;
+    const auto& players = *context.records->getComponent<PlayerData>()->player_data;
     int cost = p.LvUpCost();
     p.SetGold(cost - 1);
     p.LevelUp();
@@ -95,8 +97,8 @@ TEST_F(Progress, LevelUpAtCostOneBelowAndAtTheTop) {
 
 TEST_F(Progress, SetStageLvReadsAllEightValues) {
     auto engine = launch();
-    auto& m = *GameManager::Instance()->mapStageInfo;
-    const auto& t = *GameManager::Instance()->getComponent<MapData>()->map_data;
+    auto& m = *context.records->mapStageInfo;
+    const auto& t = *context.records->getComponent<MapData>()->map_data;
     m.SetStageLv(5);
     EXPECT_EQ(m.StageLv(), 5);
     EXPECT_EQ(m.WallCount(), tableInt(t, 5, "Totalwalls"));
@@ -111,7 +113,7 @@ TEST_F(Progress, SetStageLvReadsAllEightValues) {
 
 TEST_F(Progress, GoldSaturatesInsteadOfWrapping) {
     auto engine = launch();
-    auto& p = *GameManager::Instance()->playerStatInfo;
+    auto& p = *context.records->playerStatInfo;
     p.SetGold(std::numeric_limits<int>::max() - 10);
     p.AddGold(1000);
     EXPECT_EQ(p.Gold(), std::numeric_limits<int>::max());
@@ -121,7 +123,7 @@ TEST_F(Progress, SavedProgressIsRestoredAndTableValuesRecomputed) {
     PlayerStageData saved{7, 1234, 4, 9, 9, 5555, 12, false};
     ASSERT_TRUE(SaveSystem::Write(saved));
     auto engine = launch();
-    auto* gm = GameManager::Instance();
+    auto* gm = context.records;
     auto& p = *gm->playerStatInfo;
     auto& m = *gm->mapStageInfo;
     const auto& players = *gm->getComponent<PlayerData>()->player_data;
@@ -135,7 +137,7 @@ TEST_F(Progress, SavedProgressIsRestoredAndTableValuesRecomputed) {
     EXPECT_EQ(gm->maxComboInfo, 12);
     EXPECT_FALSE(gm->tutorialOn);
     EXPECT_FLOAT_EQ(gm->BGMVolume, 0.1f);
-    EXPECT_EQ(SaveSystem::Make(p, m), saved);
+    EXPECT_EQ(SaveSystem::Make(*gm), saved);
 }
 
 // Every file in the save's folder but the save itself and the lock, by name.
@@ -176,7 +178,7 @@ TEST_F(Progress, ADamagedSaveIsMovedAsideAndANewGameBegins) {
         std::string error;
         ASSERT_TRUE(ls::PersistentData::writeAtomically(SaveSystem::SavePath(), c.bytes, error)) << error;
         auto engine = launch();
-        auto* gm = GameManager::Instance();
+        auto* gm = context.records;
         EXPECT_EQ(gm->playerStatInfo->CurLevel(), 1) << c.what;
         EXPECT_EQ(gm->playerStatInfo->Gold(), 500) << c.what;
         EXPECT_TRUE(engine->log().contains(c.logged)) << c.what;
@@ -202,7 +204,7 @@ TEST_F(Progress, AFirstLaunchIsSilentAndAGoodSaveLeavesNoNotice) {
     {
         auto engine = launch();
         EXPECT_TRUE(SaveSystem::LaunchNotice().line.empty());
-        GameManager::Instance()->DataSave();
+        context.records->DataSave();
     }
     auto engine = launch();
     EXPECT_TRUE(SaveSystem::LaunchNotice().line.empty());
@@ -218,7 +220,7 @@ TEST_F(Progress, ADamagedSaveThatStaysIsNeverWrittenOver) {
     auto engine = launch();
     SaveSystem::SetDamagedSavePolicy(SaveSystem::DamagedSave::MoveAside);
     EXPECT_NE(SaveSystem::LaunchNotice().line.find("nothing is saved"), std::string::npos);
-    GameManager::Instance()->DataSave();
+    context.records->DataSave();
     SaveSystem::WaitForWrites();
     EXPECT_NE(SaveSystem::LastError().find("not written"), std::string::npos) << SaveSystem::LastError();
     EXPECT_FALSE(SaveSystem::Write(PlayerStageData{}));
@@ -228,13 +230,13 @@ TEST_F(Progress, ADamagedSaveThatStaysIsNeverWrittenOver) {
 
 TEST_F(Progress, ALaterCopyOfTheGameManagerDestroysItselfAndChangesNothing) {
     auto engine = launch();
-    auto* first = GameManager::Instance();
+    auto* first = context.records;
     first->playerStatInfo->SetGold(77);
     first->BGMVolume = 0.5f;
-    auto& copy = createGameManagerObject(*engine->activeScene());
+    auto& copy = createGameManagerObject(*engine->activeScene(), &context);
     EXPECT_TRUE(copy.destroyed());
     engine->runFrame(0);
-    EXPECT_EQ(GameManager::Instance(), first);
+    EXPECT_EQ(context.records, first);
     EXPECT_EQ(first->playerStatInfo->Gold(), 77);
     EXPECT_FLOAT_EQ(first->BGMVolume, 0.5f);
 }

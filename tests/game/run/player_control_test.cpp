@@ -184,7 +184,7 @@ TEST(PlayerControl, TheBigStateChargesDownTheCentreForSevenSeconds) {
     ASSERT_TRUE(f.stepUntilState(MoveState::Run, 60 * 10));
     EXPECT_NEAR(f.h.engine.time().time() - bigAt, 7.0, 0.05);
     EXPECT_FALSE(f.control().isBigger);
-    const int basePower = game::GameManager::Instance()->playerStatInfo->Power();
+    const int basePower = f.h.records().playerStatInfo->Power();
     EXPECT_EQ(f.stats().Power(), basePower);
     EXPECT_EQ(f.stats().TotalPower(), 99999);    // until the next block
     EXPECT_FLOAT_EQ(f.control().moveSpeed, 10);  // not stage 50's 12
@@ -220,7 +220,7 @@ TEST(PlayerControl, PausesAroundTheEndOfTheBigStateLeaveTheCharacterSmall) {
         EXPECT_EQ(f.control().State(), MoveState::Run) << when;
         EXPECT_FALSE(f.control().isBigger) << when;
         EXPECT_NEAR(f.player().localScale().x, 1, 0.01f) << when;
-        EXPECT_EQ(f.stats().Power(), game::GameManager::Instance()->playerStatInfo->Power()) << when;
+        EXPECT_EQ(f.stats().Power(), f.h.records().playerStatInfo->Power()) << when;
         EXPECT_FLOAT_EQ(f.control().moveSpeed, 10) << when;
     }
 }

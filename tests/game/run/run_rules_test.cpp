@@ -44,7 +44,7 @@ TEST(ClearBooking, UnlocksTheNextStageOnlyFromTheLimitAndKeepsTheBetterRecords) 
         SCOPED_TRACE("stage " + std::to_string(c.stage) + " limit " + std::to_string(c.limit));
         RunFixture f(test::onStage(c.stage));
         ls::ads::AdNetwork::reset(ls::ads::AdSettings{.fill = ls::ads::AdSettings::Fill::None});
-        game::GameManager& gm = *game::GameManager::Instance();
+        game::GameManager& gm = f.h.records();
         gm.mapStageInfo->SetLimitStageLv(c.limit);
         gm.highstScoreInfo = c.bestBefore;
         gm.maxComboInfo = c.comboBefore;

@@ -10,6 +10,7 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
 #include "game/progress/save_system.hpp"
+#include "game/run/run_events.hpp"
 
 namespace {
 
@@ -26,12 +27,11 @@ test::HarnessOptions run(int stage, int level, std::uint64_t seed) {
 // Runs straight down the centre lane to the finish line; returns the best combo seen there.
 int runToTheFinish(RunFixture& f) {
     int bestAtFinish = -1;
-    game::InGameManager::stateObserver = [&](InGameState s) {
-        if (s == InGameState::Bonus) bestAtFinish = f.score().MaxCombo();
-    };
+    auto heard = f.h.context.events.on<game::StateChanged>([&](const game::StateChanged& e) {
+        if (e.state == InGameState::Bonus) bestAtFinish = f.score().MaxCombo();
+    });
     f.start();
     EXPECT_TRUE(f.h.stepUntil([&] { return f.manager().GameState() != InGameState::Start; }, 60 * 90));
-    game::InGameManager::stateObserver = nullptr;
     return bestAtFinish;
 }
 
@@ -68,9 +68,9 @@ TEST(RunScenario, TheBonusRunSmashesBestComboWallsThenStops) {
     auto* animator = f.manager().player->getComponent<ls::Animator>();
     const int punchesBefore = animator->triggerCount("Punch");
     int smashed = 0;
-    game::PlayerCollision::contactObserver = [&](const game::PlayerCollision::Contact& c) {
+    auto heard = f.h.context.events.on<game::ContactHandled>([&](const game::ContactHandled& c) {
         if (c.tag == "BonusWall") ++smashed;
-    };
+    });
     ASSERT_TRUE(f.h.stepUntil([&] { return f.score().BonusCount() == 0; }, 60 * 20));
     const ls::Vec3 lastHit = f.player().position();
     EXPECT_EQ(animator->triggerCount("Punch") - punchesBefore, best) << "one punch a bonus wall";
@@ -80,7 +80,7 @@ TEST(RunScenario, TheBonusRunSmashesBestComboWallsThenStops) {
     EXPECT_EQ(f.control().BeforeState(), MoveState::End);
     EXPECT_NEAR(f.player().position().z - lastHit.z, 5, 0.5f);
     EXPECT_FALSE(f.control().IsBonusRun());
-    game::PlayerCollision::contactObserver = nullptr;
+    heard.reset();
     EXPECT_EQ(smashed, best);
     // The walls hit last are still there (they go 2.5 s after the hit), shattered.
     auto left = f.course().placedBonusStage()->getComponentsInChildren<game::BonusWall>();
@@ -110,7 +110,7 @@ TEST(RunScenario, ASpentBonusCountStillEndsTheRun) {
 TEST(RunScenario, ClearBookingPaysUnlocksRecordsAndSaves) {
     RunFixture f(run(1, 300, 7));
     runToTheFinish(f);
-    game::GameManager& gm = *game::GameManager::Instance();
+    game::GameManager& gm = f.h.records();
     const int goldBefore = gm.playerStatInfo->Gold();
     const int limitBefore = gm.mapStageInfo->LimitStageLv();
     gm.highstScoreInfo = 0;

@@ -8,6 +8,7 @@
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
+#include "game/context/run_context.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/scenes/persistent_objects.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -20,15 +21,16 @@ using game::SoundManager;
 
 // The three scenes by name (their content is not the sound manager's business) and one of another name.
 struct SoundManagerSession : ::testing::Test {
+    game::RunContext context;  // outlives the engine
     ls::Engine engine;
     std::filesystem::path dir = test::makeTempDir("lanesmash-sound");
 
     void SetUp() override {
         ls::PersistentData::setDirectoryOverride(dir);
         engine.log().setEchoToStderr(false);
-        engine.registerScene(game::kLobbyScene, game::kLobbySceneName, [](ls::Scene& s) {
-            game::createGameManagerObject(s);
-            game::createSoundManagerObject(s);
+        engine.registerScene(game::kLobbyScene, game::kLobbySceneName, [this](ls::Scene& s) {
+            game::createGameManagerObject(s, &context);
+            game::createSoundManagerObject(s, &context);
         });
         engine.registerScene(game::kStageSelectScene, game::kStageSelectSceneName, [](ls::Scene&) {});
         engine.registerScene(game::kGameScene, game::kGameSceneName, [](ls::Scene&) {});
@@ -44,12 +46,12 @@ struct SoundManagerSession : ::testing::Test {
         engine.loadScene(index);
         engine.runFrame(1.0 / 60);
     }
-    ls::AudioSource& music() { return *SoundManager::Instance()->bgSound; }
+    ls::AudioSource& music() { return *context.sound->bgSound; }
     const game::SoundBank& bank() { return game::SoundBank::get(); }
 };
 
 TEST_F(SoundManagerSession, EachSceneStartsItsMusicFromTheBeginning) {
-    ASSERT_NE(SoundManager::Instance(), nullptr);
+    ASSERT_NE(context.sound, nullptr);
     EXPECT_EQ(music().clip, bank().clip("mainBgm"));
     EXPECT_TRUE(music().isPlaying());
     EXPECT_TRUE(music().loop);
@@ -62,7 +64,7 @@ TEST_F(SoundManagerSession, EachSceneStartsItsMusicFromTheBeginning) {
 
     load(game::kGameScene);
     EXPECT_EQ(music().clip, bank().clip("inGameBgm"));
-    SoundManager::Instance()->BgSoundPlay(SoundManager::Instance()->finishBgm);
+    context.sound->BgSoundPlay(context.sound->finishBgm);
     EXPECT_EQ(music().clip, bank().clip("finishBgm"));
     EXPECT_TRUE(music().loop && music().isPlaying());
 
@@ -71,27 +73,27 @@ TEST_F(SoundManagerSession, EachSceneStartsItsMusicFromTheBeginning) {
     EXPECT_EQ(music().clip, bank().clip("finishBgm"));
     EXPECT_EQ(music().playCount(), plays);
 
-    SoundManager* first = SoundManager::Instance();
+    SoundManager* first = context.sound;
     load(game::kLobbyScene);  // the lobby's new copy gives way to the first
-    EXPECT_EQ(SoundManager::Instance(), first);
+    EXPECT_EQ(context.sound, first);
     int managers = 0;
     engine.forEachActive([&](ls::GameObject& o) { managers += o.getComponent<SoundManager>() ? 1 : 0; });
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(music().clip, bank().clip("mainBgm"));
 
-    game::GameManager::Instance()->BGMVolume = 0.5f;
+    context.records->BGMVolume = 0.5f;
     engine.runFrame(1.0 / 60);
     EXPECT_FLOAT_EQ(music().volume, 0.5f);
 }
 
 TEST_F(SoundManagerSession, EffectsTakeTheVolumeOfTheMomentAndGoWithTheirClip) {
-    auto& gm = *game::GameManager::Instance();
+    auto& gm = *context.records;
     gm.EffectVolume = 0.3f;
     auto click = bank().clip("uiClick");
     auto fanfare = bank().clip("clearFanfare");
     ASSERT_LT(click->length(), fanfare->length());
-    SoundManager::Instance()->SFXPlay("ExpUp", click);
-    SoundManager::Instance()->SFXPlay("Clear", fanfare);
+    context.sound->SFXPlay("ExpUp", click);
+    context.sound->SFXPlay("Clear", fanfare);
     gm.EffectVolume = 0.9f;
 
     ls::GameObject* a = engine.find("ExpUpSound");
