@@ -6,7 +6,7 @@
 // touch) taps start a run and every swipe changes lane once, a second finger changes nothing; on a
 // desktop a mouse drag and ←/→ change lane once each; a cleared stage survives a reload, and the
 // Save.fun read out of the page decodes natively to the record the game reported; hiding the page
-// pauses a run; with the server stopped after a first visit, a reload still plays (service worker).
+// pauses a run; a second tab does not start over the first one's save; with the server stopped after a first visit, a reload still plays (service worker).
 // The game's trace (?trace) comes as JSON lines on the console. Every wait is bounded.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -252,6 +252,14 @@ await run('desktop: hiding the page pauses the run', async () => {
   });
   await until(() => desktop.state('Pause'), 5, 'the run paused');
   check(await desktop.page.evaluate(() => Module.lanesmashAudio.state() !== 'running'), 'the sound still plays');
+});
+
+await run('desktop: a second tab of the game does not start over the first one\'s save', async () => {
+  const second = await desktop.page.context().newPage();
+  await second.goto(address);
+  await until(() => second.evaluate(() => window.Module && Module.lanesmashBlocked === true), 10, 'the second tab held back');
+  check(await second.evaluate(() => !Module.lanesmashFirstFrameMs), 'the second tab started the game');
+  await second.close();
 });
 
 let phone;
