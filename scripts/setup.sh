@@ -56,12 +56,7 @@ ensure_browser_test_driver() {
   ensure_packages "${lanesmash_browser_packages[@]}"
   command -v npm >/dev/null || ensure_packages npm
   if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.package-lock.json 2>/dev/null; then
-    # npm trusts the system's certificate authorities (Debian's node knows only its own built-in
-    # list), as apt and curl do: a network that inspects TLS is trusted the same way by all three.
-    local cafile=()
-    [ -s /etc/ssl/certs/ca-certificates.crt ] && cafile=(--cafile /etc/ssl/certs/ca-certificates.crt)
-    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web "${cafile[@]}" --no-audit --no-fund \
-      --loglevel=error >/dev/null
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >/dev/null
   fi
 }
 
