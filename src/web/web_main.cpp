@@ -94,6 +94,53 @@ std::optional<Key> keyOf(const EmscriptenKeyboardEvent& e) {
     return std::nullopt;
 }
 
+// Game controllers through the Gamepad API (standard mapping), read once a frame: the desktop's
+// buttons (d-pad left/right, A, B, Start) and its left stick, which counts as pushed past the same
+// share of its range and must come back inside the same dead zone before the next push.
+class Gamepads {
+  public:
+    void poll(std::vector<Key>& keys) {
+        if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+        const int count = std::min(emscripten_get_num_gamepads(), kMaxPads);
+        for (int i = 0; i < count; ++i) {
+            EmscriptenGamepadEvent pad;
+            Pad& was = pads_[i];
+            if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected ||
+                std::strcmp(pad.mapping, "standard") != 0) {
+                was = Pad{};
+                continue;
+            }
+            static const struct {
+                int button;
+                Key key;
+            } buttons[] = {
+                {14, Key::PadLeft}, {15, Key::PadRight}, {0, Key::PadA}, {1, Key::PadB}, {9, Key::PadStart}};
+            for (const auto& b : buttons) {
+                const bool down = b.button < pad.numButtons && pad.digitalButton[b.button];
+                if (down && !was.down[b.button]) keys.push_back(b.key);
+                was.down[b.button] = down;
+            }
+            const double x = pad.numAxes > 0 ? pad.axis[0] : 0;
+            if (was.stick == 0 && std::fabs(x) >= kPush) {
+                was.stick = x > 0 ? 1 : -1;
+                keys.push_back(was.stick > 0 ? Key::PadRight : Key::PadLeft);
+            } else if (was.stick != 0 && std::fabs(x) < kDeadZone) {
+                was.stick = 0;
+            }
+        }
+    }
+
+  private:
+    static constexpr int kMaxPads = 4;
+    // The desktop's thresholds (InputTranslator::kStickPush, kStickDeadZone) of SDL's 32767.
+    static constexpr double kPush = 20000.0 / 32767.0, kDeadZone = 8000.0 / 32767.0;
+    struct Pad {
+        bool down[16] = {};
+        int stick = 0;
+    };
+    Pad pads_[kMaxPads];
+};
+
 struct WebGame {
     game::RunContext context;  // outlives the engine: the scenes' parts hold it
     ls::Engine engine;
@@ -101,6 +148,7 @@ struct WebGame {
     ls::platform::Mixer mixer;
     ls::platform::AudioBridge audio{mixer};
     ls::platform::PointerTracker pointers;
+    Gamepads gamepads;
     std::unique_ptr<app::Trace> trace;
     std::vector<PointerEvent> events;
     std::vector<Key> keys;
@@ -141,6 +189,7 @@ struct WebGame {
         in.setScreenSize({float(view.screenWidth()), float(height)});
         in.setSafeAreaTop(float(ls_safe_area_top_css() * dpr));
         in.setDpi(float(96.0 * dpr));
+        gamepads.poll(keys);
         if (view.route(engine, events, wheel, keys, width, height, {pointers.mouseX(), pointers.mouseY()}))
             engine.log().write("ad closed by the player");
         events.clear();

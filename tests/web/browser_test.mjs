@@ -4,9 +4,9 @@
 // Checks, each a named case: the page loads with no console error; the lobby and a run frame are
 // drawn (screenshots held to the window smoke test's checks); on a phone (390x844, pixel ratio 3,
 // touch) taps start a run and every swipe changes lane once, a second finger changes nothing; on a
-// desktop a mouse drag and ←/→ change lane once each; a cleared stage survives a reload, and the
+// desktop a mouse drag, ←/→ and a game controller change lane once each; a cleared stage survives a reload, and the
 // Save.fun read out of the page decodes natively to the record the game reported; hiding the page
-// pauses a run; with the server stopped after a first visit, a reload still plays (service worker).
+// pauses a run; a second tab does not start over the first one's save; with the server stopped after a first visit, a reload still plays (service worker).
 // The game's trace (?trace) comes as JSON lines on the console. Every wait is bounded.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -223,6 +223,34 @@ await run('desktop: Enter starts a run, a run frame is drawn, each mouse drag an
   check(counts.every((c) => c === 1), `lane changes per drag and per key: ${counts}`);
 });
 
+await run('desktop: a game controller\'s d-pad and stick change lane once a press', async () => {
+  // A standard-mapping pad through the Gamepad API, made up by the test.
+  await desktop.page.evaluate(() => {
+    window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    navigator.getGamepads = () => [window.testPad];
+  });
+  const pad = (change) => desktop.page.evaluate(change);
+  const hold = (ms = 150) => new Promise((r) => setTimeout(r, ms));
+  const counts = [
+    await laneChanges(desktop, async () => {
+      await pad(() => { testPad.buttons[15] = { pressed: true, value: 1 }; });
+      await hold();
+      await pad(() => { testPad.buttons[15] = { pressed: false, value: 0 }; });
+    }),
+    // Held for longer than a lane change takes, eased back (still outside the dead zone), then let
+    // go: one push.
+    await laneChanges(desktop, async () => {
+      await pad(() => { testPad.axes[0] = -0.9; });
+      await hold(1000);
+      await pad(() => { testPad.axes[0] = -0.4; });
+      await hold();
+      await pad(() => { testPad.axes[0] = 0; });
+    }),
+  ];
+  check(counts[0] === 1 && counts[1] === 1, `lane changes per d-pad press and per stick push: ${counts}`);
+});
+
 await run('desktop: a cleared stage survives a reload; its Save.fun decodes natively to the cleared record', async () => {
   const clear = await until(() => desktop.events.find((e) => e.ev === 'clear'), 90, 'the stage cleared');
   await until(() => desktop.page.evaluate(() => Module.lanesmashSyncs > 0), 10, 'the save written back');
@@ -252,6 +280,14 @@ await run('desktop: hiding the page pauses the run', async () => {
   });
   await until(() => desktop.state('Pause'), 5, 'the run paused');
   check(await desktop.page.evaluate(() => Module.lanesmashAudio.state() !== 'running'), 'the sound still plays');
+});
+
+await run('desktop: a second tab of the game does not start over the first one\'s save', async () => {
+  const second = await desktop.page.context().newPage();
+  await second.goto(address);
+  await until(() => second.evaluate(() => window.Module && Module.lanesmashBlocked === true), 10, 'the second tab held back');
+  check(await second.evaluate(() => !Module.lanesmashFirstFrameMs), 'the second tab started the game');
+  await second.close();
 });
 
 let phone;

@@ -52,10 +52,23 @@
     ENV.LANESMASH_RESOURCE_DIR = '/game/data';
     ENV.LANESMASH_FONT_DIR = '/game/fonts';
     addRunDependency('persist');
-    FS.syncfs(true, (err) => {
+    const mount = () => FS.syncfs(true, (err) => {
       if (err) console.error('lanesmash: the browser\'s storage could not be read:', err);
       lastSnapshot = snapshot(persistRoot);
       removeRunDependency('persist');
+    });
+    // Every tab of this site shares the one stored folder, and each writes back its own copy of it:
+    // a second tab would overwrite the first one's progress. The first tab holds the folder's lock
+    // for as long as it is open; another one says so and does not start.
+    if (!navigator.locks) { mount(); return; }
+    navigator.locks.request('lanesmash-save-folder', { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        status.textContent = 'Lane Smash is already open in another tab or window. Play there, or close it and reload this page.';
+        Module.lanesmashBlocked = true;
+        return undefined;
+      }
+      mount();
+      return new Promise(() => {});  // held until the page goes
     });
   });
 
