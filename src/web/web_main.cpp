@@ -403,7 +403,8 @@ int main(int argc, char** argv) {
     engine.log().setEchoToStderr(false);
     engine.log().writeNote(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     engine.input().setHasKeys(true);  // most pages have a keyboard; a phone's swipes work all the same
-    if (options.trace) page->trace = std::make_unique<app::Trace>(engine, page->context.events, &std::cout, true);
+    if (options.trace)
+        page->trace = std::make_unique<app::Trace>(engine, page->context.events, &std::cout, true);
 
     std::string error, warning;
     if (!page->view.init(ls::platform::GlslDialect::Es300, ls::platform::PreparedFonts::make(), false, error,
