@@ -57,4 +57,27 @@ TEST(TransformPlacement, SetPositionUnderAParentMatchesItsInverse) {
     }
 }
 
+// The angles of a rotation come back out of it, the roll too; a point under a scaled parent comes back to
+// its local place; a child moved to a scaled parent keeps its size in the world.
+TEST(TransformPlacement, AnglesPointsAndScalesComeBackThroughTheParent) {
+    for (const Vec3 e : {Vec3{10, 20, 30}, Vec3{0, 0, 45}, Vec3{-20, 135, 5}}) {
+        const Vec3 back = Quat::euler(e).eulerAngles();
+        EXPECT_LT(angleBetween(Quat::euler(back), Quat::euler(e)), 0.1f) << e.x << "," << e.y << "," << e.z;
+    }
+    Engine engine;
+    GameObject& parent = engine.createObject("parent");
+    parent.transform().setPosition({1, 2, 3});
+    parent.transform().setLocalScale({2, 4, 0.5f});
+    const Vec3 local{3, 1, 2};
+    const Vec3 world = parent.transform().position() + Vec3{6, 4, 1};
+    const Vec3 got = parent.transform().inverseTransformPoint(world);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], local[i], 1e-5f) << "axis " << i;
+
+    GameObject& child = engine.createObject("child");
+    child.transform().setLocalScale({3, 3, 3});
+    child.transform().setParent(&parent.transform());
+    const Vec3 size = child.transform().lossyScale();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(size[i], 3, 1e-5f) << "axis " << i;
+}
+
 }  // namespace

@@ -11,7 +11,6 @@ namespace game {
 class AdManager;
 class GameManager;
 class InGameManager;
-class Score;
 class SoundManager;
 
 struct RunContext {
@@ -24,9 +23,6 @@ struct RunContext {
     GameManager* records = nullptr;
     SoundManager* sound = nullptr;
     AdManager* ads = nullptr;
-
-    // The current run's score, or nullptr outside a run.
-    Score* runScore() const;
 };
 
 // The session's records (progress, design tables, settings), or nullptr without a session.

@@ -16,10 +16,6 @@
 
 namespace game {
 
-Score* RunContext::runScore() const {
-    return game::runScore(run);
-}
-
 void InGameManager::awake() {
     if (context) context->run = this;
     if (player) playerCtrlComponent = player->getComponent<PlayerControl>();

@@ -1,8 +1,9 @@
 #pragma once
 // The state machine of one run: holds the InGameState, tells the three participants of every change
-// (UI manager, player movement, course generator, in that order), sets the time scale for pause and
-// resume, and books the clear. It runs before every other component of the game scene: its awake sets
-// the first state, which the participants must accept before their own awake.
+// (the UI manager through StateApplied on the stream, then the player movement and the course generator,
+// in that order), sets the time scale for pause and resume, and books the clear. It runs before every
+// other component of the game scene: its awake sets the first state, which the participants must accept
+// before their own awake.
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
 #include "game/context/run_context.hpp"

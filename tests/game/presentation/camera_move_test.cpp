@@ -57,6 +57,21 @@ TEST(CameraMove, FollowsExactlyWhileRunningEasesWhileBigAndSnapsBack) {
     EXPECT_EQ(s.cam().position(), s.playerAt() + ls::Vec3(0, 6, -4.5f));
 }
 
+// The view eases on the game's clock: under the pause panel it stands where the pause found it.
+TEST(CameraMove, APauseWhileBigHoldsTheEasingView) {
+    Running s;
+    s.control().isBigger = true;
+    s.step(3);
+    s.manager().SetGameState(InGameState::Pause);
+    s.step();
+    const ls::Vec3 held = s.cam().position();
+    s.step(60);
+    expectNear(s.cam().position(), held);
+    s.manager().SetGameState(InGameState::Play);
+    s.step();
+    EXPECT_GT(ls::distance(s.cam().position(), held), 1e-3f) << "the easing goes on after the pause";
+}
+
 TEST(CameraMove, VirtualCamerasRideAlongAndTheStatPanelFloatsAboveThePlayer) {
     Running s;
     s.step();

@@ -193,6 +193,29 @@ TEST(PlayerControl, TheBigStateChargesDownTheCentreForSevenSeconds) {
     EXPECT_LT(f.player().localScale().x, 1.2f);
 }
 
+// The big state's seven seconds and its growth run on the game's clock: a long pause in the middle
+// neither spends the seconds nor grows the character, and the state goes on from where it stood.
+TEST(PlayerControl, APauseStopsTheBigStatesClockAndItsGrowth) {
+    RunFixture f;
+    f.start();
+    f.clearItems();
+    for (ls::GameObject* wall : f.walls()) f.h.engine.destroy(*wall);
+    f.placeItem(2, {0, 1, -96});
+    ASSERT_TRUE(f.stepUntilState(MoveState::Big, 60));
+    f.h.step(30);  // half a second into the two seconds of growth
+    const float grown = f.player().localScale().x;
+    ASSERT_GT(grown, 1.05f);
+    ASSERT_LT(grown, 2.9f);
+    const double bigAt = f.h.engine.time().time() - 0.5;
+    f.manager().SetGameState(InGameState::Pause);
+    f.h.step(60 * 9);  // longer than the whole big state, on the wall's clock
+    EXPECT_FLOAT_EQ(f.player().localScale().x, grown) << "no growth while paused";
+    EXPECT_TRUE(f.control().isBigger) << "the pause spent none of the seven seconds";
+    f.manager().SetGameState(InGameState::Play);
+    ASSERT_TRUE(f.stepUntilState(MoveState::Run, 60 * 10));
+    EXPECT_NEAR(f.h.engine.time().time() - bigAt, 7.0, 0.1) << "seven seconds of game time in all";
+}
+
 // A pause and resume shortly before the big state ends, and a pause in the very frame it ends: either
 // way the character ends up small again, with its base power, and never big for the rest of the run.
 TEST(PlayerControl, PausesAroundTheEndOfTheBigStateLeaveTheCharacterSmall) {
