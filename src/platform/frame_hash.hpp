@@ -19,7 +19,7 @@ class FrameHash {
             mix(w);
         }
         std::uint64_t tail = 0;
-        std::memcpy(&tail, p, bytes);
+        if (bytes > 0) std::memcpy(&tail, p, bytes);  // an empty list may come as a null pointer
         mix(tail ^ (std::uint64_t(bytes) << 56));
     }
     template <class T>
