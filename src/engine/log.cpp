@@ -15,7 +15,7 @@ namespace ls {
 
 namespace {
 // The log file, opened the way every output is (never waiting on a FIFO), and only a regular file.
-std::FILE* openAppend(const std::filesystem::path& path, PersistentData::OpenMode mode, std::string& error) {
+std::FILE* openLogFile(const std::filesystem::path& path, PersistentData::OpenMode mode, std::string& error) {
     const int fd = PersistentData::openForWriting(path, mode, true, error);
     if (fd < 0) return nullptr;
     std::FILE* f = ::fdopen(fd, "a");
@@ -64,7 +64,7 @@ bool Log::openFile(const std::filesystem::path& path, std::string& error, std::u
     file_.reset();
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::FILE* f = openAppend(path, PersistentData::OpenMode::Append, error);
+    std::FILE* f = openLogFile(path, PersistentData::OpenMode::Append, error);
     if (!f) {
         error = "the log is off: " + cleanText(error);
         return false;
@@ -94,7 +94,7 @@ void Log::writeToFile(std::string_view line) {
         std::filesystem::rename(filePath_, old, ec);
         // A file that cannot be rotated is cut short instead: the log must not grow without end.
         std::string error;
-        std::FILE* f = openAppend(filePath_, PersistentData::OpenMode::Truncate, error);
+        std::FILE* f = openLogFile(filePath_, PersistentData::OpenMode::Truncate, error);
         if (!f) return stopFile(error);
         std::setvbuf(f, nullptr, _IOLBF, 0);
         file_.reset(f);

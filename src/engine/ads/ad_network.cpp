@@ -85,6 +85,17 @@ AdNetwork& AdNetwork::reset() {
     return install(fromSettingsFile());
 }
 
+void AdNetwork::raiseBatch(std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+        std::optional<std::function<void()>> raise = takeNextDue();
+        if (!raise) return;
+        lock.unlock();
+        (*raise)();
+        raise.reset();
+        lock.lock();
+    }
+}
+
 std::optional<std::function<void()>> AdNetwork::takeNextDue() {
     for (auto it = jobs_.begin(); it != jobs_.end() && it->first.due <= batchNow_; ++it) {
         if (it->first.seq >= batchSeqLimit_) continue;

@@ -123,6 +123,9 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
     // Takes the next job of the running batch, applies its state change and returns what to raise
     // outside the lock; empty when the batch is done.
     std::optional<std::function<void()>> takeNextDue();
+    // Raises the running batch's jobs in order, each handler with the lock released (a handler may call
+    // back into the SDK); `lock` holds mutex_ before and after.
+    void raiseBatch(std::unique_lock<std::mutex>& lock);
     std::function<void()> run(const Job& job, double due);
 
     void workerLoop();

@@ -28,15 +28,7 @@ void AdNetwork::workerLoop() {
     for (;;) {
         workCv_.wait(lock, [&] { return batchOpen_ || stopping_; });
         if (!batchOpen_) return;
-        for (;;) {
-            std::optional<std::function<void()>> raise = takeNextDue();
-            if (!raise) break;
-            // Handlers run unlocked: they may call back into the SDK.
-            lock.unlock();
-            (*raise)();
-            raise.reset();
-            lock.lock();
-        }
+        raiseBatch(lock);
         batchOpen_ = false;
         doneCv_.notify_all();
     }

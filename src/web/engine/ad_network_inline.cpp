@@ -16,14 +16,7 @@ void AdNetwork::advanceTo(double now) {
     batchNow_ = now_.load(std::memory_order_acquire);
     batchSeqLimit_ = nextSeq_;
     batchOpen_ = true;
-    for (;;) {
-        std::optional<std::function<void()>> raise = takeNextDue();
-        if (!raise) break;
-        lock.unlock();
-        (*raise)();
-        raise.reset();
-        lock.lock();
-    }
+    raiseBatch(lock);
     batchOpen_ = false;
 }
 
