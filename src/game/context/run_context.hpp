@@ -4,6 +4,7 @@
 // whole session (records and design tables, sound, ads). The application owns it and it outlives the
 // engine; each service enters it when it awakens and leaves when it goes, so a second copy (the lobby
 // builds them again each time it loads) finds its place taken and removes itself.
+#include "game/context/preferences.hpp"
 #include "game/events/game_events.hpp"
 
 namespace game {
@@ -19,6 +20,7 @@ struct RunContext {
     RunContext& operator=(const RunContext&) = delete;
 
     GameEvents events;
+    Preferences preferences;  // filled in by the application before the first scene
     InGameManager* run = nullptr;  // the game scene's state machine, from its awake to its destruction
     GameManager* records = nullptr;
     SoundManager* sound = nullptr;
