@@ -124,6 +124,15 @@ void PersistentData::failWritesAfterBytesForTesting(std::optional<std::size_t> b
     writeBudget() = bytes;
 }
 
+std::function<void()>& beforeEachWrite() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void PersistentData::beforeEachWriteForTesting(std::function<void()> hook) {
+    beforeEachWrite() = std::move(hook);
+}
+
 bool PersistentData::exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
@@ -144,6 +153,7 @@ std::filesystem::path PersistentData::resolveLinks(const std::filesystem::path& 
 
 bool PersistentData::writeAtomically(const std::filesystem::path& linkOrFile,
                                      std::span<const std::uint8_t> bytes, std::string& error) {
+    if (beforeEachWrite()) beforeEachWrite()();
     // A link stays a link: the new bytes replace the file it points to, next to that file.
     const std::filesystem::path path = resolveLinks(linkOrFile);
     std::filesystem::path dir = path.parent_path();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,9 @@ class PersistentData {
 
     // Makes later writes fail once this many bytes have gone out, until reset with nullopt.
     static void failWritesAfterBytesForTesting(std::optional<std::size_t> bytes);
+    // Runs at the start of every whole-file write, on the writing thread, until reset with nullptr: a
+    // test holds up the disk with it to show that the frames never wait for a write.
+    static void beforeEachWriteForTesting(std::function<void()> hook);
 };
 
 }  // namespace ls

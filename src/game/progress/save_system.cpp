@@ -29,7 +29,6 @@ PlayerStageData SaveSystem::Make(const GameManager& records) {
     return d;
 }
 
-std::function<void()> SaveSystem::beforeWriteForTesting;
 
 namespace {
 std::mutex g_lastErrorMutex;
@@ -88,7 +87,6 @@ void SaveSystem::Request(const PlayerStageData& record) {
     // The path is fixed here, on the main thread: the data folder may be pointed elsewhere (a test, a
     // tool) before the writer gets to the job.
     writer().submit([record, path = SavePath(), mainThread] {
-        if (beforeWriteForTesting) beforeWriteForTesting();
         std::string error = writeFile(record, path);
         setLastError(error);
         if (!error.empty() && mainThread)

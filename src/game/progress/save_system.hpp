@@ -1,7 +1,6 @@
 #pragma once
 // The save file "Save.fun" in the persistent data directory.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,9 +52,6 @@ class SaveSystem {
 
     // The record as a save would write it now.
     static PlayerStageData Make(const GameManager& records);
-
-    // Runs on the writer thread before each background write (tests hold the writer back with it).
-    static std::function<void()> beforeWriteForTesting;
 
     // Why the latest finished save failed (one line for the player), empty when it succeeded. Any thread.
     static std::string LastError();

@@ -110,17 +110,17 @@ TEST(WholeRun, TheClearNeverWaitsForTheDisk) {
     WholeRunSession r({.stage = 1, .level = 20, .gold = {}, .seed = 3});
     std::promise<void> release;
     std::atomic<bool> held = false;
-    game::SaveSystem::beforeWriteForTesting = [&held, gate = release.get_future().share()] {
+    ls::PersistentData::beforeEachWriteForTesting([&held, gate = release.get_future().share()] {
         held = true;
         gate.wait_for(std::chrono::seconds(5));  // a bound, so a writer on the main thread fails, not hangs
-    };
+    });
     r.pressStart();
     bool cleared = r.h.stepUntil([&] { return r.ui().gameClearUI->activeSelf(); }, 60 * 180);
     r.h.step(30);
     const bool writtenWhileHeld = ls::PersistentData::exists(game::SaveSystem::SavePath());
     release.set_value();
     game::SaveSystem::WaitForWrites();
-    game::SaveSystem::beforeWriteForTesting = nullptr;
+    ls::PersistentData::beforeEachWriteForTesting(nullptr);
     ASSERT_TRUE(cleared);
     EXPECT_TRUE(held);
     EXPECT_FALSE(writtenWhileHeld) << "the frames waited for the disk";

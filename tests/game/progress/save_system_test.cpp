@@ -26,14 +26,14 @@ class SaveWriter : public ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         ls::PersistentData::setDirectoryOverride(dir);
-        game::SaveSystem::beforeWriteForTesting = [this] {
+        ls::PersistentData::beforeEachWriteForTesting([this] {
             ++writes;
             gate.wait();
-        };
+        });
     }
     void TearDown() override {
         game::SaveSystem::WaitForWrites();
-        game::SaveSystem::beforeWriteForTesting = nullptr;
+        ls::PersistentData::beforeEachWriteForTesting(nullptr);
         ls::PersistentData::failWritesAfterBytesForTesting(std::nullopt);
         ls::PersistentData::setDirectoryOverride(std::nullopt);
         std::filesystem::remove_all(dir);
