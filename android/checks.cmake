@@ -2,6 +2,7 @@
 # when the desktop backend is built): the entry point compiles (not links) against SDL's headers as
 # a phone build sees them, and the Android XML files are well-formed.
 add_library(lanesmash_android_main_check OBJECT ${CMAKE_CURRENT_LIST_DIR}/app/jni/src/android_main.cpp)
+lanesmash_warn(lanesmash_android_main_check)
 target_compile_definitions(lanesmash_android_main_check PRIVATE __ANDROID__ LANESMASH_GLES3_ONLY)
 target_link_libraries(lanesmash_android_main_check PRIVATE lanesmash_app lanesmash_platform)
 

@@ -30,6 +30,7 @@ foreach(package fonts-dejavu-core fonts-nanum)
 endforeach()
 
 add_executable(render_icon ${PROJECT_SOURCE_DIR}/tools/render_icon.cpp)
+lanesmash_warn(render_icon)
 target_link_libraries(render_icon PRIVATE lanesmash_platform)
 set(LS_ICON_SIZES 48 128 256)
 set(LS_ICON_FILES)
