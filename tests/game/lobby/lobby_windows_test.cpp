@@ -183,6 +183,25 @@ float contrast(ls::Color a, ls::Color b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
+// The rewarded ad grants nothing, so no button offers it (nor the ad service's test operations).
+TEST_F(LobbyWindows, NoButtonCallsTheAdServicesOperations) {
+    auto check = [&](const char* where) {
+        int buttons = 0;
+        engine().forEachObject([&](ls::GameObject& o) {
+            const auto* button = o.getComponent<ls::Button>();
+            if (o.destroyed() || !button) return;
+            ++buttons;
+            for (const std::string& name : button->onClick.handlerNames())
+                EXPECT_NE(name.rfind("AdManager.", 0), 0u) << where << ": " << o.name() << " calls " << name;
+        });
+        EXPECT_GT(buttons, 3) << where;
+    };
+    check("lobby");
+    press("StartButton");
+    step();
+    check("stage select");
+}
+
 TEST_F(LobbyWindows, EveryButtonsCaptionStandsOutFromItsFace) {
     auto check = [&](const char* where) {
         int captions = 0;
