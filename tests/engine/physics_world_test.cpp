@@ -187,6 +187,33 @@ TEST(PhysicsShapes, CapsuleAgainstTurnedBox) {
     }
 }
 
+TEST(PhysicsShapes, ACapsuleFollowsItsObjectsPlaceTurnAndScale) {
+    // Upright in its object (along y), 4 tall, radius 0.5, its centre half a unit up; the object is at
+    // (1, 2, 3), lies on its side (90 deg about z) and is scaled 2 x 3 x 1. The world capsule takes the
+    // widest cross scale for its radius and the axis scale for its length: radius 1, ends 10 apart,
+    // both on the object's turned axis, which now runs along x through the object's height.
+    Engine engine;
+    GameObject& o = engine.createObject("lying");
+    o.transform().setPosition({1, 2, 3});
+    o.transform().setEulerAngles({0, 0, 90});
+    o.transform().setLocalScale({2, 3, 1});
+    auto& capsule = o.addComponent<CapsuleCollider>();
+    capsule.setDirection(1);
+    capsule.setRadius(0.5f);
+    capsule.setHeight(4);
+    capsule.setCenter({0, 0.5f, 0});
+    const WorldShape w = capsule.worldShape();
+    EXPECT_FLOAT_EQ(w.radius, 1);
+    EXPECT_NEAR(distance(w.a, w.b), 10, 1e-4);
+    EXPECT_NEAR(std::abs(w.center.x - 1), 1.5f, 1e-4) << "the centre, 1.5 up the scaled axis, lies along x";
+    for (Vec3 p : {w.center, w.a, w.b}) {
+        EXPECT_NEAR(p.y, 2, 1e-4);
+        EXPECT_NEAR(p.z, 3, 1e-4);
+    }
+    EXPECT_NEAR(distance(w.a, w.center), 5, 1e-4);
+    EXPECT_NEAR(distance(w.b, w.center), 5, 1e-4);
+}
+
 TEST(PhysicsQueries, OverlapSphereIsInCreationOrder) {
     Engine engine;
     std::vector<std::string> names{"c", "a", "b"};

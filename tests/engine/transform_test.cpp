@@ -57,10 +57,21 @@ TEST(TransformPlacement, SetPositionUnderAParentMatchesItsInverse) {
     }
 }
 
+// Halfway between two turns is as far from each, at half their angle, for turns about every axis.
+TEST(TransformPlacement, SlerpHalfwayIsHalfTheAngleFromEachEnd) {
+    const Quat a = Quat::euler({10, 20, 30}), b = Quat::euler({50, -40, 70});
+    const Quat mid = slerp(a, b, 0.5f);
+    const float whole = angleBetween(a, b);
+    EXPECT_NEAR(angleBetween(a, mid), whole / 2, 0.05f);
+    EXPECT_NEAR(angleBetween(mid, b), whole / 2, 0.05f);
+    EXPECT_LT(angleBetween(slerp(a, b, 0.25f), a), whole / 4 + 0.05f);
+}
+
 // The angles of a rotation come back out of it, the roll too; a point under a scaled parent comes back to
-// its local place; a child moved to a scaled parent keeps its size in the world.
+// its local place; a child moved to a scaled parent keeps its size and place in the world.
 TEST(TransformPlacement, AnglesPointsAndScalesComeBackThroughTheParent) {
-    for (const Vec3 e : {Vec3{10, 20, 30}, Vec3{0, 0, 45}, Vec3{-20, 135, 5}}) {
+    // The last two look straight down and up (the lock, where the roll folds into the turn).
+    for (const Vec3 e : {Vec3{10, 20, 30}, Vec3{0, 0, 45}, Vec3{-20, 135, 5}, Vec3{90, 30, 20}, Vec3{-90, 200, 0}}) {
         const Vec3 back = Quat::euler(e).eulerAngles();
         EXPECT_LT(angleBetween(Quat::euler(back), Quat::euler(e)), 0.1f) << e.x << "," << e.y << "," << e.z;
     }
@@ -75,9 +86,14 @@ TEST(TransformPlacement, AnglesPointsAndScalesComeBackThroughTheParent) {
 
     GameObject& child = engine.createObject("child");
     child.transform().setLocalScale({3, 3, 3});
+    child.transform().setPosition({5, 6, 7});
     child.transform().setParent(&parent.transform());
     const Vec3 size = child.transform().lossyScale();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(size[i], 3, 1e-5f) << "axis " << i;
+    const Vec3 place = child.transform().position();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(size[i], 3, 1e-5f) << "axis " << i;
+        EXPECT_NEAR(place[i], 5 + i, 1e-5f) << "axis " << i << ": the child stays where it was in the world";
+    }
 }
 
 }  // namespace
