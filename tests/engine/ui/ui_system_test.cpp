@@ -418,6 +418,40 @@ TEST_F(ScrollViewTest, RowsBelowTheViewportAreClippedUntilScrolledIn) {
     EXPECT_EQ(rows[5]->clicks, 1);
 }
 
+// An offset set from code beyond the end is brought into range at the next layout, and the whole content
+// moves with it: a row's own label, and a small list inside a row, with what shows through it.
+TEST_F(ScrollViewTest, AnOffsetBeyondTheEndBringsTheLastRowAndWhatItHoldsIntoView) {
+    GameObject& row9 = rows[9]->gameObject();
+    GameObject& label = element("label9", &row9, {10, 10, 80, 80});
+    GameObject& inner = element("inner", &rows[8]->gameObject(), {200, 0, 200, 100});
+    inner.addComponent<Image>();
+    auto& innerScroll = inner.addComponent<ScrollView>();
+    GameObject& innerContent = engine.createObject("innerContent", &inner);
+    innerContent.addComponent<RectTransform>().stretch();
+    innerScroll.content = &innerContent;
+    GameObject& innerButton = button("innerButton", &innerContent, {0, 0, 200, 100}).gameObject();
+    scroll->setScrollOffset(5000);
+    engine.runFrame(1.0 / 60);
+    engine.ui().layout();
+    EXPECT_FLOAT_EQ(scroll->scrollOffset(), 600);
+    EXPECT_EQ(centerOf(row9), Vec2(360, 450));  // the last row at the viewport's bottom
+    EXPECT_TRUE(engine.ui().reachable(row9));
+    EXPECT_EQ(centerOf(label), Vec2(210, 450));
+    EXPECT_EQ(centerOf(innerButton), Vec2(460, 550));
+    EXPECT_TRUE(engine.ui().reachable(innerButton)) << "the inner list's window moved with its row";
+}
+
+// A viewport with nothing to scroll stays at its top, whatever offset it is given.
+TEST_F(UiSystemTest, AScrollViewWithoutContentStaysAtItsTop) {
+    GameObject& view = element("empty list", nullptr, {0, 0, 300, 300});
+    auto& scroll = view.addComponent<ScrollView>();
+    scroll.setScrollOffset(120);
+    engine.runFrame(1.0 / 60);
+    engine.ui().layout();
+    EXPECT_FLOAT_EQ(scroll.scrollOffset(), 0);
+    EXPECT_FLOAT_EQ(scroll.contentHeight(), 0);
+}
+
 TEST_F(ScrollViewTest, DraggingAButtonScrollsInsteadOfClicking) {
     const Vec2 at = centerOf(rows[1]->gameObject());
     down(at);
