@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -266,8 +269,19 @@ TEST_F(PersistentDataTest, OneDataFolderHasOneHolderAtATime) {
     EXPECT_NE(error.find("process " + std::to_string(::getpid())), std::string::npos) << error;
     first.release();
     EXPECT_EQ(second.acquire(dir / "data", error), DataFolderLock::Result::Held) << error;
+    // What sits at the lock's name and is no lock: each refused with the reason, and no descriptor left open.
+    auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+    const auto before = openFiles();
     fs::create_directories(dir / "folder" / DataFolderLock::kFileName);
     EXPECT_EQ(first.acquire(dir / "folder", error), DataFolderLock::Result::Unavailable);
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    fs::create_directories(dir / "fifo");
+    ASSERT_EQ(::mkfifo((dir / "fifo" / DataFolderLock::kFileName).c_str(), 0600), 0);
+    EXPECT_EQ(first.acquire(dir / "fifo", error), DataFolderLock::Result::Unavailable);
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    DataFolderLock third;
+    EXPECT_EQ(third.acquire(dir / "data", error), DataFolderLock::Result::Busy);
+    EXPECT_EQ(openFiles(), before);
 }
 
 }  // namespace
