@@ -112,6 +112,14 @@ TEST_F(PersistentDataTest, RefusesFilesAboveTheLimit) {
     EXPECT_EQ(PersistentData::readFile(file, 99, error), std::nullopt);
     EXPECT_NE(error.find("too large (over 99 bytes)"), std::string::npos) << error;
     EXPECT_EQ(PersistentData::readFile(dir, 99, error), std::nullopt);  // a directory is not a file
+    // A file that says it is empty and is not (the kernel's own files do): read to its end all the same,
+    // and still held to the limit.
+    std::ifstream in("/proc/version", std::ios::binary);
+    const Bytes truth{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(truth.size(), 64u);
+    EXPECT_EQ(PersistentData::readFile("/proc/version", 4096, error), truth) << error;
+    EXPECT_EQ(PersistentData::readFile("/proc/version", truth.size() - 1, error), std::nullopt);
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 TEST_F(PersistentDataTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
@@ -123,7 +131,7 @@ TEST_F(PersistentDataTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
         PersistentData::failWritesAfterBytesForTesting(after);
         error.clear();
         EXPECT_FALSE(PersistentData::writeAtomically(file, Bytes(16, 0xaa), error)) << after;
-        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;  // the failed write's reason
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_EQ(PersistentData::readFile(file, 1024, error), old) << after;
         EXPECT_EQ(filesIn(dir), std::vector<fs::path>{"Save.fun"}) << after;
