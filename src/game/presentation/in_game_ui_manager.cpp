@@ -1,8 +1,10 @@
 #include "game/presentation/in_game_ui_manager.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/context/run_context.hpp"
@@ -34,6 +36,11 @@ void setGameState(InGameManager* run, InGameState state) {
 
 // The tutorial's fixed number of steps; the panel holds one more child that is not a step.
 constexpr int kTutorialSteps = 3;
+
+// Heights over the runner's feet at its normal size: the top of the head and a hand's breadth more,
+// where the stat card hangs; and the waist, where the camera rig places the panel.
+constexpr float kStatPanelHang = 2.15f;
+constexpr float kStatPanelWaist = 1;
 
 }  // namespace
 
@@ -73,7 +80,17 @@ void InGameUImanager::update() {
     }
     // Overwritten by the camera rig's placement later in the frame; kept for the layout it feeds.
     if (statUI) statUI->anchoredPosition = {statUI->transform().position().x, 10};
+    liftStatPanel();
     if (isTutorial) Tutorial();
+}
+
+void InGameUImanager::liftStatPanel() {
+    // The rig hangs the panel at the runner's waist; its card goes just over the head, however big the
+    // runner has grown.
+    auto* canvas = statUI ? statUI->getComponent<ls::Canvas>() : nullptr;
+    if (!canvas || !playerStats) return;
+    const float scale = std::fabs(playerStats->transform().lossyScale().y);
+    canvas->overlayLift = kStatPanelHang * scale - kStatPanelWaist;
 }
 
 void InGameUImanager::Tutorial() {

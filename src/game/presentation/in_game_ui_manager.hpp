@@ -66,6 +66,8 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     void listen(GameEvents& events);
 
   private:
+    // Hangs the stat panel's card over the runner's head at its present size.
+    void liftStatPanel();
     std::vector<Subscription> subscriptions_;
 };
 
