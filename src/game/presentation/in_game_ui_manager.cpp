@@ -12,6 +12,7 @@
 #include "game/presentation/ingame_ui.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/run_events.hpp"
@@ -163,10 +164,30 @@ void InGameUImanager::GameClearUI() {
     show(gameClearUI, true);
 }
 
+std::string_view gameOverHint(const PlayerStatData& player, int stage) {
+    if (player.CurLevel() < player.MaxLevel() && player.Gold() >= player.LvUpCost())
+        return "Level up and try again!";
+    // Gold comes with a clear: an earlier stage is the one to win it on.
+    if (player.CurLevel() < player.MaxLevel() && stage > 1) return "Clear an easier stage for gold!";
+    return "Aim for the white blocks!";
+}
+
 void InGameUImanager::GameOverUI() {
     show(ingameUI, false);
     show(pauseUI, false);
     show(gameoverUI, true);
+    GameManager* gm = recordsOf(run);
+    if (gameOverScore && scoreObj)
+        gameOverScore->text = "SCORE " + std::to_string(scoreObj->ScorePoint()) + "   BEST " +
+                              std::to_string(gm ? gm->highstScoreInfo : 0);
+    if (IngameUI* hud = ingameUI ? ingameUI->getComponent<IngameUI>() : nullptr; hud && gameOverProgress) {
+        const RunProgress& p = hud->progress;
+        gameOverProgress->text = std::to_string(p.wallsPassed) + " of " + std::to_string(p.wallCount) +
+                                 " walls passed (" + std::to_string(p.percent()) + "%)";
+    }
+    if (gameOverHint && gm && gm->playerStatInfo && gm->mapStageInfo)
+        gameOverHint->text =
+            std::string(::game::gameOverHint(*gm->playerStatInfo, gm->mapStageInfo->StageLv()));
 }
 
 void InGameUImanager::StartButton() {
