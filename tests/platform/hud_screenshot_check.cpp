@@ -2,7 +2,10 @@
 //   platform_hud_screenshot_check OUTDIR
 // The stat card over the runner: in front of a wall nothing of the wall shows through it (the same
 // pixels with the walls switched off), its white HP and gold ATK texts and its green bar are there;
-// in the big state it keeps its size on screen, sits above the head and its bar still shows.
+// in the big state it keeps its size on screen, sits above the head and its bar still shows. The
+// progress bar at a phone's portrait, a tall phone's, a landscape window's and a wide strip's size: its
+// marker at the way the run has gone with the fill under it, its number, all clear of the rest of the
+// HUD. The game-over card is shot for a look.
 // Run under xvfb-run with SDL_AUDIODRIVER=dummy; prints each check and writes the pictures into
 // OUTDIR; exit 0 when all pass.
 #include <SDL.h>
@@ -18,7 +21,10 @@
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 #include "game/course/object_manager.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/run/charactor_stats.hpp"
 #include "game/run/player_control.hpp"
 #include "platform/game_view.hpp"
 #include "platform/gl.hpp"
@@ -213,6 +219,104 @@ void statCard(ls::platform::GameView& view, Camera& camera) {
     check(barBig > 200, "the big runner's card shows its bar (" + std::to_string(barBig) + " pixels)");
 }
 
+// Sizes the window (and the game's column in it) to w x h.
+bool resize(ls::platform::Window& window, ls::platform::GameView& view, ls::Engine& engine, int w, int h) {
+    SDL_SetWindowSize(window.sdlWindow(), w, h);
+    for (int i = 0; i < 50 && (window.drawableWidth() != w || window.drawableHeight() != h); ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+        window.refreshSize();
+    }
+    view.placeColumn(window.drawableWidth(), window.drawableHeight());
+    engine.input().setScreenSize({float(view.screenWidth()), float(window.drawableHeight())});
+    return window.drawableWidth() == w && window.drawableHeight() == h;
+}
+
+// An element's rectangle on the picture (px from the top left).
+PxRect onPicture(const ls::GameObject& o, const ls::platform::GameView& view, int height) {
+    const ls::Rect r = o.getComponent<ls::RectTransform>()->screenRect();
+    return {r.x + float(view.screenX()), float(height) - (r.y + r.height), r.width, r.height};
+}
+
+bool overlap(const PxRect& a, const PxRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+void progressBar(ls::platform::Window& window, ls::platform::GameView& view, Camera& camera) {
+    struct Size {
+        const char* name;
+        int w, h;
+    } sizes[] = {
+        {"phone", 720, 1280}, {"tall-phone", 540, 1200}, {"landscape", 1280, 720}, {"strip", 2400, 1080}};
+    test::HarnessOptions options;
+    options.level = 30;
+    test::GameHarness h(options);
+    h.step(2);
+    h.manager().SetGameState(game::InGameState::Start);
+    game::IngameUI& hud = h.hud();
+    h.stepUntil([&] { return hud.progress.wallsPassed >= 3; }, 1200);
+    h.step(20);
+    for (const Size& size : sizes) {
+        const std::string name = size.name;
+        if (!resize(window, view, h.engine, size.w, size.h)) {
+            check(false,
+                  name + ": the window takes " + std::to_string(size.w) + "x" + std::to_string(size.h));
+            continue;
+        }
+        const Shot shot = camera.shoot(h.engine, "progress-" + name);
+        ls::GameObject* panel = h.ui().ingameUI;
+        const PxRect bar = onPicture(*h.child(panel, "ProgressBar"), view, shot.h);
+        const PxRect number = onPicture(*h.child(panel, "ProgressText"), view, shot.h);
+        const PxRect marker = onPicture(*h.child(panel, "Marker"), view, shot.h);
+        std::printf("  %s: bar %s, marker %s, way %.2f\n", name.c_str(), describe(bar).c_str(),
+                    describe(marker).c_str(), double(hud.progress.way));
+        const float markerY = bar.y + bar.h * (1 - hud.progress.way);
+        check(std::fabs(marker.y + marker.h * 0.5f - markerY) < 1,
+              name + ": the marker stands at the way the run has gone");
+        const PxRect dot{marker.x + marker.w * 0.3f, marker.y + marker.h * 0.3f, marker.w * 0.4f,
+                         marker.h * 0.4f};
+        check(count(shot, dot, white) > int(dot.w * dot.h * 0.8f), name + ": the marker's white dot shows");
+        const PxRect below{bar.x + bar.w * 0.3f, marker.y + marker.h + 2, bar.w * 0.4f,
+                           bar.y + bar.h - (marker.y + marker.h) - 6};
+        const PxRect above{bar.x + bar.w * 0.3f, bar.y + bar.w * 2, bar.w * 0.4f,
+                           marker.y - bar.y - bar.w * 2 - 4};
+        check(count(shot, below, gold) > int(below.w * below.h * 0.8f),
+              name + ": the bar is filled below the marker");
+        check(count(shot, above, gold) == 0, name + ": and not above it");
+        check(count(shot, number, white) > 80, name + ": the walls passed show as a number");
+        for (const char* other : {"ScoreBox", "StageText", "PauseButton", "ComboText", "ComboCountText"}) {
+            const PxRect o = onPicture(*h.child(panel, other), view, shot.h);
+            check(!overlap(o, bar) && !overlap(o, number) && !overlap(o, marker),
+                  name + ": the bar is clear of " + other);
+        }
+        check(bar.x + bar.w <= float(shot.w) && bar.y >= 0 && bar.y + bar.h <= float(shot.h),
+              name + ": the bar is on the picture");
+    }
+    resize(window, view, h.engine, 720, 1280);
+}
+
+// The game-over card after the second wall, for a look.
+void gameOver(Camera& camera) {
+    test::HarnessOptions options;
+    options.stage = 3;
+    options.level = 1;
+    options.gold = 0;
+    test::GameHarness h(options);
+    h.step(2);
+    h.records().highstScoreInfo = 4321;
+    h.manager().SetGameState(game::InGameState::Start);
+    auto& stats = *h.player().getComponent<game::CharactorStats>();
+    stats.power = stats.totalPower = 99999;
+    h.stepUntil([&] { return h.hud().progress.wallsPassed == 1; }, 600);
+    stats.power = stats.totalPower = 1;
+    stats.SetCurrentHp(1);
+    h.stepUntil([&] { return h.manager().GameState() == game::InGameState::GameOver; }, 600);
+    h.step(90);
+    camera.shoot(h.engine, "game-over");
+    check(h.ui().gameOverProgress->text.str().find("1 of ") == 0,
+          "the game-over card tells the walls passed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,6 +348,8 @@ int main(int argc, char** argv) {
     check(window->drawableWidth() == 720 && window->drawableHeight() == 1280, "a 720x1280 picture");
     Camera camera(*window, view, out);
     statCard(view, camera);
+    progressBar(*window, view, camera);
+    gameOver(camera);
     std::printf("%s\n", g_failures ? "some checks FAILED" : "all checks passed");
     return g_failures ? 1 : 0;
 }
