@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/context/run_context.hpp"
@@ -138,6 +139,8 @@ void InGameUImanager::ChangeState(InGameState state) {
         case InGameState::Bonus:
             for (ls::Text* label : playerTxtUI)
                 if (label) label->setEnabled(false);
+            // The card behind them goes too: the bar stays on its own track.
+            if (auto* card = statUI ? statUI->getComponent<ls::Image>() : nullptr) card->setEnabled(false);
             break;
         case InGameState::Clear:
             GameClearUI();
@@ -164,7 +167,7 @@ void InGameUImanager::GameClearUI() {
     show(gameClearUI, true);
 }
 
-std::string_view gameOverHint(const PlayerStatData& player, int stage) {
+std::string_view chooseGameOverHint(const PlayerStatData& player, int stage) {
     if (player.CurLevel() < player.MaxLevel() && player.Gold() >= player.LvUpCost())
         return "Level up and try again!";
     // Gold comes with a clear: an earlier stage is the one to win it on.
@@ -187,7 +190,7 @@ void InGameUImanager::GameOverUI() {
     }
     if (gameOverHint && gm && gm->playerStatInfo && gm->mapStageInfo)
         gameOverHint->text =
-            std::string(::game::gameOverHint(*gm->playerStatInfo, gm->mapStageInfo->StageLv()));
+            std::string(chooseGameOverHint(*gm->playerStatInfo, gm->mapStageInfo->StageLv()));
 }
 
 void InGameUImanager::StartButton() {

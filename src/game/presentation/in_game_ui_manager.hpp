@@ -26,7 +26,7 @@ class Score;
 // The game-over card's advice, always something the player can do: "Level up and try again!" only
 // when the gold buys a level now (below the highest level), otherwise a tip for the run or where gold
 // comes from.
-std::string_view gameOverHint(const PlayerStatData& player, int stage);
+std::string_view chooseGameOverHint(const PlayerStatData& player, int stage);
 
 class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChangeable {
   public:

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "support/game_harness.hpp"
 
@@ -159,6 +161,7 @@ TEST(InGameUImanager, StatLabelsFollowThePlayerUntilTheBonusAndGameOverStays) {
     EXPECT_FALSE(ui.playerTxtUI[0]->enabled());
     EXPECT_FALSE(ui.playerTxtUI[1]->enabled());
     EXPECT_TRUE(ui.playerTxtUI[0]->gameObject().parent()->activeInHierarchy());
+    EXPECT_FALSE(ui.statUI->getComponent<ls::Image>()->enabled()) << "no empty card around the bar";
 
     ui.ChangeState(InGameState::GameOver);
     EXPECT_TRUE(ui.gameoverUI->activeSelf());
@@ -193,7 +196,7 @@ TEST(InGameUImanager, TheGameOverHintMatchesWhatThePlayerCanDo) {
         player.Init();
         // -1: exactly the level's cost; -2: one short of it.
         player.SetGold(c.gold == -1 ? player.LvUpCost() : c.gold == -2 ? player.LvUpCost() - 1 : c.gold);
-        EXPECT_EQ(game::gameOverHint(player, c.stage), c.hint) << c.what;
+        EXPECT_EQ(game::chooseGameOverHint(player, c.stage), c.hint) << c.what;
         const int before = player.CurLevel();
         player.LevelUp();
         EXPECT_EQ(player.CurLevel() > before, std::string_view(c.hint) == "Level up and try again!")
