@@ -185,7 +185,8 @@ TEST(InGameUImanager, TheGameOverHintMatchesWhatThePlayerCanDo) {
         {"one gold short, an earlier stage to clear", 1, -2, 3, "Clear an easier stage for gold!"},
         {"no gold on the first stage", 1, 0, 1, "Aim for the white blocks!"},
         {"no gold on a later stage", 40, 0, 12, "Clear an easier stage for gold!"},
-        {"the highest level, rich", 300, 1000000, 5, "Aim for the white blocks!"},
+        {"the highest level, the gold for another", 300, -1, 5, "Aim for the white blocks!"},
+        {"the highest level on the first stage, rich", 300, 2000000000, 1, "Aim for the white blocks!"},
         {"one below the highest, the gold for it", 299, -1, 5, "Level up and try again!"},
     };
     for (const Case& c : cases) {
