@@ -1,5 +1,5 @@
 #pragma once
-// The heads-up display's labels: score, combo (with its fade-in flash) and stage.
+// The heads-up display's labels: score, combo (with its fade-in flash), stage, and the run's progress bar.
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "game/events/game_events.hpp"
@@ -54,7 +54,8 @@ class IngameUI : public ls::Behaviour<IngameUI> {
     void UpdateProgress();
     ls::Routine CoFade(float duration);
 
-    // Subscribes to the game scene's stream, when the scene is built: a broken block flashes the combo.
+    // Subscribes to the game scene's stream, when the scene is built: a broken block flashes the combo,
+    // and every contact that gets the runner through a wall counts it passed.
     void listen(GameEvents& events);
 
   private:
