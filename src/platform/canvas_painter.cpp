@@ -46,6 +46,15 @@ TextAlign toPlatform(ls::TextAlign a) {
     return TextAlign::Center;
 }
 
+// Canvas units to pixels as the UI system scales a screen canvas with this canvas's reference.
+float unitScale(const Canvas& canvas, Vec2 screen) {
+    const Vec2 r = canvas.referenceResolution;
+    if (screen.x <= 0 || screen.y <= 0 || r.x <= 0 || r.y <= 0) return 1;
+    if (canvas.screenMatch == Canvas::ScreenMatch::Expand) return std::min(screen.x / r.x, screen.y / r.y);
+    const float lw = std::log2(screen.x / r.x), lh = std::log2(screen.y / r.y);
+    return std::pow(2.0f, lw + (lh - lw) * std::clamp(canvas.matchWidthOrHeight, 0.0f, 1.0f));
+}
+
 }  // namespace
 
 bool CanvasPainter::hoveredButton(const GameObject& button) const {
@@ -73,6 +82,11 @@ void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW
     screen_ = {offsetX, safeTop, float(screenW), float(height) - safeTop};
     window_ = {0, 0, float(windowW), float(height)};
     const PxRect screen = window_;
+    overlayRects_.clear();
+    for (GameObject* root : overlays_)
+        if (root && !root->destroyed() && root->activeInHierarchy())
+            drawOverlay(*root, float(windowW), float(height_), {float(screenW), float(height_) - safeTop});
+    overlays_.clear();
     for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {
         GameObject& root = canvas->gameObject();
         if (!canvas->enabled() || !root.activeInHierarchy() || root.destroyed()) continue;
@@ -83,10 +97,36 @@ void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW
     }
 }
 
+void CanvasPainter::drawOverlay(GameObject& root, float windowW, float height, Vec2 screen) {
+    auto* canvas = root.getComponent<Canvas>();
+    if (!canvas || !canvas->enabled()) return;
+    const Vec3 at = root.transform().position() + Vec3{0, canvas->overlayLift, 0};
+    const Vec4 clip = viewProj_ * Vec4{at.x, at.y, at.z, 1};
+    if (clip.w <= 1e-4f) {  // behind the camera
+        overlayRects_.push_back({});
+        return;
+    }
+    Ctx ctx;
+    ctx.clip = window_;
+    ctx.scale = unitScale(*canvas, screen);
+    ctx.overlay = true;
+    // The column's own x: toPx adds the column's offset back.
+    ctx.anchor = {(clip.x / clip.w + 1) * 0.5f * windowW - offsetX_, (clip.y / clip.w + 1) * 0.5f * height};
+    const auto* rt = root.getComponent<RectTransform>();
+    const Rect c = rt ? rt->canvasRect() : Rect{};
+    overlayRects_.push_back(toPx(ctx.anchor.x + c.x * ctx.scale, ctx.anchor.y + c.y * ctx.scale,
+                                 c.width * ctx.scale, c.height * ctx.scale));
+    drawNode(root, window_, ctx);
+}
+
 void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
     PxRect r = parentRect;
     auto* rt = o.getComponent<RectTransform>();
-    if (rt) {
+    if (rt && ctx.overlay) {
+        const Rect c = rt->canvasRect();
+        r = toPx(ctx.anchor.x + c.x * ctx.scale, ctx.anchor.y + c.y * ctx.scale, c.width * ctx.scale,
+                 c.height * ctx.scale);
+    } else if (rt) {
         const Rect s = rt->screenRect();
         r = toPx(s.x, s.y, s.width, s.height);
     }

@@ -24,6 +24,7 @@ void GameView::render(Engine& engine, int w, int h, std::optional<Vec2> mouse) {
     // since then are drawn where they are now (world-space canvases are laid out only here).
     engine.ui().layout();
     scene_.draw(engine, w, h);
+    canvas_.setOverlays(scene_.overlays(), renderer_.viewProjection());
     ui_.begin(w, h);
     // Hover only where a mouse is (not under an ad); the UI's own hit test says what is on top.
     const GameObject* hovered = nullptr;

@@ -48,6 +48,7 @@ class GameView {
     const Renderer& renderer() const { return renderer_; }
     const UiPainter& ui() const { return ui_; }
     const TextRenderer& text() const { return text_; }
+    const CanvasPainter& canvas() const { return canvas_; }
 
   private:
     Renderer renderer_;

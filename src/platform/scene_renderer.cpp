@@ -100,6 +100,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     camera_ = camera;
     renderer_.beginFrame(camera, width, height, environmentOf(engine));
     bodies_.clear();
+    overlays_.clear();
     if (!stats_.camera) {
         renderer_.flushOpaque();
         renderer_.flushTransparent();
@@ -157,7 +158,12 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             stats_.particles += int(billboards_.size());
         }
         Canvas* canvas = nullptr;
-        if (isWorldCanvasRoot(o, canvas)) drawWorldCanvas(o, *canvas);
+        if (isWorldCanvasRoot(o, canvas)) {
+            if (canvas->overlay)
+                overlays_.push_back(&o);
+            else
+                drawWorldCanvas(o, *canvas);
+        }
     });
 
     renderer_.flushOpaque();

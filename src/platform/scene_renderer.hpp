@@ -2,8 +2,8 @@
 // Draws an engine's 3D state through the Renderer: the first enabled Camera, every enabled
 // MeshRenderer of the active objects at its world placement (posed for an animated character),
 // the flying shards of fractures, blob shadows, particle billboards and the world-space canvases
-// (numbers on blocks, bonus-wall labels, the stat panel). It only reads the core: nothing here
-// changes game state.
+// (numbers on blocks, bonus-wall labels); overlay canvases (the stat panel) are left to the screen UI.
+// It only reads the core: nothing here changes game state.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -45,6 +45,9 @@ class SceneRenderer {
     // The active scene's light and air, with what the backend fixes itself.
     static Environment environmentOf(const Engine& engine);
     const SceneStats& stats() const { return stats_; }
+    // The world-space canvases marked as overlays that the last draw() met: the screen UI draws them
+    // over the 3D view (CanvasPainter::setOverlays).
+    const std::vector<GameObject*>& overlays() const { return overlays_; }
 
   private:
     struct Body {
@@ -65,6 +68,7 @@ class SceneRenderer {
     std::unordered_map<std::string, MeshId> meshIds_;
     std::vector<Body> bodies_;
     std::vector<Billboard> billboards_;
+    std::vector<GameObject*> overlays_;
     SceneStats stats_;
     Vec3 viewer_{};  // the camera's position this frame
     Camera camera_;

@@ -24,6 +24,12 @@ class Canvas : public Behaviour<Canvas> {
     // 0 matches the width, 1 the height, in between blends the two (logarithmically).
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    // World space only: drawn over the 3D view (after it, so nothing in the scene hides or shows
+    // through it) at the size a screen canvas with the same reference gives its units, hung from the
+    // point `overlayLift` world units above the object (the rectangle's pivot sits there). A label
+    // that follows something in the world but is read as part of the HUD.
+    bool overlay = false;
+    float overlayLift = 0;
 
     // Canvas units to pixels; set by the UI system each frame.
     float scaleFactor() const { return scaleFactor_; }

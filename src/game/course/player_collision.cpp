@@ -101,6 +101,7 @@ void PlayerCollision::blockContact(ls::Collider& other) {
             if (InGameManager* m = run) m->SetGameState(InGameState::GameOver);
         } else {
             if (playerCtrl) playerCtrl->SetState(PlayerControl::MoveState::KnockBack);
+            if (wall) wall->KeepNumbers();
             damageAround(kWallDamageRadius, 1);
             if (wall) wall->DestroyMesh();
             if (course && wallObject) startRoutine(course->wallDestroy(wallObject));

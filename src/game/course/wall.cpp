@@ -1,6 +1,7 @@
 #include "game/course/wall.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/fracture/fracture.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/reference_map.hpp"
 #include "engine/ui/text.hpp"
@@ -63,9 +64,12 @@ void Wall::setMesh() {
 void Wall::DestroyMesh() {
     for (ls::MeshRenderer* m : mesh)
         if (m) m->setEnabled(false);
-    // The numbers go with their blocks.
+}
+
+void Wall::KeepNumbers() {
     for (CollisionPoints* point : blockPoint)
-        if (point && point->text) point->text->setEnabled(false);
+        if (point)
+            if (auto* fracture = point->gameObject().getComponent<ls::Fracture>()) fracture->label = nullptr;
 }
 
 void Wall::remapReferences(ls::ReferenceMap& map) {

@@ -30,8 +30,11 @@ class Wall : public ls::Behaviour<Wall> {
     void start() override;
     void SetStats();
     void setMesh();
-    // Hides the three block meshes and their numbers; the wall object goes a second later.
+    // Hides the three block meshes; their numbers stay until the wall object goes a second later.
     void DestroyMesh();
+    // A knock-back: the blocks may fly apart, but their numbers stand where they are (no shard takes
+    // them) until the wall is removed.
+    void KeepNumbers();
     void remapReferences(ls::ReferenceMap& map) override;
 };
 

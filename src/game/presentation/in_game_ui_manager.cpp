@@ -1,8 +1,11 @@
 #include "game/presentation/in_game_ui_manager.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/context/run_context.hpp"
@@ -10,6 +13,7 @@
 #include "game/presentation/ingame_ui.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/run_events.hpp"
@@ -34,6 +38,11 @@ void setGameState(InGameManager* run, InGameState state) {
 
 // The tutorial's fixed number of steps; the panel holds one more child that is not a step.
 constexpr int kTutorialSteps = 3;
+
+// Heights over the runner's feet at its normal size: the top of the head and a hand's breadth more,
+// where the stat card hangs; and the waist, where the camera rig places the panel.
+constexpr float kStatPanelHang = 2.15f;
+constexpr float kStatPanelWaist = 1;
 
 }  // namespace
 
@@ -73,7 +82,17 @@ void InGameUImanager::update() {
     }
     // Overwritten by the camera rig's placement later in the frame; kept for the layout it feeds.
     if (statUI) statUI->anchoredPosition = {statUI->transform().position().x, 10};
+    liftStatPanel();
     if (isTutorial) Tutorial();
+}
+
+void InGameUImanager::liftStatPanel() {
+    // The rig hangs the panel at the runner's waist; its card goes just over the head, however big the
+    // runner has grown.
+    auto* canvas = statUI ? statUI->getComponent<ls::Canvas>() : nullptr;
+    if (!canvas || !playerStats) return;
+    const float scale = std::fabs(playerStats->transform().lossyScale().y);
+    canvas->overlayLift = kStatPanelHang * scale - kStatPanelWaist;
 }
 
 void InGameUImanager::Tutorial() {
@@ -120,6 +139,8 @@ void InGameUImanager::ChangeState(InGameState state) {
         case InGameState::Bonus:
             for (ls::Text* label : playerTxtUI)
                 if (label) label->setEnabled(false);
+            // The card behind them goes too: the bar stays on its own track.
+            if (auto* card = statUI ? statUI->getComponent<ls::Image>() : nullptr) card->setEnabled(false);
             break;
         case InGameState::Clear:
             GameClearUI();
@@ -146,10 +167,30 @@ void InGameUImanager::GameClearUI() {
     show(gameClearUI, true);
 }
 
+std::string_view chooseGameOverHint(const PlayerStatData& player, int stage) {
+    if (player.CurLevel() < player.MaxLevel() && player.Gold() >= player.LvUpCost())
+        return "Level up and try again!";
+    // Gold comes with a clear: an earlier stage is the one to win it on.
+    if (player.CurLevel() < player.MaxLevel() && stage > 1) return "Clear an easier stage for gold!";
+    return "Aim for the white blocks!";
+}
+
 void InGameUImanager::GameOverUI() {
     show(ingameUI, false);
     show(pauseUI, false);
     show(gameoverUI, true);
+    GameManager* gm = recordsOf(run);
+    if (gameOverScore && scoreObj)
+        gameOverScore->text = "SCORE " + std::to_string(scoreObj->ScorePoint()) + "   BEST " +
+                              std::to_string(gm ? gm->highstScoreInfo : 0);
+    if (IngameUI* hud = ingameUI ? ingameUI->getComponent<IngameUI>() : nullptr; hud && gameOverProgress) {
+        const RunProgress& p = hud->progress;
+        gameOverProgress->text = std::to_string(p.wallsPassed) + " of " + std::to_string(p.wallCount) +
+                                 " walls passed (" + std::to_string(p.percent()) + "%)";
+    }
+    if (gameOverHint && gm && gm->playerStatInfo && gm->mapStageInfo)
+        gameOverHint->text =
+            std::string(chooseGameOverHint(*gm->playerStatInfo, gm->mapStageInfo->StageLv()));
 }
 
 void InGameUImanager::StartButton() {

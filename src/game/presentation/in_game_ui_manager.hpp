@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's panel switcher: heads-up display, pause, game-over, clear and tutorial panels,
 // the floating stat panel's labels, and every in-game button's handler.
+#include <string_view>
 #include <vector>
 
 #include "engine/audio_clip.hpp"
@@ -19,7 +20,13 @@ namespace game {
 class InGameManager;
 
 class CharactorStats;
+class PlayerStatData;
 class Score;
+
+// The game-over card's advice, always something the player can do: "Level up and try again!" only
+// when the gold buys a level now (below the highest level), otherwise a tip for the run or where gold
+// comes from.
+std::string_view chooseGameOverHint(const PlayerStatData& player, int stage);
 
 class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChangeable {
   public:
@@ -30,6 +37,11 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     ls::GameObject* gameClearUI = nullptr;
     ls::GameObject* tutorialUI = nullptr;
     ls::Text* scoreTxt = nullptr;
+    // The game-over card's lines, written when it opens: the score with the best one booked, how far
+    // the run got, and the advice.
+    ls::Text* gameOverScore = nullptr;
+    ls::Text* gameOverProgress = nullptr;
+    ls::Text* gameOverHint = nullptr;
     ls::Text* playerTxtUI[2] = {nullptr, nullptr};
     ls::RectTransform* statUI = nullptr;
     ls::GameObject* playerPOS = nullptr;
@@ -66,6 +78,8 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     void listen(GameEvents& events);
 
   private:
+    // Hangs the stat panel's card over the runner's head at its present size.
+    void liftStatPanel();
     std::vector<Subscription> subscriptions_;
 };
 

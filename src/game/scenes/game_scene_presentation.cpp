@@ -148,6 +148,35 @@ void buildCutscenes(ls::Scene& scene, GameObject& camera) {
     rig.timeLine2 = &ending;
 }
 
+ls::Image& shape(GameObject& o, Color color, float cornerRadius) {
+    ls::Image& im = ui::fill(o, color, cornerRadius, false);
+    im.raycastTarget = false;  // a swipe may start anywhere
+    return im;
+}
+
+// The way to the finish line, down the right edge under the pause button: over the buildings beside
+// the track, clear of the walls' numbers. The walls passed stand on top as a number, the finish is a
+// chequered cap and the runner a ringed dot that climbs as the fill does, so none of it rests on colour.
+void buildProgressBar(GameObject& panel, IngameUI& hud) {
+    hud.progressText = &ui::label(panel, "ProgressText", {1, 1}, {-86, -198}, {150, 48}, "0/0", 34,
+                                  Color::white(), ls::TextAlign::Center, true);
+    GameObject& bar = ui::element(panel, "ProgressBar", {1, 1}, {-86, -455}, {24, 420});
+    shape(bar, {0.08f, 0.1f, 0.2f, 0.55f}, 12);
+    GameObject& fill = ui::element(bar, "Fill", {0.5f, 0}, {0, 0}, {0, 0}, {0.5f, 0});
+    auto& fillRect = *fill.getComponent<ls::RectTransform>();
+    fillRect.setAnchors({0, 0}, {1, 0});
+    shape(fill, kGold, 12);
+    hud.progressFill = &fillRect;
+    GameObject& finish = ui::element(bar, "Finish", {0.5f, 1}, {0, 6}, {32, 32});
+    shape(finish, Color::white(), 4);
+    shape(ui::element(finish, "Square", ui::kCentre, {-8, 8}, {16, 16}), kInk, 0);
+    shape(ui::element(finish, "Square", ui::kCentre, {8, -8}, {16, 16}), kInk, 0);
+    GameObject& marker = ui::element(bar, "Marker", {0.5f, 0}, {0, 0}, {46, 46});
+    shape(marker, kInk, 23);
+    shape(ui::element(marker, "Dot", ui::kCentre, {0, 0}, {30, 30}), Color::white(), 15);
+    hud.progressMarker = marker.getComponent<ls::RectTransform>();
+}
+
 GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& panel = ui::stretched(canvas, "IngameUI");
     auto& hud = panel.addComponent<IngameUI>();
@@ -178,6 +207,7 @@ GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
                                kComboYellow, ls::TextAlign::Right, true);
     hud.comboCountText = &ui::label(panel, "ComboCountText", {0.5f, 0.055f}, {136, 0}, {240, 110}, "X0", 84,
                                     kComboYellow, ls::TextAlign::Left, true);
+    buildProgressBar(panel, hud);
     return panel;
 }
 
@@ -202,16 +232,21 @@ GameObject& buildPausePanel(GameObject& canvas, InGameUImanager& mgr) {
 
 GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& panel = ui::stretched(canvas, "GameOverUI");
-    GameObject& card = modal(panel, {560, 700}, {0.2f, 0.02f, 0.04f, 0.6f});
-    ui::label(card, "Title", {0.5f, 1}, {0, -95}, {520, 100}, "GAME OVER", 76, kRed);
-    ui::label(card, "Hint", {0.5f, 1}, {0, -170}, {520, 50}, "Level up and try again!", 34, kSubInk);
+    GameObject& card = modal(panel, {560, 770}, {0.2f, 0.02f, 0.04f, 0.6f});
+    ui::label(card, "Title", {0.5f, 1}, {0, -90}, {520, 100}, "GAME OVER", 76, kRed);
+    mgr.gameOverScore =
+        &ui::label(card, "Score", {0.5f, 1}, {0, -168}, {520, 50}, "SCORE 0   BEST 0", 34, kInk);
+    mgr.gameOverProgress = &ui::label(card, "Progress", {0.5f, 1}, {0, -222}, {520, 46},
+                                      "0 of 0 walls passed (0%)", 30, kSubInk);
+    mgr.gameOverHint =
+        &ui::label(card, "Hint", {0.5f, 1}, {0, -282}, {520, 50}, "Aim for the white blocks!", 34, kBlue);
     const Vec2 size{440, kButtonHeight};
-    button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -290}, size, "RETRY",
+    button<&InGameUImanager::ReStartButton>(card, "RestartButton", {0.5f, 1}, {0, -400}, size, "RETRY",
                                             kOrange, mgr, "InGameUImanager.ReStartButton");
-    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -425}, size,
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -535}, size,
                                                 "STAGE SELECT", kBlue, mgr,
                                                 "InGameUImanager.SelectStageButton");
-    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -560}, size, "LOBBY", kGrey,
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -670}, size, "LOBBY", kGrey,
                                           mgr, "InGameUImanager.LobbyButton");
     return panel;
 }

@@ -41,6 +41,7 @@
 #include "game/run/touch.hpp"
 #include "game/scenes/game_scene_run_and_course.hpp"
 #include "game/scenes/scene_contract.hpp"
+#include "game/scenes/ui_kit.hpp"
 #include "game/scenes/world_kit.hpp"
 #include "game/sound/player_sounds.hpp"
 #include "game/sound/sound_bank.hpp"
@@ -112,35 +113,45 @@ GameObject& buildPlayer(ls::Scene& scene, GameEvents* events) {
     return player;
 }
 
+// The floating stat panel: a small dark card drawn over the 3D view (never into a wall's numbers),
+// hung above the runner's head at the HUD's size in every state (InGameUImanager lifts it over the
+// big runner's head).
 GameObject& buildStatPanel(ls::Scene& scene) {
     GameObject& panel = scene.createObject("PlayerStat");
     panel.setTag(tags::kPlayerStat);
     panel.transform().setPosition({0, 3.2f, kPlayerStartZ});
-    panel.transform().setLocalScale({0.01f, 0.01f, 0.01f});
-    panel.addComponent<ls::Canvas>().renderMode = ls::Canvas::RenderMode::WorldSpace;
-    panel.addComponent<ls::RectTransform>().setSize({260, 120});
-    auto text = [&](const char* name, float y, const char* initial) {
+    auto& canvas = panel.addComponent<ls::Canvas>();
+    canvas.renderMode = ls::Canvas::RenderMode::WorldSpace;
+    canvas.overlay = true;
+    canvas.referenceResolution = ui::kReferenceResolution;
+    canvas.screenMatch = ls::Canvas::ScreenMatch::Expand;
+    auto& card = panel.addComponent<ls::RectTransform>();
+    card.setSize({196, 104});
+    card.pivot = {0.5f, 0};  // the card's bottom edge sits on the point above the head
+    auto& backdrop = panel.addComponent<ls::Image>();
+    backdrop.color = {0.09f, 0.11f, 0.2f, 1};
+    backdrop.cornerRadius = 18;
+    backdrop.raycastTarget = false;
+    auto text = [&](const char* name, float y, const char* initial, Color color) {
         GameObject& o = world::child(panel, name);
         auto& rect = o.addComponent<ls::RectTransform>();
-        rect.setSize({260, 40});
+        rect.setSize({180, 34});
         rect.anchoredPosition = {0, y};
         auto& t = o.addComponent<ls::Text>();
         t.text = initial;
-        t.fontSize = 26;
-        t.color = Color::white();
+        t.fontSize = 28;
+        t.color = color;
         t.outline = true;
     };
-    // The panel itself sits at the player's waist (the camera rig puts it there); its contents float
-    // above the head.
-    text("HpText", 206, "HP: 0");
-    text("AtkText", 176, "ATK: 0");
+    text("HpText", 31, "HP: 0", Color::white());
+    text("AtkText", 1, "ATK: 0", {1, 0.85f, 0.35f, 1});
     GameObject& bar = world::child(panel, "HpBar");
     auto& rect = bar.addComponent<ls::RectTransform>();
-    rect.setSize({180, 18});
-    rect.anchoredPosition = {0, 146};
+    rect.setSize({168, 20});
+    rect.anchoredPosition = {0, -32};
     auto& back = bar.addComponent<ls::Image>();
-    back.color = {0.15f, 0.15f, 0.18f, 0.85f};
-    back.cornerRadius = 8;
+    back.color = {0.28f, 0.3f, 0.38f, 1};
+    back.cornerRadius = 10;
     back.raycastTarget = false;
     auto& slider = bar.addComponent<ls::Slider>();
     slider.minValue = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/animator.hpp"
@@ -77,20 +78,23 @@ TEST_P(BlockContact, BreaksScoresOrCostsHitPoints) {
     ls::GameObject* whole = wall->findChild("Original Mesh2");
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(whole->getComponent<ls::MeshRenderer>()->enabled(), ended);
-    // A broken block and a knock-back both break the hit wall apart, pieces flying, numbers gone.
+    // A broken block and a knock-back both break the hit wall apart, pieces flying. A broken wall's
+    // numbers fly with the shards; a knock-back's stand where they were.
     for (int i = 0; i < 3; ++i) {
         ls::GameObject* block = wall->child(i);
         EXPECT_EQ(block->getComponent<ls::Fracture>()->broken(), !ended) << i;
         EXPECT_EQ(block->getComponent<ls::Fracture>()->debris() != nullptr, !ended) << i;
         if (!ended) {
-            // The number shown is not gone but thrown with the shards.
             const auto* debris = block->getComponent<ls::Fracture>()->debris();
             ASSERT_NE(debris, nullptr) << i;
             const auto* flying = debris->label();
-            ASSERT_NE(flying, nullptr) << i;
-            EXPECT_EQ(flying->text, shown[i]) << i;
+            EXPECT_EQ(flying != nullptr, c.broke) << i;
+            if (flying) {
+                EXPECT_EQ(flying->text, shown[i]) << i;
+            }
         }
-        EXPECT_EQ(block->getComponentInChildren<ls::Text>()->enabled(), ended) << i;
+        EXPECT_EQ(block->getComponentInChildren<ls::Text>()->enabled(), !c.broke) << i;
+        EXPECT_EQ(block->getComponentInChildren<ls::Text>()->text, shown[i]) << i;
     }
     EXPECT_EQ(centre->hitCount(), ended ? 0 : 1);
     f.h.step(70);
@@ -106,6 +110,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"LeavesOne", 7, 20, 2, 14, false, 0, 1, MoveState::KnockBack},
                       BlockCase{"Exhausted", 7, 20, 2, 13, false, 0, 0, MoveState::GameOver}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A knock-back's wall keeps its three numbers frame after frame while its pieces fly, until the wall
+// itself is removed a second later.
+TEST(PlayerCollision, AKnockBackWallKeepsItsNumbersUntilItIsRemoved) {
+    RunFixture f;
+    f.start();
+    f.clearItems();
+    ls::GameObject* wall = f.walls().front();
+    for (int i = 0; i < 3; ++i) wall->child(i)->getComponent<game::WallStats>()->SetWallHp(500);
+    f.stats().power = f.stats().totalPower = 10;
+    f.stats().SetCurrentHp(5000);
+    std::string shown[3];
+    for (int i = 0; i < 3; ++i) shown[i] = wall->child(i)->getComponentInChildren<ls::Text>()->text;
+    ASSERT_TRUE(f.h.stepUntil([&] { return f.control().State() == MoveState::KnockBack; }, 240));
+    auto alive = [&] {
+        const auto& placed = f.course().wallList;
+        return std::find(placed.begin(), placed.end(), wall) != placed.end();
+    };
+    // The pieces fly all the same, with no number among them.
+    for (int i = 0; i < 3; ++i) {
+        const auto* debris = wall->child(i)->getComponent<ls::Fracture>()->debris();
+        ASSERT_NE(debris, nullptr) << i;
+        EXPECT_EQ(debris->label(), nullptr) << i;
+    }
+    int frames = 0;
+    while (alive() && frames < 120) {
+        for (int i = 0; i < 3; ++i) {
+            const ls::Text* number = wall->child(i)->getComponentInChildren<ls::Text>();
+            ASSERT_TRUE(number->enabled() && number->gameObject().activeInHierarchy())
+                << "frame " << frames << ", block " << i;
+            ASSERT_EQ(number->text, shown[i]);
+        }
+        EXPECT_FALSE(wall->findChild("Original Mesh2")->getComponent<ls::MeshRenderer>()->enabled());
+        f.h.step(1);
+        ++frames;
+    }
+    EXPECT_FALSE(alive());
+    EXPECT_GE(frames, 55) << "the numbers stood for the wall's last second";
+}
 
 TEST(PlayerCollision, APowerItemLastsForOneBlockAndDoesNotStack) {
     RunFixture f;

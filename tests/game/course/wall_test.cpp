@@ -48,14 +48,14 @@ TEST(Wall, OneWeakBlockWhiteWithABlackNumberTheOthersBlackWithWhite) {
     for (int n : weakSeen) EXPECT_GT(n, 8) << "each block is the weak one about a third of the time";
 }
 
-TEST(Wall, DestroyMeshHidesTheBlocksAndTheirNumbers) {
+TEST(Wall, DestroyMeshHidesTheBlocksButNotTheirNumbers) {
     RunFixture f;
     f.start();
     ls::GameObject* w = f.walls().front();
     w->getComponent<game::Wall>()->DestroyMesh();
     for (const char* name : {"Original Mesh3", "Original Mesh2", "Original Mesh"})
         EXPECT_FALSE(w->findChild(name)->getComponent<ls::MeshRenderer>()->enabled());
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->child(i)->getComponentInChildren<ls::Text>()->enabled());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->child(i)->getComponentInChildren<ls::Text>()->enabled());
     // The template is untouched.
     EXPECT_TRUE(
         f.course().wallPrefab->findChild("Original Mesh2")->getComponent<ls::MeshRenderer>()->enabled());

@@ -1,7 +1,9 @@
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "engine/ui/text.hpp"
+#include "game/presentation/ingame_ui.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
+#include "game/progress/player_stat_data.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/player_control.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "support/game_harness.hpp"
 
@@ -157,6 +161,7 @@ TEST(InGameUImanager, StatLabelsFollowThePlayerUntilTheBonusAndGameOverStays) {
     EXPECT_FALSE(ui.playerTxtUI[0]->enabled());
     EXPECT_FALSE(ui.playerTxtUI[1]->enabled());
     EXPECT_TRUE(ui.playerTxtUI[0]->gameObject().parent()->activeInHierarchy());
+    EXPECT_FALSE(ui.statUI->getComponent<ls::Image>()->enabled()) << "no empty card around the bar";
 
     ui.ChangeState(InGameState::GameOver);
     EXPECT_TRUE(ui.gameoverUI->activeSelf());
@@ -165,6 +170,64 @@ TEST(InGameUImanager, StatLabelsFollowThePlayerUntilTheBonusAndGameOverStays) {
     EXPECT_TRUE(ui.gameoverUI->activeSelf());
     EXPECT_FALSE(ui.pauseUI->activeSelf());
     EXPECT_FALSE(ui.gameClearUI->activeSelf());
+}
+
+// The game-over advice says "level up" exactly when the gold buys a level: the hint is checked
+// against what the level-up button would do with the same record.
+TEST(InGameUImanager, TheGameOverHintMatchesWhatThePlayerCanDo) {
+    struct Case {
+        const char* what;
+        int level, gold, stage;
+        const char* hint;
+    } cases[] = {
+        {"gold for a level", 1, 10000, 1, "Level up and try again!"},
+        {"gold exactly the cost", 1, -1, 3, "Level up and try again!"},
+        {"one gold short, an earlier stage to clear", 1, -2, 3, "Clear an easier stage for gold!"},
+        {"no gold on the first stage", 1, 0, 1, "Aim for the white blocks!"},
+        {"no gold on a later stage", 40, 0, 12, "Clear an easier stage for gold!"},
+        {"the highest level, the gold for another", 300, -1, 5, "Aim for the white blocks!"},
+        {"the highest level on the first stage, rich", 300, 2000000000, 1, "Aim for the white blocks!"},
+        {"one below the highest, the gold for it", 299, -1, 5, "Level up and try again!"},
+    };
+    for (const Case& c : cases) {
+        GameHarness s;
+        s.step();
+        game::PlayerStatData& player = *s.records().playerStatInfo;
+        player.SetCurLevel(c.level);
+        player.Init();
+        // -1: exactly the level's cost; -2: one short of it.
+        player.SetGold(c.gold == -1 ? player.LvUpCost() : c.gold == -2 ? player.LvUpCost() - 1 : c.gold);
+        EXPECT_EQ(game::chooseGameOverHint(player, c.stage), c.hint) << c.what;
+        const int before = player.CurLevel();
+        player.LevelUp();
+        EXPECT_EQ(player.CurLevel() > before, std::string_view(c.hint) == "Level up and try again!")
+            << c.what;
+    }
+}
+
+// The game-over card tells the score with the best one booked, how far the run got and the advice.
+TEST(InGameUImanager, TheGameOverCardShowsTheBestScoreAndHowFarTheRunGot) {
+    GameHarness s({.stage = 3, .level = 1, .gold = 0});
+    s.step();
+    s.records().highstScoreInfo = 4321;
+    s.manager().SetGameState(InGameState::Start);
+    auto& stats = *s.player().getComponent<game::CharactorStats>();
+    stats.power = stats.totalPower = 99999;  // through the first wall
+    ASSERT_TRUE(s.stepUntil([&] { return s.hud().progress.wallsPassed == 1; }, 600));
+    stats.power = stats.totalPower = 1;
+    stats.SetCurrentHp(1);  // the second wall ends the run
+    ASSERT_TRUE(s.stepUntil([&] { return s.manager().GameState() == InGameState::GameOver; }, 600));
+    auto& ui = s.ui();
+    const int percent = s.hud().progress.percent();
+    EXPECT_GT(percent, 5);
+    EXPECT_LT(percent, 30);
+    EXPECT_EQ(ui.gameOverScore->text, "SCORE " + std::to_string(s.score().ScorePoint()) + "   BEST 4321");
+    EXPECT_EQ(ui.gameOverProgress->text, "1 of " + std::to_string(s.hud().progress.wallCount) +
+                                             " walls passed (" + std::to_string(percent) + "%)");
+    EXPECT_EQ(ui.gameOverHint->text, "Clear an easier stage for gold!");
+    s.records().playerStatInfo->SetGold(1000000);
+    s.step(70);  // the card is shown again a second later, and reads the gold anew
+    EXPECT_EQ(ui.gameOverHint->text, "Level up and try again!");
 }
 
 TEST(InGameUImanager, EveryButtonIsBoundToItsHandler) {

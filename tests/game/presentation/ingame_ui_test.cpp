@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/particle_effect.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/presentation/clear_celebration.hpp"
 #include "game/presentation/clear_ui.hpp"
 #include "game/presentation/hit_feedback.hpp"
+#include "game/run/charactor_stats.hpp"
+#include "game/run/player_control.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -62,6 +67,66 @@ TEST(IngameUI, TheFadeRunsInRealTime) {
     s.engine.time().setTimeScale(0);
     s.step(70);
     EXPECT_FALSE(hud.comboText->enabled());
+}
+
+// The progress bar moves with the run: the way only ever grows, the walls passed count one by one as
+// the runner gets through them, and both are full at the finish line.
+TEST(IngameUI, TheProgressBarMovesWithTheRunToTheFinish) {
+    GameHarness s({.level = 30});  // every block of stage 1 breaks
+    s.step(2);
+    s.manager().SetGameState(game::InGameState::Start);
+    auto& hud = s.hud();
+    s.step();
+    EXPECT_EQ(hud.progress.wallCount, 10);
+    EXPECT_EQ(hud.progressText->text, "0/10");
+    EXPECT_LT(hud.progress.way, 0.01f);
+    float way = hud.progress.way;
+    int walls = 0, frames = 0;
+    while (s.manager().GameState() == game::InGameState::Start && frames++ < 60 * 60) {
+        s.step();
+        ASSERT_GE(hud.progress.way, way);
+        ASSERT_GE(hud.progress.wallsPassed, walls);
+        ASSERT_LE(hud.progress.wallsPassed, walls + 1) << "one wall at a time";
+        way = hud.progress.way;
+        walls = hud.progress.wallsPassed;
+        ASSERT_EQ(hud.progressFill->anchorMax.y, way);
+        ASSERT_EQ(hud.progressMarker->anchorMin.y, way);
+        ASSERT_EQ(hud.progressText->text, std::to_string(walls) + "/10");
+        if (frames == 200) {
+            EXPECT_GT(way, 0.1f) << "the bar has moved within a few seconds";
+        }
+    }
+    ASSERT_EQ(s.manager().GameState(), game::InGameState::Bonus);
+    s.step();
+    EXPECT_EQ(hud.progress.wallsPassed, 10);
+    EXPECT_EQ(hud.progress.way, 1.0f);
+    EXPECT_EQ(hud.progress.percent(), 100);
+    EXPECT_EQ(hud.progressText->text, "10/10");
+}
+
+// A knock-back pushes the runner back but not the bar, and still gets it through the wall; the
+// contact that ends the run passes nothing.
+TEST(IngameUI, AKnockBackKeepsTheWayAndCountsTheWallTheLastContactDoesNot) {
+    GameHarness s({.level = 1});
+    s.step(2);
+    s.manager().SetGameState(game::InGameState::Start);
+    auto& stats = *s.player().getComponent<game::CharactorStats>();
+    auto& control = *s.player().getComponent<game::PlayerControl>();
+    stats.power = stats.totalPower = 1;  // every block stands
+    stats.SetCurrentHp(100);
+    auto& hud = s.hud();
+    ASSERT_TRUE(
+        s.stepUntil([&] { return control.State() == game::PlayerControl::MoveState::KnockBack; }, 600));
+    s.step();
+    const float way = hud.progress.way;
+    const float z = s.player().transform().position().z;
+    s.step(20);
+    EXPECT_LT(s.player().transform().position().z, z) << "pushed back";
+    EXPECT_EQ(hud.progress.way, way);
+    EXPECT_EQ(hud.progress.wallsPassed, 1);
+    stats.SetCurrentHp(1);
+    ASSERT_TRUE(s.stepUntil([&] { return s.manager().GameState() == game::InGameState::GameOver; }, 600));
+    EXPECT_EQ(hud.progress.wallsPassed, 1);
 }
 
 TEST(ClearUI, RankBandsByBestCombo) {
