@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -278,7 +278,9 @@ TEST_F(PersistentDataTest, OneDataFolderHasOneHolderAtATime) {
     first.release();
     EXPECT_EQ(second.acquire(dir / "data", error), DataFolderLock::Result::Held) << error;
     // What sits at the lock's name and is no lock: each refused with the reason, and no descriptor left open.
-    auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+    auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
     const auto before = openFiles();
     fs::create_directories(dir / "folder" / DataFolderLock::kFileName);
     EXPECT_EQ(first.acquire(dir / "folder", error), DataFolderLock::Result::Unavailable);

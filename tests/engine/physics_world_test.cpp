@@ -220,7 +220,8 @@ TEST(PhysicsShapes, ACapsuleFollowsItsObjectsPlaceTurnAndScale) {
 TEST(PhysicsShapes, CapsulesTouchExactlyWhenTheirGapIsCovered) {
     auto capsule = [](Vec3 a, Vec3 b) {
         WorldShape w;
-        w.kind = a.x == b.x && a.y == b.y && a.z == b.z ? WorldShape::Kind::Sphere : WorldShape::Kind::Capsule;
+        w.kind =
+            a.x == b.x && a.y == b.y && a.z == b.z ? WorldShape::Kind::Sphere : WorldShape::Kind::Capsule;
         w.a = a;
         w.b = b;
         w.center = (a + b) * 0.5f;
@@ -244,7 +245,8 @@ TEST(PhysicsShapes, CapsulesTouchExactlyWhenTheirGapIsCovered) {
     for (const Case& k : {
              Case{{-2, 0, 0}, {2, 0, 0}, {0, 1, -2}, {0, 1, 2}, false, "crossing, nearest in both middles"},
              Case{{-2, 0, 0}, {2, 0, 0}, {3, 0.5f, 1}, {5, 0.5f, 3}, false, "nearest at the ends"},
-             Case{{0, 0, 0}, {0, 0, 4}, {0.6f, 0.2f, 2}, {0.6f, 0.2f, 7}, false, "parallel, overlapping runs"},
+             Case{
+                 {0, 0, 0}, {0, 0, 4}, {0.6f, 0.2f, 2}, {0.6f, 0.2f, 7}, false, "parallel, overlapping runs"},
              Case{{0, 0, 0}, {0, 0, 4}, {1, 1, 6}, {1, 1, -1}, false, "parallel, reversed"},
              Case{{1, 2, 3}, {4, 0, 1}, {0, 0, 0}, {-1, 3, 5}, false, "skew, one end nearest"},
              Case{{-2, 0, 0}, {2, 0, 0}, {0.5f, 0.7f, 0}, {0.5f, 0.7f, 0}, false, "a sphere by the middle"},
@@ -261,7 +263,8 @@ TEST(PhysicsShapes, CapsulesTouchExactlyWhenTheirGapIsCovered) {
             if (k.againstBox)
                 gap = std::min(gap, boxGap(along(s, i / 1000.0f)));
             else
-                for (int j = 0; j <= 1000; ++j) gap = std::min(gap, distance(along(s, i / 1000.0f), along(t, j / 1000.0f)));
+                for (int j = 0; j <= 1000; ++j)
+                    gap = std::min(gap, distance(along(s, i / 1000.0f), along(t, j / 1000.0f)));
         ASSERT_GT(gap, 0.05f) << k.what;
         for (float r : {gap - 0.03f, gap + 0.03f}) {
             WorldShape first = s;

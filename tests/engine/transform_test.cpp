@@ -71,7 +71,8 @@ TEST(TransformPlacement, SlerpHalfwayIsHalfTheAngleFromEachEnd) {
 // its local place; a child moved to a scaled parent keeps its size and place in the world.
 TEST(TransformPlacement, AnglesPointsAndScalesComeBackThroughTheParent) {
     // The last two look straight down and up (the lock, where the roll folds into the turn).
-    for (const Vec3 e : {Vec3{10, 20, 30}, Vec3{0, 0, 45}, Vec3{-20, 135, 5}, Vec3{90, 30, 20}, Vec3{-90, 200, 0}}) {
+    for (const Vec3 e :
+         {Vec3{10, 20, 30}, Vec3{0, 0, 45}, Vec3{-20, 135, 5}, Vec3{90, 30, 20}, Vec3{-90, 200, 0}}) {
         const Vec3 back = Quat::euler(e).eulerAngles();
         EXPECT_LT(angleBetween(Quat::euler(back), Quat::euler(e)), 0.1f) << e.x << "," << e.y << "," << e.z;
     }

@@ -29,7 +29,6 @@ PlayerStageData SaveSystem::Make(const GameManager& records) {
     return d;
 }
 
-
 namespace {
 std::mutex g_lastErrorMutex;
 std::string g_lastError;
