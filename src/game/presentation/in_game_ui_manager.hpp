@@ -1,6 +1,8 @@
 #pragma once
 // The game scene's panel switcher: heads-up display, pause, game-over, clear and tutorial panels,
 // the floating stat panel's labels, and every in-game button's handler.
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/audio_clip.hpp"
@@ -67,6 +69,7 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
 
   private:
     std::vector<Subscription> subscriptions_;
+    std::optional<std::uint64_t> tutorialEndFrame_;  // the frame a press ended the tutorial in
 };
 
 }  // namespace game
