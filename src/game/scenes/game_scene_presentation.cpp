@@ -216,12 +216,13 @@ GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
     return panel;
 }
 
-// The card sits low, so the runner shows above it (the celebration lowers the view to match).
+// The card sits low, so the runner shows above it (the celebration lowers the view to match), and
+// 40 units clear of the bottom edge: the canvas is never shorter than its 1280 units.
 GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& panel = ui::stretched(canvas, "ClearUI");
     auto& clear = panel.addComponent<ClearUI>();
     GameObject& card = modal(panel, {600, 790}, {0.03f, 0.05f, 0.12f, 0.25f});
-    card.getComponent<ls::RectTransform>()->anchoredPosition = {0, -235};
+    card.getComponent<ls::RectTransform>()->anchoredPosition = {0, -205};
     ui::label(card, "Title", {0.5f, 1}, {0, -70}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
               true);
     clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -160}, {560, 100}, "Not Bad", 80, kInk,

@@ -234,11 +234,11 @@ TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReache
     const float dt = 1.0f / 60;
     ASSERT_FLOAT_EQ(listRect().size().y, 0);
     const float width = listRect().size().x;
-    EXPECT_EQ(list().curScrollPos, ls::Vec2(width, 1050));
+    EXPECT_EQ(list().curScrollPos, ls::Vec2(width, 960));
 
     press("FoldToggle");  // unfold
     EXPECT_FALSE(list().scrollViewOn);
-    const auto unfold = foldModel(0, 1050, 40, dt);
+    const auto unfold = foldModel(0, 960, 40, dt);
     EXPECT_NEAR(listRect().size().y, unfold[0], 1e-3);
     for (int i = 1; i < 40; ++i) {
         step();
@@ -248,8 +248,8 @@ TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReache
     // Fold, from where the unfold stands when the finger lifts.
     const ls::Vec2 finger = fingerDown("FoldToggle");
     const float reached = listRect().size().y;
-    ASSERT_NEAR(reached, foldModel(0, 1050, 41, dt)[40], 1e-2);
-    ASSERT_LT(reached, 1050);
+    ASSERT_NEAR(reached, foldModel(0, 960, 41, dt)[40], 1e-2);
+    ASSERT_LT(reached, 960);
     fingerUp(finger);
     EXPECT_TRUE(list().scrollViewOn);
     const auto fold = foldModel(reached, 0, 121, dt);
@@ -267,7 +267,7 @@ TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReache
     // A full unfold lands exactly on the unfolded size.
     press("FoldToggle");
     step(125);
-    EXPECT_EQ(listRect().size(), ls::Vec2(width, 1050));
+    EXPECT_EQ(listRect().size(), ls::Vec2(width, 960));
 }
 
 TEST_F(StageSelect, LevelUpLooksDisabledWithoutGoldAndShakesWhenPressedThen) {
