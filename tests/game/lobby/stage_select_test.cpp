@@ -311,6 +311,52 @@ TEST_F(StageSelect, LevelUpLooksDisabledWithoutGoldAndShakesWhenPressedThen) {
     EXPECT_EQ(face.color, look.greyed);
 }
 
+TEST_F(StageSelect, ALevelBoughtChimesAndPopsTheNumbersItChangedARefusedOneDoesNeither) {
+    enter();
+    auto& look = component<game::LevelUpLook>("LevelUpButton");
+    ASSERT_NE(look.levelUpSound, nullptr);
+    auto& hp = component<ls::Text>("HpText");
+    auto& level = component<ls::Text>("LevelText");
+    const float hpSize = hp.fontSize, levelSize = level.fontSize;
+    const ls::Color hpColour = hp.color;
+    const int cost = player().LvUpCost();
+
+    auto refused = [&](const char* why) {
+        press("LevelUpButton");
+        step(5);
+        EXPECT_EQ(effect("LevelUp"), nullptr) << why;
+        EXPECT_FALSE(look.popping()) << why;
+        EXPECT_EQ(hp.fontSize, hpSize) << why;
+        EXPECT_EQ(level.fontSize, levelSize) << why;
+    };
+    player().SetGold(cost - 1);
+    refused("short of gold");
+
+    player().SetGold(cost);
+    press("LevelUpButton");
+    ASSERT_EQ(player().CurLevel(), 2);
+    ASSERT_NE(effect("LevelUp"), nullptr);
+    EXPECT_EQ(effect("LevelUp")->clip, look.levelUpSound);
+    EXPECT_TRUE(look.popping());
+    EXPECT_TRUE(look.popped()[0] && look.popped()[4]) << "the level and the gold changed";
+    step(6);  // near the pop's height
+    EXPECT_GT(level.fontSize, levelSize * 1.2f);
+    EXPECT_GT(hp.fontSize, hpSize * 1.2f);
+    EXPECT_NE(hp.color, hpColour);
+    step(40);  // over: every label as it was
+    EXPECT_FALSE(look.popping());
+    EXPECT_EQ(level.fontSize, levelSize);
+    EXPECT_EQ(hp.fontSize, hpSize);
+    EXPECT_EQ(hp.color, hpColour);
+
+    step(120);  // the chime is over
+    ASSERT_EQ(effect("LevelUp"), nullptr);
+    player().SetCurLevel(player().MaxLevel());
+    player().Init();
+    player().SetGold(2000000000);
+    refused("at the last level");
+}
+
 TEST_F(StageSelect, ClearedStagesAreTickedInTheList) {
     enter(3, 1);  // stages 1 and 2 cleared, 3 unlocked
     for (int stage = 1; stage <= 3; ++stage) {
