@@ -243,13 +243,13 @@ GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
         &ui::label(coinRow, "CoinCounter", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
     celebration.counter->setEnabled(false);
     clear.saveNotice = &ui::label(card, "SaveNotice", {0.5f, 1}, {0, -436}, {560, 36}, "", 28, kOrange);
-    const Vec2 size{460, 100};
-    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -515}, size,
+    const Vec2 size{460, 96};  // the three buttons leave the card's foot as much room as its head
+    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -508}, size,
                                               "NEXT STAGE", kGreen, mgr, "InGameUImanager.NextStageButton");
-    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -625}, size,
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -610}, size,
                                                 "STAGE SELECT", kBlue, mgr,
                                                 "InGameUImanager.SelectStageButton");
-    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -735}, size, "LOBBY", kGrey,
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -712}, size, "LOBBY", kGrey,
                                           mgr, "InGameUImanager.LobbyButton");
     return panel;
 }
