@@ -2,9 +2,8 @@
 // How the level-up button looks: greyed while the gold does not cover the cost (or the level is the
 // last), and a short shake when it is pressed then. It stays pressable: the press still goes to the
 // level-up, which refuses by itself; this only shows why nothing happened. A level bought has its
-// moment: a chime, and the numbers it changed swell and flash for a moment.
+// moment: a chime, and the numbers it changed swell and flash.
 #include <array>
-#include <vector>
 
 #include "engine/audio_clip.hpp"
 #include "engine/component.hpp"
