@@ -51,7 +51,7 @@ void LevelUpLook::pop(float bump) {
     for (std::size_t i = 0; i < stats.size(); ++i) {
         if (!stats[i] || !popped_[i]) continue;
         stats[i]->fontSize = size_[i] * (1 + (kPopScale - 1) * bump);
-        if (i < 3) stats[i]->color = ls::lerp(colour_[i], gain, bump);
+        if (i < 3) stats[i]->color = ls::lerp(colour_[i], i == 0 ? levelGain : gain, bump);
     }
 }
 

@@ -31,7 +31,8 @@ class LevelUpLook : public ls::Behaviour<LevelUpLook> {
     // The labels of the numbers a level changes: level, hit points, power, cost, gold (the builder's).
     std::array<ls::Text*, 5> stats{};
     ls::AudioClipPtr levelUpSound;
-    // What the level, hit points and power flash to; the cost and the gold only swell.
+    // What the level (orange) and the hit points and power (ink) flash to; the cost and gold only swell.
+    ls::Color levelGain{1.0f, 0.78f, 0.08f, 1};
     ls::Color gain{0.16f, 0.78f, 0.36f, 1};
 
     void start() override;
