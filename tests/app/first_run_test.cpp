@@ -1,6 +1,7 @@
 // A new player's first minute, pressed like a finger: from launch to the running hero takes the
 // lobby's START, the stage select's START and the run's START, with nothing in between when the
-// tutorial is off; with it on, its three steps come before the run's START, one tap each.
+// tutorial is off; with it on, its three steps come before the run's START, one tap each. A keyboard
+// player goes the same way with Enter, Space and a controller's A, one press for one step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,8 +45,9 @@ class FirstRun {
         ls::PersistentData::setDirectoryOverride(std::nullopt);
     }
 
-    // What the player did, one word a press ("START", "tap"), until the hero ran or `maxPresses`.
-    std::vector<std::string> playUntilRunning(int maxPresses = 10) {
+    // What the player did, one word a press ("START", "tap"), until the hero ran or `maxPresses`. With
+    // `keys`, every press is a key from the list in turn (a word "key") instead of a finger.
+    std::vector<std::string> playUntilRunning(int maxPresses = 10, std::vector<ls::Key> keys = {}) {
         std::vector<std::string> presses;
         while (int(presses.size()) < maxPresses) {
             // A player looks for a moment (a scene may still be loading), then presses what is there.
@@ -57,11 +59,14 @@ class FirstRun {
                 start = startOnScreen();
                 tutorial = tutorialShowing();
             }
-            if (start) {
+            if (tutorial) tutorialStepsSeen.push_back(currentTutorialStep());
+            if (!keys.empty() && (start || tutorial)) {
+                press(keys[presses.size() % keys.size()]);
+                presses.push_back(start ? "START key" : "key");
+            } else if (start) {
                 tap(engine.ui().screenCenter(*start));
                 presses.push_back("START");
             } else if (tutorial) {
-                tutorialStepsSeen.push_back(currentTutorialStep());
                 tap({360, 500});  // anywhere on the picture
                 presses.push_back("tap");
             } else {
@@ -116,6 +121,13 @@ class FirstRun {
         return -1;
     }
 
+    // A key goes down part way through a frame and is held a while (a held key sends no repeats).
+    void press(ls::Key key) {
+        for (int f = 0; f < 7; ++f) engine.runFrame(1.0 / 61);
+        engine.input().keyDown(key);
+        for (int f = 0; f < 9; ++f) engine.runFrame(1.0 / 61);
+    }
+
     void tap(ls::Vec2 at) {
         ls::Gesture finger(0, at, at, 0.07, 0.004);
         while (!finger.done()) {
@@ -136,6 +148,16 @@ TEST(FirstRun, AtTheFirstLaunchTheTutorialsThreeStepsComeBeforeTheRunsStart) {
     FirstRun run(false);
     EXPECT_EQ(run.playUntilRunning(),
               (std::vector<std::string>{"START", "START", "tap", "tap", "tap", "START"}));
+    EXPECT_TRUE(run.running());
+    EXPECT_EQ(run.tutorialStepsSeen, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(FirstRun, TheKeysTakeTheTutorialsStepsOneAPressAndTheLastRevealsStartWithoutPressingIt) {
+    using ls::Key;
+    FirstRun run(false);
+    EXPECT_EQ(
+        run.playUntilRunning(10, {Key::Enter, Key::Space, Key::PadA, Key::Enter, Key::Space, Key::Enter}),
+        (std::vector<std::string>{"START key", "START key", "key", "key", "key", "START key"}));
     EXPECT_TRUE(run.running());
     EXPECT_EQ(run.tutorialStepsSeen, (std::vector<int>{0, 1, 2}));
 }

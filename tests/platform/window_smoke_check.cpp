@@ -155,6 +155,20 @@ int main(int argc, char** argv) {
         if (pct(navy) < 4) fail("no navy ad card");
         if (pct(orange) < 0.5) fail("no orange call-to-action button");
         if (pct(card) > 2) fail("a white clear card shows through the ad");
+        // Its words stay on it: behind the card the screen is dimmed, so a white pixel beside the
+        // card's columns (found on its middle row) is a line of text that ran off its side.
+        auto isNavy = [](const unsigned char* p) {
+            return p[0] >= 10 && p[0] <= 26 && p[1] >= 15 && p[1] <= 32 && p[2] >= 36 && p[2] <= 64;
+        };
+        int left = w, right = -1;
+        for (int x = 0; x < w; ++x)
+            if (isNavy(at(x, h / 2))) left = std::min(left, x), right = std::max(right, x);
+        long spilled = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x < left - 2 || x > right + 2) && isWhite(at(x, y))) ++spilled;
+        if (right < 0) fail("no ad card across the middle row");
+        if (spilled > 0) fail("the ad card's text runs off its sides");
     } else {
         fail("unknown kind");
     }

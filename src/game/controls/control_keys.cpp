@@ -17,6 +17,8 @@ using ls::Key;
 constexpr std::string_view kPause = "InGameUImanager.PauseButton";
 constexpr std::string_view kResume = "InGameUImanager.ResumeButton";
 
+constexpr Key kContinueKeys[] = {Key::Enter, Key::Space, Key::PadA};
+
 struct Binding {
     std::initializer_list<Key> keys;
     // The handlers of the buttons the keys press, the first one shown wins.
@@ -52,6 +54,12 @@ int laneKeyPressed(const ls::Input& input) {
     for (Key k : {Key::Right, Key::D, Key::PadRight})
         if (input.keyPressedInStep(k)) return 1;
     return 0;
+}
+
+bool continueKeyPressed(const ls::Input& input) {
+    for (Key k : kContinueKeys)
+        if (input.keyPressed(k)) return true;
+    return false;
 }
 
 void ControlKeys::update() {

@@ -14,6 +14,10 @@ namespace game {
 // Within a physics step: -1 for a left lane key, +1 for a right one pressed since the previous step.
 int laneKeyPressed(const ls::Input& input);
 
+// This frame: a key that moves a card on as a tap does (Enter, Space, a controller's A), the keys of
+// the window's main button.
+bool continueKeyPressed(const ls::Input& input);
+
 // Presses the shown button a key stands for (Esc and P pause and resume, Esc goes back, Enter and
 // Space press the window's main button), and the pause button when the window loses focus. It lives
 // on the game manager's object, so it works in every scene.

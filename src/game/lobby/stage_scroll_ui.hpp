@@ -27,7 +27,7 @@ class StageScrollUI : public ls::Behaviour<StageScrollUI> {
     bool scrollViewOn = true;  // true: the next toggle unfolds the list
     ls::Vec2 curScrollPos{};   // the unfolded size: the list's width at start, `height`
     ls::RoutineHandle coRoutine;
-    float height = 1050;
+    float height = 960;  // opened, the list stops short of the title above it
     ls::ScrollView* scrollRect = nullptr;
     float space = 10;
     ls::GameObject* buttonPrefab = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/context/run_context.hpp"
+#include "game/controls/control_keys.hpp"
 #include "game/course/score.hpp"
 #include "game/presentation/ingame_ui.hpp"
 #include "game/progress/game_manager.hpp"
@@ -97,8 +98,12 @@ void InGameUImanager::liftStatPanel() {
 
 void InGameUImanager::Tutorial() {
     GameManager* gm = recordsOf(run);
+    bool pressed = false;
     if (gm && gm->tutorialOn) {
-        if (!engine().input().primaryPressed()) return;
+        // A tap anywhere, or the keys that stand for one.
+        const ls::Input& input = engine().input();
+        pressed = input.primaryPressed() || continueKeyPressed(input);
+        if (!pressed) return;
         const int old = tutoStepNum++;
         if (tutoStepNum < kTutorialSteps) {
             if (old < int(tutoStep.size())) show(tutoStep[old], false);
@@ -110,6 +115,8 @@ void InGameUImanager::Tutorial() {
         show(ingameUI->child(kDisplayStartButtonChild), true);
     isTutorial = false;
     show(tutorialUI, false);
+    // The press that ends the tutorial is spent on it, not on the start button it shows.
+    if (pressed) tutorialEndFrame_ = engine().time().frameCount();
 }
 
 void InGameUImanager::listen(GameEvents& events) {
@@ -194,6 +201,7 @@ void InGameUImanager::GameOverUI() {
 }
 
 void InGameUImanager::StartButton() {
+    if (tutorialEndFrame_ && *tutorialEndFrame_ == engine().time().frameCount()) return;
     sfx(run, "StartBtn", startClearBtn);
     setGameState(run, InGameState::Start);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The game scene's panel switcher: heads-up display, pause, game-over, clear and tutorial panels,
 // the floating stat panel's labels, and every in-game button's handler.
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +83,7 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     // Hangs the stat panel's card over the runner's head at its present size.
     void liftStatPanel();
     std::vector<Subscription> subscriptions_;
+    std::optional<std::uint64_t> tutorialEndFrame_;  // the frame a press ended the tutorial in
 };
 
 }  // namespace game

@@ -251,12 +251,13 @@ GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
     return panel;
 }
 
-// The card sits low, so the runner shows above it (the celebration lowers the view to match).
+// The card sits low, so the runner shows above it (the celebration lowers the view to match), and
+// 40 units clear of the bottom edge: the canvas is never shorter than its 1280 units.
 GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& panel = ui::stretched(canvas, "ClearUI");
     auto& clear = panel.addComponent<ClearUI>();
     GameObject& card = modal(panel, {600, 790}, {0.03f, 0.05f, 0.12f, 0.25f});
-    card.getComponent<ls::RectTransform>()->anchoredPosition = {0, -235};
+    card.getComponent<ls::RectTransform>()->anchoredPosition = {0, -205};
     ui::label(card, "Title", {0.5f, 1}, {0, -70}, {560, 90}, "STAGE CLEAR!", 68, kGold, ls::TextAlign::Center,
               true);
     clear.rankText = &ui::label(card, "RankText", {0.5f, 1}, {0, -160}, {560, 100}, "Not Bad", 80, kInk,
@@ -277,13 +278,13 @@ GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
         &ui::label(coinRow, "CoinCounter", {0.5f, 0.5f}, {30, 0}, {300, 84}, "0", 52, {0.55f, 0.36f, 0, 1});
     celebration.counter->setEnabled(false);
     clear.saveNotice = &ui::label(card, "SaveNotice", {0.5f, 1}, {0, -436}, {560, 36}, "", 28, kOrange);
-    const Vec2 size{460, 100};
-    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -515}, size,
+    const Vec2 size{460, 96};  // the three buttons leave the card's foot as much room as its head
+    button<&InGameUImanager::NextStageButton>(card, "NextStageButton", {0.5f, 1}, {0, -508}, size,
                                               "NEXT STAGE", kGreen, mgr, "InGameUImanager.NextStageButton");
-    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -625}, size,
+    button<&InGameUImanager::SelectStageButton>(card, "StageSelectButton", {0.5f, 1}, {0, -610}, size,
                                                 "STAGE SELECT", kBlue, mgr,
                                                 "InGameUImanager.SelectStageButton");
-    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -735}, size, "LOBBY", kGrey,
+    button<&InGameUImanager::LobbyButton>(card, "LobbyButton", {0.5f, 1}, {0, -712}, size, "LOBBY", kGrey,
                                           mgr, "InGameUImanager.LobbyButton");
     return panel;
 }
@@ -318,8 +319,12 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
         ui::label(card, "Page", {0.5f, 0}, {0, 50}, {200, 44}, std::to_string(i + 1) + " / 3", 30, kSubInk);
         if (i > 0) card.setActive(false);
     }
-    ui::label(panel, "TapHint", {0.5f, 0.18f}, {0, 0}, {600, 70}, "TAP TO CONTINUE", 44, Color::white(),
-              ls::TextAlign::Center, true);
+    // The last step says where the tutorial is switched off, between its lines and its page number.
+    ui::label(*panel.child(2), "SwitchHint", {0.5f, 0}, {0, 106}, {580, 40},
+              "Turn it off in the lobby's OPTIONS.", 26, kSubInk);
+    ui::label(panel, "TapHint", {0.5f, 0.18f}, {0, 0}, {600, 70},
+              keys ? "TAP OR PRESS ENTER" : "TAP TO CONTINUE", 44, Color::white(), ls::TextAlign::Center,
+              true);
     return panel;
 }
 

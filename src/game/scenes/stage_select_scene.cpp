@@ -128,16 +128,21 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
                                   kButtonRadius, 44);
 
     GameObject& values = ui::stretched(screen, "StatValues");
-    ui::label(values, "LevelText", ui::kCentre, {0, 420}, {600, 90}, "", 72, kOrange);
-    ui::label(values, "HpText", ui::kCentre, {140, 320}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
-    ui::label(values, "PowerText", ui::kCentre, {140, 230}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
+    ls::Text& level = ui::label(values, "LevelText", ui::kCentre, {0, 420}, {600, 90}, "", 72, kOrange);
+    ls::Text& hp =
+        ui::label(values, "HpText", ui::kCentre, {140, 320}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
+    ls::Text& power = ui::label(values, "PowerText", ui::kCentre, {140, 230}, {280, 80}, "", 56, kInk,
+                                ls::TextAlign::Right);
     ui::label(values, "StageNumText", ui::kCentre, {270, -568}, {110, 50}, "", 40, Color::white(),
               ls::TextAlign::Left)
         .gameObject()
         .setTag(tags::kStageNum);
-    ui::label(values, "CostText", ui::kCentre, {110, -144}, {200, 50}, "", 40, Color::white(),
-              ls::TextAlign::Left);
-    ui::label(values, "GoldText", ui::kCentre, {140, 140}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
+    ls::Text& cost = ui::label(values, "CostText", ui::kCentre, {110, -144}, {200, 50}, "", 40,
+                               Color::white(), ls::TextAlign::Left);
+    ls::Text& gold =
+        ui::label(values, "GoldText", ui::kCentre, {140, 140}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
+    levelUpLook.stats = {&level, &hp, &power, &cost, &gold};
+    levelUpLook.levelUpSound = clip("levelUp");
 
     // Last, so the unfolded list lies over the stat card.
     StageScrollUI& list = stageList(scene, screen, ui, context);

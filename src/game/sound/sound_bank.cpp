@@ -625,6 +625,26 @@ std::vector<float> finishCrush() {
     return std::move(fx.samples());
 }
 
+// A level bought: a quick climb on a bright pulse into a ringing major chord, a glint on top.
+std::vector<float> levelUp() {
+    Sequencer fx = effect(0.8);
+    Instrument chip;
+    chip.wave = Wave::Square;
+    chip.pulseWidth = 0.25f;
+    chip.wave2 = Wave::Sine;
+    chip.mix2 = 0.4f;
+    chip.cutoff = 4500.0f;
+    chip.env = {0.002f, 0.1f, 0.4f, 0.05f};
+    chip.legato = 0.85f;
+    chip.gain = 0.45f;
+    fx.play(chip, "G5:.05 C6 E6 G6:.1");
+    fx.play(bell(0.45f), "C6+E6+G6+C7:.45", 0.2);
+    Instrument glint = bell(0.15f);
+    glint.env = {0.002f, 0.2f, 0.0f, 0.1f};
+    fx.play(glint, "E7:.05 G7:.2", 0.3);
+    return std::move(fx.samples());
+}
+
 struct Recipe {
     const char* name;
     std::vector<float> (*make)();
@@ -651,6 +671,7 @@ constexpr Recipe kRecipes[] = {
     {"heal", heal, false},
     {"gameOver", gameOver, false},
     {"finishCrush", finishCrush, false},
+    {"levelUp", levelUp, false},
 };
 
 // Sample counts of the synthesised clips (a test keeps them equal to the recipes' output).
@@ -659,6 +680,7 @@ constexpr std::pair<const char*, std::size_t> kClipFrames[] = {
     {"uiStart", 22050},  {"uiToggle", 7056},    {"uiPause", 9702},     {"clearFanfare", 66150},
     {"crush", 19845},    {"attack", 11025},     {"dontCrush", 13230},  {"knockBack", 15435},
     {"powerUp", 30870},  {"heal", 39690},       {"gameOver", 52920},   {"finishCrush", 35280},
+    {"levelUp", 35280},
 };
 
 bool g_silent = false;

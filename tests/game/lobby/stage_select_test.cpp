@@ -234,11 +234,11 @@ TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReache
     const float dt = 1.0f / 60;
     ASSERT_FLOAT_EQ(listRect().size().y, 0);
     const float width = listRect().size().x;
-    EXPECT_EQ(list().curScrollPos, ls::Vec2(width, 1050));
+    EXPECT_EQ(list().curScrollPos, ls::Vec2(width, 960));
 
     press("FoldToggle");  // unfold
     EXPECT_FALSE(list().scrollViewOn);
-    const auto unfold = foldModel(0, 1050, 40, dt);
+    const auto unfold = foldModel(0, 960, 40, dt);
     EXPECT_NEAR(listRect().size().y, unfold[0], 1e-3);
     for (int i = 1; i < 40; ++i) {
         step();
@@ -248,8 +248,8 @@ TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReache
     // Fold, from where the unfold stands when the finger lifts.
     const ls::Vec2 finger = fingerDown("FoldToggle");
     const float reached = listRect().size().y;
-    ASSERT_NEAR(reached, foldModel(0, 1050, 41, dt)[40], 1e-2);
-    ASSERT_LT(reached, 1050);
+    ASSERT_NEAR(reached, foldModel(0, 960, 41, dt)[40], 1e-2);
+    ASSERT_LT(reached, 960);
     fingerUp(finger);
     EXPECT_TRUE(list().scrollViewOn);
     const auto fold = foldModel(reached, 0, 121, dt);
@@ -267,7 +267,7 @@ TEST_F(StageSelect, ListUnfoldsOverTwoSecondsAndAToggleReversesFromTheSizeReache
     // A full unfold lands exactly on the unfolded size.
     press("FoldToggle");
     step(125);
-    EXPECT_EQ(listRect().size(), ls::Vec2(width, 1050));
+    EXPECT_EQ(listRect().size(), ls::Vec2(width, 960));
 }
 
 TEST_F(StageSelect, LevelUpLooksDisabledWithoutGoldAndShakesWhenPressedThen) {
@@ -309,6 +309,52 @@ TEST_F(StageSelect, LevelUpLooksDisabledWithoutGoldAndShakesWhenPressedThen) {
     player().SetGold(2000000000);
     step();
     EXPECT_EQ(face.color, look.greyed);
+}
+
+TEST_F(StageSelect, ALevelBoughtChimesAndPopsTheNumbersItChangedARefusedOneDoesNeither) {
+    enter();
+    auto& look = component<game::LevelUpLook>("LevelUpButton");
+    ASSERT_NE(look.levelUpSound, nullptr);
+    auto& hp = component<ls::Text>("HpText");
+    auto& level = component<ls::Text>("LevelText");
+    const float hpSize = hp.fontSize, levelSize = level.fontSize;
+    const ls::Color hpColour = hp.color;
+    const int cost = player().LvUpCost();
+
+    auto refused = [&](const char* why) {
+        press("LevelUpButton");
+        step(5);
+        EXPECT_EQ(effect("LevelUp"), nullptr) << why;
+        EXPECT_FALSE(look.popping()) << why;
+        EXPECT_EQ(hp.fontSize, hpSize) << why;
+        EXPECT_EQ(level.fontSize, levelSize) << why;
+    };
+    player().SetGold(cost - 1);
+    refused("short of gold");
+
+    player().SetGold(cost);
+    press("LevelUpButton");
+    ASSERT_EQ(player().CurLevel(), 2);
+    ASSERT_NE(effect("LevelUp"), nullptr);
+    EXPECT_EQ(effect("LevelUp")->clip, look.levelUpSound);
+    EXPECT_TRUE(look.popping());
+    EXPECT_TRUE(look.popped()[0] && look.popped()[4]) << "the level and the gold changed";
+    step(6);  // near the pop's height
+    EXPECT_GT(level.fontSize, levelSize * 1.2f);
+    EXPECT_GT(hp.fontSize, hpSize * 1.2f);
+    EXPECT_NE(hp.color, hpColour);
+    step(40);  // over: every label as it was
+    EXPECT_FALSE(look.popping());
+    EXPECT_EQ(level.fontSize, levelSize);
+    EXPECT_EQ(hp.fontSize, hpSize);
+    EXPECT_EQ(hp.color, hpColour);
+
+    step(120);  // the chime is over
+    ASSERT_EQ(effect("LevelUp"), nullptr);
+    player().SetCurLevel(player().MaxLevel());
+    player().Init();
+    player().SetGold(2000000000);
+    refused("at the last level");
 }
 
 TEST_F(StageSelect, ClearedStagesAreTickedInTheList) {

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/controls/control_keys.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -65,6 +67,30 @@ TEST(InGameUImanager, TutorialOnTakesThreeTapsThroughTheSteps) {
     EXPECT_EQ(s.manager().GameState(), InGameState::Start);
     EXPECT_FALSE(startButton(s).activeSelf());
     EXPECT_TRUE(ui.ingameUI->activeSelf());
+}
+
+TEST(InGameUImanager, EnterSpaceAndTheControllersAMoveTheStepsOnOnePressEach) {
+    using ls::Key;
+    for (Key key : {Key::Enter, Key::Space, Key::PadA}) {
+        SCOPED_TRACE(int(key));
+        GameHarness s({.tutorial = true});
+        // Keys read after the panels too (whatever the order the scene's updates run in), so the press
+        // that ends the tutorial could reach the start button it shows in the same frame.
+        s.engine.createObject("LateKeys").addComponent<game::ControlKeys>();
+        s.step(5);
+        auto& ui = s.ui();
+        for (int step = 1; step <= 3; ++step) {
+            s.engine.input().keyDown(key);
+            s.step(20, 1.0 / 73);  // held: one press, whatever the frames
+            EXPECT_EQ(ui.tutoStepNum, step);
+        }
+        EXPECT_FALSE(ui.tutorialUI->activeSelf());
+        EXPECT_TRUE(startButton(s).activeSelf());
+        EXPECT_EQ(s.manager().GameState(), InGameState::Tutorial);  // the last step's press is spent
+        s.engine.input().keyDown(key);
+        s.step(2);
+        EXPECT_EQ(s.manager().GameState(), InGameState::Start);
+    }
 }
 
 TEST(InGameUImanager, PauseHidesTheComboAndStopsTimeResumeRestoresTheRun) {

@@ -28,6 +28,7 @@ constexpr Expected kClips[] = {
     {"dontCrush", 0.05f, 1.5f, false}, {"knockBack", 0.05f, 1.5f, false},
     {"powerUp", 0.05f, 1.5f, false},   {"heal", 0.05f, 1.5f, false},
     {"gameOver", 0.9f, 1.5f, false},   {"finishCrush", 0.05f, 1.5f, false},
+    {"levelUp", 0.05f, 1.5f, false},
 };
 
 double rms(const std::vector<float>& s, std::size_t from, std::size_t count) {
