@@ -218,10 +218,10 @@ TEST(PhysicsShapes, ACapsuleFollowsItsObjectsPlaceTurnAndScale) {
 // both shapes finely) lies in the middle of a segment, at an end, or between parallel or crossing
 // segments: a radius just over the gap touches, one just under misses.
 TEST(PhysicsShapes, CapsulesTouchExactlyWhenTheirGapIsCovered) {
-    auto capsule = [](Vec3 a, Vec3 b) {
+    auto capsule = [](Vec3 a, Vec3 b, bool pointsStayCapsules) {
         WorldShape w;
-        w.kind =
-            a.x == b.x && a.y == b.y && a.z == b.z ? WorldShape::Kind::Sphere : WorldShape::Kind::Capsule;
+        w.kind = a.x == b.x && a.y == b.y && a.z == b.z && !pointsStayCapsules ? WorldShape::Kind::Sphere
+                                                                               : WorldShape::Kind::Capsule;
         w.a = a;
         w.b = b;
         w.center = (a + b) * 0.5f;
@@ -238,39 +238,46 @@ TEST(PhysicsShapes, CapsulesTouchExactlyWhenTheirGapIsCovered) {
     };
     auto along = [](const WorldShape& w, float t) { return w.a + (w.b - w.a) * t; };
     struct Case {
-        Vec3 a, b, c, d;  // the first shape's ends, the second's (equal ends: a sphere)
-        bool againstBox;  // the first shape against the box instead
+        Vec3 a, b, c, d;  // the first shape's ends, the second's
+        char with;        // 's': equal ends make a sphere; 'c': a capsule of no length (a short collider's);
+                          // 'b': the first shape against the box
         const char* what;
     };
     for (const Case& k : {
-             Case{{-2, 0, 0}, {2, 0, 0}, {0, 1, -2}, {0, 1, 2}, false, "crossing, nearest in both middles"},
-             Case{{-2, 0, 0}, {2, 0, 0}, {3, 0.5f, 1}, {5, 0.5f, 3}, false, "nearest at the ends"},
+             Case{{-2, 0, 0}, {2, 0, 0}, {0, 1, -2}, {0, 1, 2}, 's', "crossing, nearest in both middles"},
+             Case{{-2, 0, 0}, {2, 0, 0}, {3, 0.5f, 1}, {5, 0.5f, 3}, 's', "nearest at the ends"},
+             Case{{0, 0, 0}, {0, 0, 4}, {0.6f, 0.2f, 2}, {0.6f, 0.2f, 7}, 's', "parallel, overlapping runs"},
+             Case{{0, 0, 0}, {0, 0, 4}, {1, 1, 6}, {1, 1, -1}, 's', "parallel, reversed"},
+             Case{{1, 2, 3}, {4, 0, 1}, {0, 0, 0}, {-1, 3, 5}, 's', "skew, one end nearest"},
+             Case{{-2, 0, 0}, {2, 0, 0}, {0.5f, 0.7f, 0}, {0.5f, 0.7f, 0}, 's', "a sphere by the middle"},
+             Case{{0.5f, 0.7f, 0}, {0.5f, 0.7f, 0}, {-2, 0, 0}, {2, 0, 0}, 's', "the sphere first"},
+             Case{{-2, 0, 0}, {2, 0, 0}, {2.5f, 0.3f, 0}, {2.5f, 0.3f, 0}, 's', "a sphere past an end"},
+             Case{{-1, 0, 0}, {-1, 0, 0}, {0, 0.5f, 0}, {0, 0.5f, 0}, 's', "two spheres"},
+             Case{{-3, 1.3f, -3}, {3, 1.3f, 3.5f}, {}, {}, 'b', "over the box, nearest inside the run"},
+             Case{{1.4f, -3, 0.3f}, {1.4f, 3, -0.6f}, {}, {}, 'b', "beside the box, ends far"},
+             Case{{2, 2, 3}, {5, 4, 6}, {}, {}, 'b', "off a corner, nearest at an end"},
              Case{
-                 {0, 0, 0}, {0, 0, 4}, {0.6f, 0.2f, 2}, {0.6f, 0.2f, 7}, false, "parallel, overlapping runs"},
-             Case{{0, 0, 0}, {0, 0, 4}, {1, 1, 6}, {1, 1, -1}, false, "parallel, reversed"},
-             Case{{1, 2, 3}, {4, 0, 1}, {0, 0, 0}, {-1, 3, 5}, false, "skew, one end nearest"},
-             Case{{-2, 0, 0}, {2, 0, 0}, {0.5f, 0.7f, 0}, {0.5f, 0.7f, 0}, false, "a sphere by the middle"},
-             Case{{0.5f, 0.7f, 0}, {0.5f, 0.7f, 0}, {-2, 0, 0}, {2, 0, 0}, false, "the sphere first"},
-             Case{{-2, 0, 0}, {2, 0, 0}, {2.5f, 0.3f, 0}, {2.5f, 0.3f, 0}, false, "a sphere past an end"},
-             Case{{-1, 0, 0}, {-1, 0, 0}, {0, 0.5f, 0}, {0, 0.5f, 0}, false, "two spheres"},
-             Case{{-3, 1.3f, -3}, {3, 1.3f, 3.5f}, {}, {}, true, "over the box, nearest inside the run"},
-             Case{{1.4f, -3, 0.3f}, {1.4f, 3, -0.6f}, {}, {}, true, "beside the box, ends far"},
-             Case{{2, 2, 3}, {5, 4, 6}, {}, {}, true, "off a corner, nearest at an end"},
+                 {-6, 0.9f, -1}, {1.3f, 0.6f, 0.5f}, {}, {}, 'b', "toward an edge, nearest near the far end"},
+             Case{{1, 1, 1}, {1, 1, 1}, {-2, 0, 0}, {2, 0, 0}, 'c', "no length by a long one"},
+             Case{{-2, 0, 0}, {2, 0, 0}, {3, 0.4f, 0}, {3, 0.4f, 0}, 'c', "a long one by one of no length"},
+             Case{{0, 0, 0}, {0, 0, 0}, {0.3f, 0.4f, 0}, {0.3f, 0.4f, 0}, 'c', "two of no length"},
          }) {
-        const WorldShape s = capsule(k.a, k.b), t = capsule(k.c, k.d);
+        const bool againstBox = k.with == 'b';
+        const WorldShape s = capsule(k.a, k.b, k.with == 'c'), t = capsule(k.c, k.d, k.with == 'c');
         float gap = 1e9f;
-        for (int i = 0; i <= 1000; ++i)
-            if (k.againstBox)
-                gap = std::min(gap, boxGap(along(s, i / 1000.0f)));
-            else
+        if (againstBox)
+            for (int i = 0; i <= 20000; ++i) gap = std::min(gap, boxGap(along(s, i / 20000.0f)));
+        else
+            for (int i = 0; i <= 1000; ++i)
                 for (int j = 0; j <= 1000; ++j)
                     gap = std::min(gap, distance(along(s, i / 1000.0f), along(t, j / 1000.0f)));
         ASSERT_GT(gap, 0.05f) << k.what;
-        for (float r : {gap - 0.03f, gap + 0.03f}) {
+        const float margin = againstBox ? 0.003f : 0.01f;
+        for (float r : {gap - margin, gap + margin}) {
             WorldShape first = s;
-            first.radius = k.againstBox ? r : r / 2;
-            WorldShape second = k.againstBox ? box : t;
-            second.radius = k.againstBox ? 0 : r / 2;
+            first.radius = againstBox ? r : r / 2;
+            WorldShape second = againstBox ? box : t;
+            second.radius = againstBox ? 0 : r / 2;
             EXPECT_EQ(shapesOverlap(first, second), r > gap) << k.what << ", radii adding to " << r;
             EXPECT_EQ(shapesOverlap(second, first), r > gap) << k.what << " (sides swapped), " << r;
         }

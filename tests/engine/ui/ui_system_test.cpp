@@ -430,15 +430,36 @@ TEST_F(ScrollViewTest, AnOffsetBeyondTheEndBringsTheLastRowAndWhatItHoldsIntoVie
     innerContent.addComponent<RectTransform>().stretch();
     innerScroll.content = &innerContent;
     GameObject& innerButton = button("innerButton", &innerContent, {0, 0, 200, 100}).gameObject();
-    scroll->setScrollOffset(5000);
     engine.runFrame(1.0 / 60);
-    engine.ui().layout();
+    scroll->setScrollOffset(5000);
+    // Asked before the next layout (as a press in the same frame would be) and after it: the same places.
+    for (const char* when : {"before the layout", "after it"}) {
+        EXPECT_EQ(centerOf(row9), Vec2(360, 450)) << when << ": the last row at the viewport's bottom";
+        EXPECT_TRUE(engine.ui().reachable(row9)) << when;
+        EXPECT_EQ(centerOf(label), Vec2(210, 450)) << when;
+        EXPECT_EQ(centerOf(innerButton), Vec2(460, 550)) << when;
+        EXPECT_TRUE(engine.ui().reachable(innerButton))
+            << when << ": the inner list's window moved with its row";
+        EXPECT_FALSE(engine.ui().reachable(rows[5]->gameObject())) << when;
+        engine.runFrame(1.0 / 60);
+        engine.ui().layout();
+    }
     EXPECT_FLOAT_EQ(scroll->scrollOffset(), 600);
-    EXPECT_EQ(centerOf(row9), Vec2(360, 450));  // the last row at the viewport's bottom
-    EXPECT_TRUE(engine.ui().reachable(row9));
-    EXPECT_EQ(centerOf(label), Vec2(210, 450));
-    EXPECT_EQ(centerOf(innerButton), Vec2(460, 550));
-    EXPECT_TRUE(engine.ui().reachable(innerButton)) << "the inner list's window moved with its row";
+}
+
+// A button whose middle lies off any edge of the screen cannot be pressed there.
+TEST_F(UiSystemTest, AButtonOffTheScreenIsNotReachable) {
+    struct Case {
+        Rect r;
+        bool reachable;
+    };
+    for (const Case& c : {Case{{300, 600, 100, 100}, true}, Case{{-90, 600, 100, 100}, false},
+                          Case{{700, 600, 100, 100}, false}, Case{{300, -90, 100, 100}, false},
+                          Case{{300, 1250, 100, 100}, false}}) {
+        GameObject& b = button("b", nullptr, c.r).gameObject();
+        EXPECT_EQ(engine.ui().reachable(b), c.reachable) << c.r.x << "," << c.r.y;
+        b.setActive(false);
+    }
 }
 
 // A viewport with nothing to scroll stays at its top, whatever offset it is given.
