@@ -39,6 +39,14 @@ class Recorder : public Behaviour<Recorder<Order>> {
     bool routineStarted = false;
 };
 using Plain = Recorder<0>;
+
+// Hears only the switching on and off, and the end.
+class Lifecycle : public Behaviour<Lifecycle> {
+  public:
+    void onEnable() override { g_events.push_back("enable"); }
+    void onDisable() override { g_events.push_back("disable"); }
+    void onDestroy() override { g_events.push_back("destroy"); }
+};
 using Early = Recorder<-100>;
 
 int indexOf(const std::string& e) {
@@ -209,6 +217,31 @@ TEST_F(FrameLoop, DestroyTakesEffectAtEndOfFrame) {
     engine.runFrame(1.0 / 60);
     EXPECT_TRUE(g_events.empty());
     EXPECT_EQ(engine.find("victim"), nullptr);
+}
+
+// A component hears that it is switched off before it hears its end, once, and only if it was on.
+TEST_F(FrameLoop, AnEndingComponentIsSwitchedOffFirstIfItWasOn) {
+    using Events = std::vector<std::string>;
+    auto& alone = engine.createObject("alone").addComponent<Lifecycle>();
+    auto& withItsObject = engine.createObject("with its object").addComponent<Lifecycle>();
+    auto& off = engine.createObject("off").addComponent<Lifecycle>();
+    engine.runFrame(1.0 / 60);
+    off.gameObject().setActive(false);
+    alone.setEnabled(false);
+    alone.setEnabled(true);
+    EXPECT_EQ(g_events, (Events{"enable", "enable", "enable", "disable", "disable", "enable"}));
+    g_events.clear();
+    off.setEnabled(false);
+    off.setEnabled(true);
+    EXPECT_TRUE(g_events.empty()) << "a switch on an inactive object is heard when the object comes on";
+    for (auto [end, want] :
+         {std::pair<std::function<void()>, Events>{[&] { engine.destroy(alone); }, {"disable", "destroy"}},
+          {[&] { engine.destroy(withItsObject.gameObject()); }, {"disable", "destroy"}},
+          {[&] { engine.destroy(off); }, {"destroy"}}}) {
+        g_events.clear();
+        end();
+        EXPECT_EQ(g_events, want);
+    }
 }
 
 TEST_F(FrameLoop, DelayedDestroyCountsScaledTime) {

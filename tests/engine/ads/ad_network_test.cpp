@@ -204,6 +204,8 @@ TEST(AdNetwork, ARewardedAdPaysItsRewardJustBeforeItCloses) {
     ad->loadAd(AdRequest());
     session.runUntil(1.5);
     ASSERT_TRUE(ad->show());
+    EXPECT_FALSE(ad->isLoaded()) << "an ad shows once: a second reward needs a new load";
+    EXPECT_FALSE(ad->show());
     session.runUntil(4.75);
     EXPECT_TRUE(rewards.empty());
     ASSERT_TRUE(session.network.requestClose());

@@ -26,7 +26,9 @@ class SaveWriter : public ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         ls::PersistentData::setDirectoryOverride(dir);
-        ls::PersistentData::beforeEachWriteForTesting([this] {
+        // Holds up the background writer alone: a write asked for on this thread goes to the disk at once.
+        ls::PersistentData::beforeEachWriteForTesting([this, caller = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() == caller) return;
             ++writes;
             gate.wait();
         });
