@@ -20,7 +20,7 @@ struct RunContext {
     RunContext& operator=(const RunContext&) = delete;
 
     GameEvents events;
-    Preferences preferences;  // filled in by the application before the first scene
+    Preferences preferences;       // filled in by the application before the first scene
     InGameManager* run = nullptr;  // the game scene's state machine, from its awake to its destruction
     GameManager* records = nullptr;
     SoundManager* sound = nullptr;
