@@ -199,6 +199,11 @@ void Mixer::setMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
+float Mixer::masterVolume() const {
+    std::lock_guard lock(mutex_);
+    return master_;
+}
+
 void Mixer::advanceSilent(double seconds) {
     if (device_ || seconds <= 0) return;
     std::lock_guard lock(mutex_);

@@ -103,6 +103,7 @@ class Mixer {
     void setMuted(bool muted);
     bool muted() const;
     void setMasterVolume(float volume);
+    float masterVolume() const;
     // Paused, the device plays nothing and the voices keep their place (the app is in the background).
     void setPaused(bool paused);
     bool paused() const;
