@@ -103,14 +103,18 @@ void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channe
     if (frames <= 0 || channels <= 0) return;
     std::fill(out, out + std::size_t(frames) * std::size_t(channels), 0.0f);
     if (outputRate <= 0) return;
-    int effectFrames = 0;
+    float music = 0;
     for (MixVoice& v : voices) {
-        if (!playable(v)) {
+        if (!playable(v))
             v.finished = true;
-        } else if (!v.loop && v.volume > 0) {
-            effectFrames = std::max(effectFrames, framesLeft(v, frames, outputRate));
-        }
+        else if (v.loop)
+            music = std::max(music, v.volume);
     }
+    const float heard = std::max(music * std::pow(10.0f, -MusicDuck::kUnheardDb / 20), 1e-6f);
+    int effectFrames = 0;
+    for (const MixVoice& v : voices)
+        if (!v.finished && !v.loop && v.volume >= heard)
+            effectFrames = std::max(effectFrames, framesLeft(v, frames, outputRate));
     // The music first, ducked on its own; then the effects over it.
     for (MixVoice& v : voices)
         if (v.loop && !v.finished) mixVoice(v, out, frames, channels, outputRate, master);

@@ -38,10 +38,12 @@ inline constexpr float kEffectsBusGain = 1.189f;
 
 // While an effect sounds the music steps back kDuckDb, so hits stand out of it at every slider; it
 // eases down over kAttackSeconds and back over kReleaseSeconds (one-pole time constants: no step, no
-// click). An effect at volume 0 does not duck. State carries over from one buffer to the next.
+// click). An effect more than kUnheardDb under the loudest music (or at volume 0) is not heard over it
+// and ducks nothing. State carries over from one buffer to the next.
 class MusicDuck {
   public:
     static constexpr float kDuckDb = 5;
+    static constexpr float kUnheardDb = 20;
     static constexpr float kAttackSeconds = 0.012f;
     static constexpr float kReleaseSeconds = 0.2f;
     // Scales `frames` frames of music; an effect sounds through the first `effectFrames` of them.

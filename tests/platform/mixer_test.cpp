@@ -114,10 +114,13 @@ TEST(MusicDuck, TheMusicStepsBackUnderAnEffectAndComesBackSmoothly) {
     for (const Row& r : rows) EXPECT_NEAR(db[std::size_t(9 + r.ms / 10)], r.db, r.within) << r.ms << " ms";
     // The steepest sample-to-sample change is the attack's first: a small fraction of the duck.
     EXPECT_LT(step, 0.5f * 0.44f * 0.01f);
-    // An effect turned all the way down ducks nothing.
-    const auto [quiet, quietStep] = run(0.0f);
-    for (double d : quiet) EXPECT_NEAR(d, 0, 1e-4);
-    EXPECT_EQ(quietStep, 0.0f);
+    // An effect turned all the way down, or one 26 dB under the music, ducks nothing; 14 dB under, it does.
+    for (float unheard : {0.0f, 0.05f}) {
+        const auto [quiet, quietStep] = run(unheard);
+        for (double d : quiet) EXPECT_NEAR(d, 0, 1e-4) << unheard;
+        EXPECT_EQ(quietStep, 0.0f) << unheard;
+    }
+    EXPECT_NEAR(run(0.2f).first[30], -5, 0.01);
 }
 
 // The game's real clips through the mixer. A hit every half second after two seconds of music; the
