@@ -52,9 +52,10 @@ play options:
                               (a phone's notch)
   --trace FILE|-              write what the game did as JSON lines (as sim --trace)
   --record FILE               write a replay of the session (lanesmash replay FILE plays it)
-  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (pauseOnFocusLoss, muteInBackground,
-            safeAreaTop, multisampling, maxFps; the window's windowWidth, windowHeight, windowX,
-            windowY and fullscreen, kept at exit)
+  Settings: $XDG_CONFIG_HOME/lanesmash/settings.conf (safeAreaTop, multisampling, maxFps; the
+            option window's musicVolume, effectVolume (0 to 1), pauseOnFocusLoss, muteInBackground,
+            reducedMotion and reducedFlashing, kept when changed there; the window's windowWidth,
+            windowHeight, windowX, windowY and fullscreen, kept at exit)
   --verbose                   echo the debug log to stderr (it always goes to
                               $XDG_STATE_HOME/lanesmash/lanesmash.log, default ~/.local/state)
 

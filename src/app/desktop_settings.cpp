@@ -1,6 +1,9 @@
 #include "app/desktop_settings.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -41,6 +44,28 @@ bool parseInt(std::string_view v, int min, int max, std::optional<int>& out) {
     return true;
 }
 
+// A volume from 0 to 1, written with at most three decimals.
+bool parseVolume(std::string_view v, float& out) {
+    double d = 0;
+    if (!ls::SettingsFile::number(v, 0, 1, d)) return false;
+    out = float(d);
+    return true;
+}
+
+std::string formatVolume(float volume) {
+    char text[32];
+    const float rounded = std::round(std::clamp(volume, 0.0f, 1.0f) * 1000.0f) / 1000.0f;
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, rounded);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+template <float DesktopSettings::*Field>
+constexpr Setting volumeSetting(const char* name) {
+    return {name, "a number from 0 to 1", DesktopSettings::Keys::Preferences,
+            [](DesktopSettings& s, std::string_view v) { return parseVolume(v, s.*Field); },
+            [](const DesktopSettings& s) { return std::optional<std::string>(formatVolume(s.*Field)); }};
+}
+
 bool parseSafeArea(std::string_view v, int& out) {
     std::optional<int> n;
     if (!parseInt(v, 0, DesktopSettings::kMaxSafeAreaTop, n)) return false;
@@ -67,8 +92,12 @@ constexpr Setting intSetting(const char* name, const char* expected) {
 }
 
 const Setting kSettings[] = {
-    boolSetting<&DesktopSettings::pauseOnFocusLoss>("pauseOnFocusLoss", DesktopSettings::Keys::All),
-    boolSetting<&DesktopSettings::muteInBackground>("muteInBackground", DesktopSettings::Keys::All),
+    boolSetting<&DesktopSettings::pauseOnFocusLoss>("pauseOnFocusLoss", DesktopSettings::Keys::Preferences),
+    boolSetting<&DesktopSettings::muteInBackground>("muteInBackground", DesktopSettings::Keys::Preferences),
+    boolSetting<&DesktopSettings::reducedMotion>("reducedMotion", DesktopSettings::Keys::Preferences),
+    boolSetting<&DesktopSettings::reducedFlashing>("reducedFlashing", DesktopSettings::Keys::Preferences),
+    volumeSetting<&DesktopSettings::musicVolume>("musicVolume"),
+    volumeSetting<&DesktopSettings::effectVolume>("effectVolume"),
     {"safeAreaTop", "a number of pixels from 0 to 1000", DesktopSettings::Keys::All,
      [](DesktopSettings& s, std::string_view v) { return parseSafeArea(v, s.safeAreaTop); },
      [](const DesktopSettings& s) { return std::optional<std::string>(std::to_string(s.safeAreaTop)); }},
@@ -109,6 +138,26 @@ std::string_view keyOf(std::string_view line, std::string_view* value = nullptr)
 }
 
 }  // namespace
+
+game::Preferences DesktopSettings::preferences() const {
+    game::Preferences p;
+    p.musicVolume = musicVolume;
+    p.effectVolume = effectVolume;
+    p.muteInBackground = muteInBackground;
+    p.pauseOnFocusLoss = pauseOnFocusLoss;
+    p.reducedMotion = reducedMotion;
+    p.reducedFlashing = reducedFlashing;
+    return p;
+}
+
+void DesktopSettings::setPreferences(const game::Preferences& p) {
+    musicVolume = p.musicVolume;
+    effectVolume = p.effectVolume;
+    muteInBackground = p.muteInBackground;
+    pauseOnFocusLoss = p.pauseOnFocusLoss;
+    reducedMotion = p.reducedMotion;
+    reducedFlashing = p.reducedFlashing;
+}
 
 bool DesktopSettings::parseMultisampling(std::string_view text, int& out) {
     if (text == "auto") {

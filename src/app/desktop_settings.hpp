@@ -8,11 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "game/context/preferences.hpp"
+
 namespace app {
 
 struct DesktopSettings {
     bool pauseOnFocusLoss = true;   // a run pauses when the window loses focus
     bool muteInBackground = false;  // music and effects fall silent while the window has no focus
+    bool reducedMotion = false;     // no camera shake or sweep, damage that fades where it shows
+    bool reducedFlashing = false;   // no flash of the screen's edges: a steady thin frame instead
+    // The option window's sliders, 0 to 1 (the mixer's curve makes them decibels).
+    float musicVolume = game::Preferences{}.musicVolume;
+    float effectVolume = game::Preferences{}.effectVolume;
     // Pixels at the top of the window the game's buttons and texts keep clear, as a phone's notch or
     // status bar needs; the 3D view and backdrops still fill them.
     int safeAreaTop = 0;
@@ -28,9 +35,14 @@ struct DesktopSettings {
     std::optional<int> windowWidth, windowHeight, windowX, windowY;
     bool fullscreen = false;
 
-    // Which keys write() rewrites: every one, or the window's alone (the end of a session, which must
-    // not turn a command line's choice into the file's).
-    enum class Keys { All, Window };
+    // Which keys write() rewrites: every one, the window's alone (the end of a session), or the
+    // player's choices that the option window changes (its volumes and switches). The last two never
+    // turn a command line's choice such as --max-fps into the file's.
+    enum class Keys { All, Window, Preferences };
+
+    // The choices the session holds (RunContext::preferences), read from these settings and back.
+    game::Preferences preferences() const;
+    void setPreferences(const game::Preferences& p);
 
     // Empty when neither XDG_CONFIG_HOME (absolute) nor HOME is set.
     static std::filesystem::path defaultPath();

@@ -11,6 +11,7 @@
 
 #include "app/bot.hpp"
 #include "app/desktop_settings.hpp"
+#include "app/preference_store.hpp"
 #include "app/replay.hpp"
 #include "app/sim.hpp"
 #include "app/stage_report.hpp"
@@ -151,8 +152,11 @@ int windowPlay(const PlayOptions& options) {
     }
     int rc = 0;
     {
-        // Outlives the engine: the scenes' parts hold it.
+        // Outlives the engine: the scenes' parts hold it. The player's choices come from settings.conf
+        // (the command line over it) and go back there when the option window changes them.
         game::RunContext context;
+        context.preferences = settings.preferences();
+        PreferenceStore preferences(DesktopSettings::defaultPath(), context, say);
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);
         std::filesystem::path logFile = ls::Log::defaultFilePath();
@@ -206,8 +210,6 @@ int windowPlay(const PlayOptions& options) {
             lo.frames = options.frames;
             lo.frameStats = options.frameStats;
             lo.fixedStep = options.screenshot.has_value();
-            lo.pauseOnFocusLoss = settings.pauseOnFocusLoss;
-            lo.muteInBackground = settings.muteInBackground;
             lo.safeAreaTop = settings.safeAreaTop;
             lo.pace = !unpaced;
             lo.maxFps = settings.maxFps;
@@ -215,14 +217,21 @@ int windowPlay(const PlayOptions& options) {
             lo.idleScenes = {game::kLobbySceneName, game::kStageSelectSceneName};
             ls::platform::LoopHooks hooks;
             // A phone may end an app in the background without a word: a clear's save is on disk first.
-            hooks.leavingScreen = [] { game::SaveSystem::WaitForWrites(); };
+            hooks.leavingScreen = [&preferences] {
+                game::SaveSystem::WaitForWrites();
+                preferences.flush(true);
+            };
             hooks.beforeFrame = [&bot, &recorder](double dt) {
                 if (bot) bot->beforeFrame(dt);
                 if (recorder) recorder->frame(dt);
             };
             if (bot) hooks.finished = [&bot] { return bot->finished(); };
             if (recorder) hooks.adCloseRequested = [&recorder] { recorder->adCloseRequested(); };
+            hooks.afterFrame = [&preferences] { preferences.flush(); };
+            hooks.pauseOnFocusLoss = [&context] { return context.preferences.pauseOnFocusLoss; };
+            hooks.muteInBackground = [&context] { return context.preferences.muteInBackground; };
             rc = loop.run(lo, hooks);
+            preferences.flush(true);
             if (recorder && !recorder->finish(error)) {
                 say(error);
                 rc = 1;

@@ -25,15 +25,34 @@ struct MixVoice {
     bool finished = false;
 };
 
-// The gain of a volume setting (an AudioSource's volume, a slider's 0..1) on a decibel curve: 1 is
-// 0 dB and every tenfold step down is 5 dB (the fourth root), so the game's music at 0.1 sits 5 dB
-// down and its effects at 0.07 5.8 dB down, where a linear gain would bury them 20 dB down; the
-// curve still reaches silence at 0.
+// The gain of a volume setting (an AudioSource's volume, a slider's 0..1) as a person hears it: even
+// steps in decibels, 1 at 0 dB and kVolumeRangeDb down at 0, so the slider's middle sounds half way;
+// below kVolumeFadeBelow the gain also falls in proportion, so the far left is silence (-6 dB more
+// at half of it, nothing at 0) rather than a jump from the range's floor to nothing.
+inline constexpr float kVolumeRangeDb = 40;
+inline constexpr float kVolumeFadeBelow = 0.1f;
 float volumeToGain(float volume);
-// The effects bus (every one-shot voice) sits 1.5 dB over the music bus: the game's effect volume is
-// below its music volume, yet a hit must stand out of the music. Sums above full scale are the
-// limiter's to hold.
+// The effects bus (every one-shot voice) sits 1.5 dB over the music bus: at equal sliders a hit
+// stands out of the music. Sums above full scale are the limiter's to hold.
 inline constexpr float kEffectsBusGain = 1.189f;
+
+// While an effect sounds the music steps back kDuckDb, so hits stand out of it at every slider; it
+// eases down over kAttackSeconds and back over kReleaseSeconds (one-pole time constants: no step, no
+// click). An effect more than kUnheardDb under the loudest music (or at volume 0) is not heard over it
+// and ducks nothing. State carries over from one buffer to the next.
+class MusicDuck {
+  public:
+    static constexpr float kDuckDb = 5;
+    static constexpr float kUnheardDb = 20;
+    static constexpr float kAttackSeconds = 0.012f;
+    static constexpr float kReleaseSeconds = 0.2f;
+    // Scales `frames` frames of music; an effect sounds through the first `effectFrames` of them.
+    void process(float* music, int frames, int channels, int rate, int effectFrames);
+    float gain() const { return gain_; }
+
+  private:
+    float gain_ = 1;
+};
 
 // The master bus's peak limiter: no sample leaves above kCeiling, whatever the voices and sliders add
 // up to. It reacts within the sample (no overshoot) and recovers over kReleaseSeconds; the channels
@@ -53,12 +72,13 @@ class PeakLimiter {
 // when channels <= 2, to the first two otherwise). Clips at another sample rate are resampled
 // linearly. Gain changes ramp across the buffer to avoid clicks. Ended one-shots get `finished`.
 // Looping voices (the music) are widened on stereo output: a copy delayed by kWideningSeconds is
-// added to the left and taken from the right, which leaves their mono sum unchanged. The sum passes
-// through `limiter`. master = 0 mutes but keeps voices advancing.
+// added to the left and taken from the right, which leaves their mono sum unchanged; they are mixed
+// first and ducked by `duck` under the one-shots (the effects). The sum passes through `limiter`.
+// master = 0 mutes but keeps voices advancing.
 inline constexpr double kWideningSeconds = 0.012;
 inline constexpr float kWideningAmount = 0.35f;
 void mixVoices(std::vector<MixVoice>& voices, float* out, int frames, int channels, int outputRate,
-               float master, PeakLimiter& limiter);
+               float master, PeakLimiter& limiter, MusicDuck& duck);
 
 class Mixer {
   public:
@@ -85,6 +105,7 @@ class Mixer {
     void setMuted(bool muted);
     bool muted() const;
     void setMasterVolume(float volume);
+    float masterVolume() const;
     // Paused, the device plays nothing and the voices keep their place (the app is in the background).
     void setPaused(bool paused);
     bool paused() const;
@@ -103,6 +124,7 @@ class Mixer {
     std::vector<MixVoice> voices_;
     std::vector<float> scratch_;
     PeakLimiter limiter_;
+    MusicDuck duck_;
     std::uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
     int rate_ = 44100;

@@ -176,6 +176,10 @@ bool WindowLoop::soundDeviceOpen() const {
     return impl_->mixer.hasDevice();
 }
 
+float WindowLoop::soundMasterVolume() const {
+    return impl_->mixer.masterVolume();
+}
+
 bool WindowLoop::soundPaused() const {
     return impl_->mixer.paused();
 }
@@ -245,11 +249,10 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             if (r.quit) running = false;
             if (r.toggleFullscreen) m.window.toggleFullscreen();
             if (r.key) keys.push_back(*r.key);
-            if (r.focusLost && o.pauseOnFocusLoss && o.playerInput) m.engine.input().focusLost();
-            if (r.focusLost || r.focusGained) {
-                focused = r.focusGained;
-                m.mixer.setMasterVolume(o.muteInBackground && !focused ? 0.0f : 1.0f);
-            }
+            if (r.focusLost && o.playerInput &&
+                (hooks.pauseOnFocusLoss ? hooks.pauseOnFocusLoss() : o.pauseOnFocusLoss))
+                m.engine.input().focusLost();
+            if (r.focusLost || r.focusGained) focused = r.focusGained;
             wheel += r.wheelLines;
             if ((r.background || r.lowMemory || r.terminating) && o.playerInput) m.engine.input().focusLost();
             if (r.lowMemory) m.engine.log().write("low memory: the run pauses");
@@ -265,6 +268,8 @@ int WindowLoop::run(const LoopOptions& o, const LoopHooks& hooks) {
             if (r.terminating) ending = true;
         }
         if (!running) break;
+        const bool muteInBackground = hooks.muteInBackground ? hooks.muteInBackground() : o.muteInBackground;
+        m.mixer.setMasterVolume(muteInBackground && !focused ? 0.0f : 1.0f);
         m.resized();
         // A minimised window (or an app in the background) draws nothing anyone sees; do not spin.
         if (!o.fixedStep &&

@@ -30,9 +30,10 @@ struct LoopOptions {
     bool frameStats = false;                // print frame-time statistics at exit (adds a glFinish per frame)
     bool fixedStep = false;                 // 1/60 s per frame instead of the real frame time
     int framesAfterFinish = 30;             // frames still shown once `finished` says so (screenshots)
-    bool pauseOnFocusLoss = true;           // tell the game when the window loses focus (a run pauses)
-    bool muteInBackground = false;          // silence while another window has the focus
-    int safeAreaTop = 0;                    // drawable pixels at the top the UI keeps clear (a notch)
+    // What a lost focus does, unless LoopHooks asks the game each time.
+    bool pauseOnFocusLoss = true;   // tell the game when the window loses focus (a run pauses)
+    bool muteInBackground = false;  // silence while another window has the focus
+    int safeAreaTop = 0;            // drawable pixels at the top the UI keeps clear (a notch)
     // Paced frames (FramePacer): never faster than the display shows them, even where the swap does
     // not wait for it, at most maxFps a second (0: no cap of its own), and the screens named in
     // idleScenes at lower rates while they are calm (FramePacer::Calm: the same screen canvases as the
@@ -57,6 +58,10 @@ struct LoopHooks {
     // background): whatever must reach the disk goes there now.
     std::function<void()> leavingScreen;
     std::function<void()> adCloseRequested;  // the player closed a full-screen ad
+    // The player's choices as they stand now (the game's option window changes them): asked at each
+    // lost focus, and every frame for the mute, so a change applies at once. By default LoopOptions'.
+    std::function<bool()> pauseOnFocusLoss;
+    std::function<bool()> muteInBackground;
 };
 
 struct FrameTimes {
@@ -91,6 +96,8 @@ class WindowLoop {
     bool inBackground() const;
     bool soundPaused() const;
     bool soundDeviceOpen() const;
+    // 0 while muted in the background, else 1.
+    float soundMasterVolume() const;
 
   private:
     struct Impl;

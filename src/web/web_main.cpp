@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/desktop_settings.hpp"
+#include "app/preference_store.hpp"
 #include "app/trace.hpp"
 #include "engine/engine.hpp"
 #include "game/context/run_context.hpp"
@@ -158,8 +160,10 @@ struct WebGame {
     double last = 0;
     double lastTouchMs = -1e9;
     bool hidden = false;
-    bool pauseOnFocusLoss = true;
-    bool muteInBackground = false;
+    bool focused = true;
+    // The player's choices, in settings.conf as on the desktop: written back when the option window
+    // changes them (the page's storage follows within the frame).
+    std::unique_ptr<app::PreferenceStore> preferences;
     int frames = 0;
 
     // The canvas's backing store follows its CSS size times the pixel ratio (resize, rotation, zoom).
@@ -206,7 +210,9 @@ struct WebGame {
             ls_frame_time(emscripten_get_now() - start);
         }
         audio.sync(engine, dt);
+        mixer.setMasterVolume(context.preferences.muteInBackground && !focused ? 0.0f : 1.0f);
         ls_audio_pump();
+        if (preferences) preferences->flush();
         ls_persist(0);
         if (++frames == 1) ls_first_frame();
         if (!mixer.hasDevice() && !audioTried && ls_audio_allowed()) {
@@ -234,6 +240,7 @@ struct WebGame {
         frame(false);
         mixer.setPaused(true);
         game::SaveSystem::WaitForWrites();
+        if (preferences) preferences->flush(true);
         ls_persist(1);
     }
 
@@ -317,12 +324,16 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     // A press that loses its page would otherwise stay down for ever.
     page->pointers.cancelAll(page->events);
-    if (page->pauseOnFocusLoss) page->engine.input().focusLost();
-    if (page->muteInBackground) page->mixer.setMasterVolume(0);
+    // The choices as they stand now: the option window may have changed them.
+    const game::Preferences& choices = page->context.preferences;
+    if (choices.pauseOnFocusLoss) page->engine.input().focusLost();
+    page->focused = false;
+    if (choices.muteInBackground) page->mixer.setMasterVolume(0);
     return EM_FALSE;
 }
 
 EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void*) {
+    page->focused = true;
     page->mixer.setMasterVolume(1);
     return EM_FALSE;
 }
@@ -389,15 +400,18 @@ int main(int argc, char** argv) {
     }
     emscripten_webgl_make_context_current(context);
 
-    // The desktop settings that mean something in a page: pausing on a lost focus, muting there.
+    // The desktop settings that mean something in a page: the player's choices (the volumes, pausing
+    // on a lost focus, muting there, the comfort options).
     std::vector<std::string> warnings;
-    const app::DesktopSettings settings =
-        app::DesktopSettings::load(app::DesktopSettings::defaultPath(), warnings);
+    const std::filesystem::path settingsFile = app::DesktopSettings::defaultPath();
+    const app::DesktopSettings settings = app::DesktopSettings::load(settingsFile, warnings);
     for (const std::string& w : warnings) std::fprintf(stderr, "lanesmash: %s\n", w.c_str());
 
     page = new WebGame;  // lives as long as the page
-    page->pauseOnFocusLoss = settings.pauseOnFocusLoss;
-    page->muteInBackground = settings.muteInBackground;
+    page->context.preferences = settings.preferences();
+    page->preferences = std::make_unique<app::PreferenceStore>(
+        settingsFile, page->context,
+        [](const std::string& error) { std::fprintf(stderr, "lanesmash: %s\n", error.c_str()); });
     page->frameStats = options.frameStats;
     ls::Engine& engine = page->engine;
     engine.log().setEchoToStderr(false);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/play_options.hpp"
+#include "game/context/preferences.hpp"
 
 namespace {
 
@@ -46,6 +47,7 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str(),
               "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\n"
+              "reducedMotion = false\nreducedFlashing = false\nmusicVolume = 0.8\neffectVolume = 0.9\n"
               "safeAreaTop = 0\nmultisampling = auto\nmaxFps = 0\nfullscreen = false\n");
     std::vector<std::string> warnings;
     EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
@@ -114,6 +116,59 @@ TEST(DesktopSettings, TheEndOfASessionRewritesTheWindowsKeysAlone) {
               "fullscreen = true\nwindowWidth = 1000\nwindowHeight = 600\nwindowX = 30\nwindowY = 20\n"
               "[old]\nwindowX = 5\n");
     EXPECT_EQ(DesktopSettings::parse(sectioned, warnings).windowX, 30);
+}
+
+// The volumes are numbers from 0 to 1 (at most three decimals written); the option window's choices
+// come back as the session's preferences, and writing them touches their keys alone.
+TEST(DesktopSettings, ThePlayersChoicesGoThereAndBack) {
+    struct Case {
+        const char* line;
+        float music;  // < 0: refused, the default kept
+    } cases[] = {{"musicVolume = 0", 0},     {"musicVolume = 1", 1},    {"musicVolume = 0.35", 0.35f},
+                 {"musicVolume = .5", 0.5f}, {"musicVolume = 1.5", -1}, {"musicVolume = -0.1", -1},
+                 {"musicVolume = loud", -1}, {"musicVolume = nan", -1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const DesktopSettings s = DesktopSettings::parse(c.line, warnings);
+        EXPECT_FLOAT_EQ(s.musicVolume, c.music < 0 ? game::Preferences{}.musicVolume : c.music) << c.line;
+        EXPECT_EQ(warnings.size(), c.music < 0 ? 1u : 0u) << c.line;
+        if (c.music < 0) {
+            EXPECT_NE(warnings[0].find("expected a number from 0 to 1"), std::string::npos);
+        }
+    }
+
+    game::Preferences chosen;
+    chosen.musicVolume = 0.123456f;
+    chosen.effectVolume = 0;
+    chosen.muteInBackground = true;
+    chosen.pauseOnFocusLoss = false;
+    chosen.reducedMotion = true;
+    chosen.reducedFlashing = true;
+    DesktopSettings s;
+    s.maxFps = 30;  // a command line's, this session
+    s.safeAreaTop = 40;
+    s.setPreferences(chosen);
+    const std::string written =
+        s.merged("# mine\nmaxFps = 0\nmusicVolume = 0.5\n", DesktopSettings::Keys::Preferences);
+    EXPECT_EQ(written,
+              "# mine\nmaxFps = 0\nmusicVolume = 0.123\npauseOnFocusLoss = false\nmuteInBackground = true\n"
+              "reducedMotion = true\nreducedFlashing = true\neffectVolume = 0\n");
+    std::vector<std::string> warnings;
+    const game::Preferences back = DesktopSettings::parse(written, warnings).preferences();
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_NEAR(back.musicVolume, 0.123f, 1e-6);
+    EXPECT_EQ(back.effectVolume, 0);
+    EXPECT_TRUE(back.muteInBackground && !back.pauseOnFocusLoss && back.reducedMotion &&
+                back.reducedFlashing);
+    // A new player's file: the session's defaults.
+    const game::Preferences fresh = DesktopSettings::parse("", warnings).preferences(), defaults;
+    EXPECT_EQ(fresh.musicVolume, defaults.musicVolume);
+    EXPECT_EQ(fresh.effectVolume, defaults.effectVolume);
+    EXPECT_EQ(fresh.pauseOnFocusLoss, defaults.pauseOnFocusLoss);
+    EXPECT_EQ(fresh.muteInBackground, defaults.muteInBackground);
+    // The end of a session writes the window's keys and none of these.
+    EXPECT_EQ(s.merged("musicVolume = 0.5\n", DesktopSettings::Keys::Window),
+              "musicVolume = 0.5\nfullscreen = false\n");
 }
 
 TEST(DesktopSettings, MultisamplingIsAutoOrACountOfSamples) {

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
+#include "game/context/preferences.hpp"
 #include "game/sound/sound_bank.hpp"
 #include "platform/mixer.hpp"
 
@@ -33,52 +35,137 @@ MixVoice voice(std::shared_ptr<const AudioClip> clip, float volume, bool loop = 
 // A buffer through a fresh limiter (what a quiet mix sees: no gain reduction held over).
 void mix(std::vector<MixVoice>& voices, float* out, int frames, int channels, int rate, float master) {
     PeakLimiter limiter;
-    mixVoices(voices, out, frames, channels, rate, master, limiter);
+    MusicDuck duck;
+    mixVoices(voices, out, frames, channels, rate, master, limiter, duck);
 }
 
 double dbfs(double x) {
     return 20 * std::log10(std::max(x, 1e-12));
 }
 
-TEST(VolumeCurve, DecibelsFromOneDownToSilence) {
-    EXPECT_FLOAT_EQ(volumeToGain(1), 1);
-    EXPECT_NEAR(dbfs(volumeToGain(0.1f)), -5, 0.01);
-    EXPECT_NEAR(dbfs(volumeToGain(0.01f)), -10, 0.01);
-    EXPECT_EQ(volumeToGain(0), 0);
+// The sliders as the mixer plays them: a steady tone's level out of the mix (music a looping voice,
+// effects a one-shot on the effects bus, each alone) at each slider position. Even steps in decibels
+// over 40 dB, then down to silence.
+TEST(VolumeCurve, SliderPositionsAgainstMeasuredLevels) {
+    const auto tone = constant(0.25f, 8000);
+    auto level = [&](float slider, bool music) {
+        std::vector<MixVoice> v = {music ? voice(tone, volumeToGain(slider), true)
+                                         : voice(tone, volumeToGain(slider) * kEffectsBusGain)};
+        std::vector<float> out(2 * 4000);
+        mix(v, out.data(), 4000, 2, 44100, 1.0f);
+        double energy = 0;
+        for (int i = 2000; i < 4000; ++i) {
+            const double mono = 0.5 * (out[2 * i] + out[2 * i + 1]);  // the music's widening cancels
+            energy += mono * mono;
+        }
+        return dbfs(std::sqrt(energy / 2000) / tone->sample(0));
+    };
+    struct Row {
+        float slider;
+        double db;  // the music's; the effects sit 1.5 dB over it
+    } rows[] = {{1.0f, 0},   {0.9f, -4},   {0.75f, -10},   {0.5f, -20},   {0.25f, -30},
+                {0.1f, -36}, {0.05f, -44}, {0.02f, -53.2}, {0.01f, -59.6}};
+    for (const Row& r : rows) {
+        EXPECT_NEAR(level(r.slider, true), r.db, 0.1) << "music at " << r.slider;
+        EXPECT_NEAR(level(r.slider, false), r.db + 1.5, 0.1) << "effects at " << r.slider;
+    }
+    EXPECT_LT(level(0, true), -200) << "silence at the far left";
+    EXPECT_LT(level(0, false), -200);
     EXPECT_EQ(volumeToGain(-1), 0);
     EXPECT_FLOAT_EQ(volumeToGain(7), 1);
     for (float v = 0.01f; v <= 1; v += 0.01f) EXPECT_GT(volumeToGain(v), volumeToGain(v - 0.01f));
 }
 
-// The game's real clips through the mixer at every slider setting: the bus never passes the
-// limiter's ceiling, and at the game's volumes (music 0.1, effects 0.07) the music sits near
-// -20 dBFS RMS with every effect 6-10 dB above it: the pairs a wall plays and the single sounds.
-TEST(PeakLimiter, HoldsThePeakAtEverySliderAndTheDefaultMixLandsInItsWindow) {
+// The music under an effect, buffer by buffer: a steady tone for music and a silent one-shot of 0.3 s,
+// so what comes out is the music's gain alone. It eases down 5 dB within a few tens of milliseconds,
+// holds while the effect lasts and comes back after it, never by a step (a click).
+TEST(MusicDuck, TheMusicStepsBackUnderAnEffectAndComesBackSmoothly) {
+    constexpr int kRate = 44100, kBuffer = 441;  // 10 ms
+    auto run = [&](float effectVolume) {
+        const auto tone = constant(0.5f, 4410);
+        const float level = tone->sample(0);
+        std::vector<MixVoice> voices = {voice(tone, 1.0f, true)};
+        PeakLimiter limiter;
+        MusicDuck duck;
+        std::vector<float> out(2 * kBuffer);
+        std::vector<double> db;  // the music's level at the end of each 10 ms
+        float previous = level, largestStep = 0;
+        for (int b = 0; b < 100; ++b) {
+            if (b == 10) voices.push_back(voice(constant(0, kRate * 3 / 10), effectVolume));
+            mixVoices(voices, out.data(), kBuffer, 2, kRate, 1.0f, limiter, duck);
+            std::erase_if(voices, [](const MixVoice& v) { return v.finished; });
+            for (int i = 0; i < kBuffer; ++i) {
+                const float mono = 0.5f * (out[2 * i] + out[2 * i + 1]);
+                largestStep = std::max(largestStep, std::fabs(mono - previous));
+                previous = mono;
+            }
+            db.push_back(dbfs(0.5 * (out[2 * kBuffer - 2] + out[2 * kBuffer - 1]) / level));
+        }
+        return std::pair(db, largestStep);
+    };
+    const auto [db, step] = run(1.0f);
+    // Milliseconds after the effect starts (it ends at 300), and the music's level then.
+    struct Row {
+        int ms;
+        double db, within;
+    } rows[] = {{0, 0, 0.01},      {10, -2.5, 0.1},  {20, -3.8, 0.1},  {50, -4.9, 0.1}, {290, -5, 0.01},
+                {340, -3.85, 0.1}, {500, -1.5, 0.1}, {700, -0.5, 0.1}, {890, -0.2, 0.1}};
+    // db[b] is the level at the end of buffer b; the effect starts with buffer 10.
+    for (const Row& r : rows) EXPECT_NEAR(db[std::size_t(9 + r.ms / 10)], r.db, r.within) << r.ms << " ms";
+    // The steepest sample-to-sample change is the attack's first: a small fraction of the duck.
+    EXPECT_LT(step, 0.5f * 0.44f * 0.01f);
+    // An effect turned all the way down, or one 26 dB under the music, ducks nothing; 14 dB under, it does.
+    for (float unheard : {0.0f, 0.05f}) {
+        const auto [quiet, quietStep] = run(unheard);
+        for (double d : quiet) EXPECT_NEAR(d, 0, 1e-4) << unheard;
+        EXPECT_EQ(quietStep, 0.0f) << unheard;
+    }
+    EXPECT_NEAR(run(0.2f).first[30], -5, 0.01);
+}
+
+// The game's real clips through the mixer. A hit every half second after two seconds of music; the
+// hits' level is their loudest 93 ms mixed alone, the music's under them is the same mix with each
+// hit's clip silent (so the music ducks just as it does under the real one). The bus never passes the
+// limiter's ceiling; the hits stand out of the music under them at every slider setting, and the
+// default mix lands in its window.
+TEST(PeakLimiter, HoldsThePeakAndTheHitsStandOutOfTheMusicAtEverySlider) {
     const auto& bank = game::SoundBank::get();
     constexpr int kRate = 44100, kBuffer = 1024;
-    struct Level {
-        double peak = 0, musicRms = 0, hitRms = 0;
-    };
     using Hit = std::vector<const char*>;
-    // After two seconds of music alone, a hit every half second, the given hits in turn.
-    auto run = [&](float music, float effects, const std::vector<Hit>& hits, const char* tune = "inGameBgm") {
-        std::vector<MixVoice> voices = {voice(bank.clip(tune), volumeToGain(music), true)};
+    std::map<const ls::AudioClip*, std::shared_ptr<ls::AudioClip>> silent;
+    auto silenced = [&](const ls::AudioClipPtr& clip) {
+        auto& quiet = silent[clip.get()];
+        if (!quiet) {
+            quiet = std::make_shared<ls::AudioClip>(*clip);
+            std::fill(quiet->pcm.begin(), quiet->pcm.end(), std::int16_t(0));
+        }
+        return quiet;
+    };
+    struct Level {
+        double peak = 0, music = 0, underHits = 0, loudest = 0;  // peak linear, the rest dBFS RMS
+    };
+    enum class Mix { All, HitsSilent, HitsAlone };
+    auto run = [&](float music, float effects, const std::vector<Hit>& hits, const char* tune, Mix what) {
+        std::vector<MixVoice> voices = {
+            voice(bank.clip(tune), what == Mix::HitsAlone ? 0.0f : volumeToGain(music), true)};
         PeakLimiter limiter;
+        MusicDuck duck;
         std::vector<float> out(2 * kBuffer);
         Level level;
-        // The hits' level: the loudest stretch of four buffers (93 ms) while they play.
-        double musicEnergy = 0, loudestHit = 0;
         std::array<double, 4> recent{};
-        std::size_t musicFrames = 0, next = 0;
+        double before = 0, during = 0, loudest = 0;
+        std::size_t beforeFrames = 0, duringFrames = 0, next = 0;
         for (int b = 0; b < 8 * kRate / kBuffer; ++b) {
             const double t = double(b * kBuffer) / kRate;
             const bool hitting = t >= 2;
             if (hitting && b % (kRate / 2 / kBuffer) == 0)
                 for (const char* name : hits[next++ % hits.size()])
-                    voices.push_back(voice(bank.clip(name), volumeToGain(effects) * kEffectsBusGain));
-            mixVoices(voices, out.data(), kBuffer, 2, kRate, 1.0f, limiter);
+                    voices.push_back(
+                        voice(what == Mix::HitsSilent ? silenced(bank.clip(name)) : bank.clip(name),
+                              volumeToGain(effects) * kEffectsBusGain));
+            mixVoices(voices, out.data(), kBuffer, 2, kRate, 1.0f, limiter, duck);
             std::erase_if(voices, [](const MixVoice& v) { return v.finished; });
-            for (float s : out) level.peak = std::max(level.peak, double(std::fabs(s)));
+            for (float x : out) level.peak = std::max(level.peak, double(std::fabs(x)));
             double energy = 0;
             for (int i = 0; i < kBuffer; ++i) {
                 const double m = 0.5 * (out[2 * i] + out[2 * i + 1]);
@@ -86,38 +173,62 @@ TEST(PeakLimiter, HoldsThePeakAtEverySliderAndTheDefaultMixLandsInItsWindow) {
             }
             recent[std::size_t(b) % recent.size()] = energy;
             if (hitting) {
+                during += energy;
+                duringFrames += kBuffer;
                 double stretch = 0;
                 for (double e : recent) stretch += e;
-                loudestHit = std::max(loudestHit, stretch / double(recent.size() * kBuffer));
+                loudest = std::max(loudest, stretch / double(recent.size() * kBuffer));
             } else if (t >= 0.5) {  // past the music's fade-in
-                musicEnergy += energy;
-                musicFrames += kBuffer;
+                before += energy;
+                beforeFrames += kBuffer;
             }
         }
-        level.musicRms = dbfs(std::sqrt(musicEnergy / double(musicFrames)));
-        level.hitRms = dbfs(std::sqrt(loudestHit));
+        level.music = dbfs(std::sqrt(before / double(beforeFrames)));
+        level.underHits = dbfs(std::sqrt(during / double(duringFrames)));
+        level.loudest = dbfs(std::sqrt(loudest));
         return level;
+    };
+    // How far the hits stand over the music under them (dB), and the music's level alone.
+    auto standOut = [&](float music, float effects, const std::vector<Hit>& hits, const char* tune) {
+        const Level alone = run(music, effects, hits, tune, Mix::HitsAlone);
+        const Level under = run(music, effects, hits, tune, Mix::HitsSilent);
+        return std::pair(alone.loudest - under.underHits, under.music);
     };
     // A break (crush and attack) and a knock-back (dontCrush and knockBack) in turn, as the game plays them.
     const std::vector<Hit> walls = {{"crush", "attack"}, {"dontCrush", "knockBack"}};
     for (float music : {0.0f, 0.1f, 0.5f, 1.0f})
-        for (float effects : {0.0f, 0.07f, 0.5f, 1.0f}) {
-            const Level l = run(music, effects, walls);
-            EXPECT_LE(l.peak, PeakLimiter::kCeiling + 1e-6) << music << " " << effects;
-        }
-    const Level defaults = run(0.1f, 0.07f, walls);
-    EXPECT_NEAR(defaults.musicRms, -20, 2.5);
+        for (float effects : {0.0f, 0.1f, 0.5f, 1.0f})
+            EXPECT_LE(run(music, effects, walls, "inGameBgm", Mix::All).peak, PeakLimiter::kCeiling + 1e-6)
+                << music << " " << effects;
+
     struct Case {
         Hit hit;
         const char* tune;
     } cases[] = {{{"crush", "attack"}, "inGameBgm"}, {{"dontCrush", "knockBack"}, "inGameBgm"},
                  {{"powerUp"}, "inGameBgm"},         {{"heal"}, "inGameBgm"},
-                 {{"finishCrush"}, "finishBgm"},     {{"uiStart"}, "inGameBgm"}};
-    for (const Case& c : cases) {
-        const Level l = run(0.1f, 0.07f, {c.hit}, c.tune);
-        EXPECT_GE(l.hitRms - l.musicRms, 6) << c.hit[0] << ": " << l.hitRms << " over " << l.musicRms;
-        EXPECT_LE(l.hitRms - l.musicRms, 10) << c.hit[0] << ": " << l.hitRms << " over " << l.musicRms;
-    }
+                 {{"finishCrush"}, "finishBgm"},     {{"uiStart"}, "mainBgm"}};
+    const game::Preferences defaults;
+    // The music and the effects at the same slider (8.3 to 13.5 dB over; 5 dB less without the duck),
+    // then the music at full under the default effects (the run's sounds 6.5 to 9.5 dB over, the
+    // lobby's click 4.3 over the lobby's louder tune).
+    struct Sliders {
+        float music, effects;
+        double least;
+    } sliders[] = {{0.1f, 0.1f, 8},
+                   {0.25f, 0.25f, 8},
+                   {0.5f, 0.5f, 8},
+                   {0.75f, 0.75f, 8},
+                   {0.9f, 0.9f, 8},
+                   {1.0f, 1.0f, 8},
+                   {1.0f, defaults.effectVolume, 4}};
+    for (const Sliders& s : sliders)
+        for (const Case& c : cases)
+            EXPECT_GE(standOut(s.music, s.effects, {c.hit}, c.tune).first, s.least)
+                << c.hit[0] << " at music " << s.music << ", effects " << s.effects;
+    // The defaults: the music 8 dB under the slider's top (about -25 dBFS RMS), the walls well clear of it.
+    const auto [wallsOver, music] = standOut(defaults.musicVolume, defaults.effectVolume, walls, "inGameBgm");
+    EXPECT_NEAR(music, -25, 1.5);
+    EXPECT_GE(wallsOver, 12);
 }
 
 TEST(PeakLimiter, QuietMixPassesUntouchedLoudOneIsHeldThenRecovers) {
@@ -140,13 +251,13 @@ TEST(MixVoices, MusicIsWidenedWithItsMonoSumKept) {
     std::vector<float> wave;
     for (int i = 0; i < 4410; ++i) wave.push_back(0.5f * std::sin(float(i) * 0.37f));
     ramp->setSamples(wave);
-    std::vector<MixVoice> v = {voice(ramp, 1.0f, true), voice(ramp, 1.0f)};
+    std::vector<MixVoice> v = {voice(ramp, 1.0f, true)};
     std::vector<float> out(2 * 2000);
     mix(v, out.data(), 2000, 2, 44100, 0.5f);
     double side = 0;
     for (int i = 0; i < 2000; ++i) {
-        // The loop's mono sum plus the one-shot's (centred) equals both voices' samples.
-        EXPECT_NEAR(out[2 * i] + out[2 * i + 1], 2 * 0.5f * (ramp->sample(std::size_t(i)) * 2), 1e-5f);
+        // The loop's mono sum is its samples'.
+        EXPECT_NEAR(out[2 * i] + out[2 * i + 1], 2 * 0.5f * ramp->sample(std::size_t(i)), 1e-5f);
         side += std::fabs(out[2 * i] - out[2 * i + 1]);
     }
     EXPECT_GT(side / 2000, 0.02);
@@ -154,7 +265,6 @@ TEST(MixVoices, MusicIsWidenedWithItsMonoSumKept) {
 
 TEST(MixVoices, SumsVoicesAtTheirVolumesIntoBothChannels) {
     std::vector<MixVoice> v = {voice(constant(0.5f, 100), 0.4f), voice(constant(-0.25f, 100), 0.8f)};
-    v[1].loop = true;
     float out[20];
     mix(v, out, 10, 2, 44100, 1.0f);
     for (float s : out) EXPECT_NEAR(s, 0.5f * 0.4f - 0.25f * 0.8f, 1e-6f);
@@ -172,7 +282,7 @@ TEST(MixVoices, OneShotsFinishAtTheirEndAndLoopsWrap) {
     EXPECT_FALSE(v[1].finished);
     EXPECT_NEAR(v[1].position, 3.0, 1e-9);  // 8 frames through a 5-sample loop
     // Frames 0-4 hold both voices, frames 5-7 only the loop.
-    EXPECT_NEAR(out[2 * 4], 0.89f, 1e-6f);  // 1.0 held to the limiter's ceiling
+    EXPECT_NEAR(out[2 * 4], 0.89f, 0.005f);  // 1.0 held to the limiter's ceiling (the loop ducks a little)
     // The loop alone, while the limiter recovers from the peak a moment before.
     EXPECT_GT(out[2 * 6], 0.4f);
     EXPECT_LE(out[2 * 6], 0.5f);

@@ -8,7 +8,9 @@
 // touch is the one the run reads), and the mouse drags SDL makes up from touches never show as a
 // touch of their own. Life cycle: leaving the screen pauses the run, stops the sound device and draws
 // nothing; back in front the run waits in its pause window with the sound on; low memory pauses a
-// running run; an ending app stops after one frame. None of it writes a file in the data folder.
+// running run; a lost focus pauses and mutes as the player's choices say at that moment (they may
+// change while the window is in the background); an ending app stops after one frame. None of it
+// writes a file in the data folder.
 // Run under xvfb-run with SDL_AUDIODRIVER=dummy; prints each check, exit 0 when all pass.
 #include <SDL.h>
 
@@ -156,6 +158,13 @@ class Script {
         waitFrames(1);
         push([=, this] { finger(SDL_FINGERUP, id, to, withMouse); });
     }
+    static void focus(ls::platform::Window& window, bool gained) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window.sdlWindow());
+        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+    }
     static void app(Uint32 type) {
         SDL_Event e{};
         e.type = type;
@@ -212,6 +221,7 @@ int main() {
         int leftScreen = 0;
         std::map<std::string, std::pair<std::uintmax_t, long long>> before;
         int lane = 0;
+        bool pauseOnFocusLoss = true, muteInBackground = false;  // as the option window would set them
 
         Script s(h, *window);
         s.status = [&] {
@@ -286,6 +296,30 @@ int main() {
         s.expect("low memory leaves the sound on", [&] { return !loop.soundPaused(); });
         s.tap(8, centreOf(&h.ui().pauseUI, "ResumeButton"));
         s.waitUntil("RESUME plays on again", [&] { return state() == InGameState::Play; });
+        // A lost focus does what the player's choices say as they stand at that moment.
+        s.push([&] {
+            pauseOnFocusLoss = false;
+            muteInBackground = false;
+            Script::focus(*window, false);
+        });
+        s.waitFrames(10);
+        s.expect("with pause on focus loss off, a lost focus lets the run go on, the sound on",
+                 [&] { return state() == InGameState::Play && loop.soundMasterVolume() == 1; });
+        s.push([&] { muteInBackground = true; });
+        s.waitFrames(2);
+        s.expect("mute in background turned on while in the background silences at once",
+                 [&] { return loop.soundMasterVolume() == 0; });
+        s.push([&] { Script::focus(*window, true); });
+        s.waitFrames(2);
+        s.expect("the focus back, the sound is back", [&] { return loop.soundMasterVolume() == 1; });
+        s.push([&] {
+            pauseOnFocusLoss = true;
+            Script::focus(*window, false);
+        });
+        s.waitUntil(
+            "pause on focus loss turned on, the next lost focus pauses the run",
+            [&] { return state() == InGameState::Pause; }, 10);
+        s.push([&] { Script::focus(*window, true); });
         int frame = 0, endedAt = -1;
         s.push([&] {
             Script::app(SDL_APP_TERMINATING);
@@ -301,6 +335,8 @@ int main() {
             s.beforeFrame();
         };
         hooks.leavingScreen = [&leftScreen] { ++leftScreen; };
+        hooks.pauseOnFocusLoss = [&] { return pauseOnFocusLoss; };
+        hooks.muteInBackground = [&] { return muteInBackground; };
         loop.run(lo, hooks);
 
         check(s.finished() && endedAt > 0 && frame - endedAt <= 2,

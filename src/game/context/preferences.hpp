@@ -5,8 +5,8 @@
 namespace game {
 
 struct Preferences {
-    float musicVolume = 0.1f;  // the option window's sliders, 0 to 1
-    float effectVolume = 0.07f;
+    float musicVolume = 0.8f;  // the option window's sliders, 0 to 1
+    float effectVolume = 0.9f;
     bool muteInBackground = false;  // silence while another window has the focus
     bool pauseOnFocusLoss = true;   // a run pauses when the window loses focus
     bool reducedMotion = false;     // no camera shake and no camera punch

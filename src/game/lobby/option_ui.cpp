@@ -1,6 +1,7 @@
 #include "game/lobby/option_ui.hpp"
 
 #include <string>
+#include <utility>
 
 #include "engine/game_object.hpp"
 #include "engine/reference_map.hpp"
@@ -19,14 +20,21 @@ void OptionUI::Open() {
 }
 
 void OptionUI::start() {
-    // Runs the first time the window is shown in this lobby, so the controls start from the game
-    // manager's values and keep the player's settings while the lobby lasts.
+    // Runs the first time the window is shown in this lobby, so the controls start from the session's
+    // values and keep the player's settings while the lobby lasts.
     GameManager& gm = *recordsOf(context);
+    const Preferences& p = context->preferences;
     volumeSlider = gameObject().getComponentsInChildren<ls::Slider>();
-    if (volumeSlider.size() > 0) volumeSlider[0]->setValueWithoutNotify(gm.BGMVolume);
-    if (volumeSlider.size() > 1) volumeSlider[1]->setValueWithoutNotify(gm.EffectVolume);
+    if (volumeSlider.size() > 0) volumeSlider[0]->setValueWithoutNotify(p.musicVolume);
+    if (volumeSlider.size() > 1) volumeSlider[1]->setValueWithoutNotify(p.effectVolume);
     toggle = gameObject().getComponentInChildren<ls::Toggle>();
     if (toggle) toggle->setIsOnWithoutNotify(gm.tutorialOn);
+    const std::pair<ls::Toggle*, bool> switches[] = {{muteInBackgroundToggle, p.muteInBackground},
+                                                     {pauseOnFocusLossToggle, p.pauseOnFocusLoss},
+                                                     {reducedMotionToggle, p.reducedMotion},
+                                                     {reducedFlashingToggle, p.reducedFlashing}};
+    for (auto [t, on] : switches)
+        if (t) t->setIsOnWithoutNotify(on);
 }
 
 void OptionUI::update() {
@@ -44,6 +52,10 @@ void OptionUI::remapReferences(ls::ReferenceMap& map) {
     map.remapAll(volumeSlider);
     map.remap(toggle);
     map.remapAll(recordTexts);
+    map.remap(muteInBackgroundToggle);
+    map.remap(pauseOnFocusLossToggle);
+    map.remap(reducedMotionToggle);
+    map.remap(reducedFlashingToggle);
 }
 
 void OptionUI::Exit() {
@@ -52,11 +64,28 @@ void OptionUI::Exit() {
 }
 
 void OptionUI::BGMvolumeChange() {
-    if (volumeSlider.size() > 0) recordsOf(context)->BGMVolume = volumeSlider[0]->value();
+    if (volumeSlider.empty()) return;
+    context->preferences.musicVolume = volumeSlider[0]->value();
+    preferencesChanged();
 }
 
 void OptionUI::EffectVolumeChange() {
-    if (volumeSlider.size() > 1) recordsOf(context)->EffectVolume = volumeSlider[1]->value();
+    if (volumeSlider.size() < 2) return;
+    context->preferences.effectVolume = volumeSlider[1]->value();
+    preferencesChanged();
+}
+
+void OptionUI::PreferenceCheck() {
+    Preferences& p = context->preferences;
+    if (muteInBackgroundToggle) p.muteInBackground = muteInBackgroundToggle->isOn();
+    if (pauseOnFocusLossToggle) p.pauseOnFocusLoss = pauseOnFocusLossToggle->isOn();
+    if (reducedMotionToggle) p.reducedMotion = reducedMotionToggle->isOn();
+    if (reducedFlashingToggle) p.reducedFlashing = reducedFlashingToggle->isOn();
+    preferencesChanged();
+}
+
+void OptionUI::preferencesChanged() {
+    context->events.emit(PreferencesChanged{context->preferences});
 }
 
 void OptionUI::TutorialCheck() {

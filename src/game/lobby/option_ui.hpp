@@ -1,6 +1,6 @@
 #pragma once
-// The option window: the two volumes and the tutorial switch of the game manager, and the three best
-// results.
+// The option window: the two volumes and the device's switches (the session's preferences), the
+// tutorial switch of the game manager, and the three best results.
 #include <vector>
 
 #include "engine/audio_clip.hpp"
@@ -18,11 +18,16 @@ struct RunContext;
 
 class OptionUI : public ls::Behaviour<OptionUI, GenericUI> {
   public:
-    RunContext* context = nullptr;          // the session (its sound), handed over by the builder
+    RunContext* context = nullptr;          // the session (its records, preferences and sound), handed over
     ls::AudioClipPtr clip;                  // click of the exit button
     std::vector<ls::Slider*> volumeSlider;  // 0 music, 1 effects, found when first shown
     ls::Toggle* toggle = nullptr;           // the tutorial switch, found when first shown
     std::vector<ls::Text*> recordTexts;     // highest score, cleared stage, best combo
+    // The device's switches, set by the builder; each one is optional.
+    ls::Toggle* muteInBackgroundToggle = nullptr;
+    ls::Toggle* pauseOnFocusLossToggle = nullptr;
+    ls::Toggle* reducedMotionToggle = nullptr;
+    ls::Toggle* reducedFlashingToggle = nullptr;
 
     void Open() override;
     void start() override;
@@ -33,6 +38,11 @@ class OptionUI : public ls::Behaviour<OptionUI, GenericUI> {
     void BGMvolumeChange();
     void EffectVolumeChange();
     void TutorialCheck();
+    // Any of the device's switches changed: all four are copied to the preferences.
+    void PreferenceCheck();
+
+  private:
+    void preferencesChanged();
 };
 
 }  // namespace game

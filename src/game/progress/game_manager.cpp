@@ -25,8 +25,6 @@ void GameManager::awake() {
         playerStatInfo = getComponent<PlayerStatData>();
         mapStageInfo = getComponent<MapStageData>();
         if (context) context->records = this;
-        BGMVolume = 0.1f;
-        EffectVolume = 0.07f;
         DataLoad();
     }
 }

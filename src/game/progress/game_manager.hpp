@@ -1,6 +1,6 @@
 #pragma once
-// The one component that lives for the whole run of the application: progress records, best results,
-// the tutorial switch and the volumes.
+// The one component that lives for the whole run of the application: progress records, best results
+// and the tutorial switch. The volumes are the device's, in the session's preferences.
 #include "engine/component.hpp"
 
 namespace game {
@@ -12,8 +12,6 @@ class PlayerStatData;
 
 class GameManager : public ls::Behaviour<GameManager> {
   public:
-    float BGMVolume = 0.1f;
-    float EffectVolume = 0.07f;
     PlayerStatData* playerStatInfo = nullptr;
     MapStageData* mapStageInfo = nullptr;
     int maxComboInfo = 0;

@@ -101,48 +101,72 @@ LobbyUI& startWindow(GameObject& canvas) {
     return ui;
 }
 
+// A switch row of the option window: its caption on the left, the switch drawn at its right end.
+ls::Toggle& switchRow(GameObject& panel, std::string name, float y, std::string caption) {
+    GameObject& row = ui::element(panel, std::move(name), ui::kCentre, {0, y}, {580, 84});
+    ui::fill(row, kTrack, kButtonRadius, false);
+    ui::label(row, "Label", ui::kCentre, {-50, 0}, {440, 70}, std::move(caption), 34, kInk,
+              ls::TextAlign::Left);
+    return row.addComponent<ls::Toggle>();
+}
+
 OptionUI& optionWindow(GameObject& canvas) {
     GameObject& w = ui::stretched(canvas, "OptionWindow");
     auto& ui = w.addComponent<OptionUI>();
     ui.clip = clip("uiClick");
 
-    GameObject& panel = card(w, "OptionPanel", {0, 20}, {660, 1080});
-    ui::label(panel, "Title", ui::kCentre, {0, 460}, {600, 100}, "OPTIONS", 72, kOrange);
+    GameObject& panel = card(w, "OptionPanel", {0, 10}, {660, 1200});
+    ui::label(panel, "Title", ui::kCentre, {0, 530}, {600, 90}, "OPTIONS", 64, kOrange);
 
     // Hierarchy order matters: the window takes the music slider first, the effect slider second.
-    ui::label(panel, "MusicLabel", ui::kCentre, {0, 360}, {560, 60}, "Music", 40, kInk, ls::TextAlign::Left);
-    GameObject& music = ui::element(panel, "MusicSlider", ui::kCentre, {0, 290}, {560, 64});
-    ui::fill(music, kTrack, 32, false);
+    ui::label(panel, "MusicLabel", ui::kCentre, {0, 445}, {580, 50}, "Music", 36, kInk, ls::TextAlign::Left);
+    GameObject& music = ui::element(panel, "MusicSlider", ui::kCentre, {0, 390}, {580, 56});
+    ui::fill(music, kTrack, 28, false);
     auto& musicSlider = music.addComponent<ls::Slider>();
     musicSlider.onValueChanged.bind<&OptionUI::BGMvolumeChange>(ui, "OptionUI.BGMvolumeChange");
 
-    ui::label(panel, "EffectLabel", ui::kCentre, {0, 200}, {560, 60}, "Effects", 40, kInk,
+    ui::label(panel, "EffectLabel", ui::kCentre, {0, 325}, {580, 50}, "Effects", 36, kInk,
               ls::TextAlign::Left);
-    GameObject& effect = ui::element(panel, "EffectSlider", ui::kCentre, {0, 130}, {560, 64});
-    ui::fill(effect, kTrack, 32, false);
+    GameObject& effect = ui::element(panel, "EffectSlider", ui::kCentre, {0, 270}, {580, 56});
+    ui::fill(effect, kTrack, 28, false);
     auto& effectSlider = effect.addComponent<ls::Slider>();
     effectSlider.onValueChanged.bind<&OptionUI::EffectVolumeChange>(ui, "OptionUI.EffectVolumeChange");
 
-    GameObject& tutorial = ui::element(panel, "TutorialToggle", ui::kCentre, {0, 10}, {560, 100});
-    ui::fill(tutorial, kTrack, kButtonRadius, false);
-    auto& toggle = tutorial.addComponent<ls::Toggle>();
-    toggle.onValueChanged.bind<&OptionUI::TutorialCheck>(ui, "OptionUI.TutorialCheck");
-    ui::label(tutorial, "Label", ui::kCentre, {-40, 0}, {440, 80}, "Tutorial", 40, kInk, ls::TextAlign::Left);
+    // The tutorial's switch comes first in hierarchy order: the window takes the first toggle for it.
+    switchRow(panel, "TutorialToggle", 180, "Tutorial")
+        .onValueChanged.bind<&OptionUI::TutorialCheck>(ui, "OptionUI.TutorialCheck");
+    struct Switch {
+        const char* name;
+        const char* caption;
+        ls::Toggle* OptionUI::*field;
+    } switches[] = {
+        {"MuteInBackgroundToggle", "Mute in background", &OptionUI::muteInBackgroundToggle},
+        {"PauseOnFocusLossToggle", "Pause on focus loss", &OptionUI::pauseOnFocusLossToggle},
+        {"ReducedMotionToggle", "Reduced motion", &OptionUI::reducedMotionToggle},
+        {"ReducedFlashingToggle", "Reduced flashing", &OptionUI::reducedFlashingToggle},
+    };
+    float y = 84;
+    for (const Switch& s : switches) {
+        ls::Toggle& t = switchRow(panel, s.name, y, s.caption);
+        t.onValueChanged.bind<&OptionUI::PreferenceCheck>(ui, "OptionUI.PreferenceCheck");
+        ui.*s.field = &t;
+        y -= 96;
+    }
 
-    GameObject& records = ui::element(panel, "Records", ui::kCentre, {0, -210}, {600, 260});
+    GameObject& records = ui::element(panel, "Records", ui::kCentre, {0, -360}, {600, 190});
     ui::fill(records, Color{0.95f, 0.96f, 1.0f}, 24, false).raycastTarget = false;
-    ui::label(records, "RecordsTitle", ui::kCentre, {0, 90}, {560, 56}, "BEST RECORDS", 36, kSoftInk);
+    ui::label(records, "RecordsTitle", ui::kCentre, {0, 66}, {560, 44}, "BEST RECORDS", 30, kSoftInk);
     ui.recordTexts = {
-        &ui::label(records, "HighScoreText", ui::kCentre, {0, 30}, {560, 56}, "", 38, kInk,
+        &ui::label(records, "HighScoreText", ui::kCentre, {0, 20}, {560, 44}, "", 32, kInk,
                    ls::TextAlign::Left),
-        &ui::label(records, "ClearStageText", ui::kCentre, {0, -30}, {560, 56}, "", 38, kInk,
+        &ui::label(records, "ClearStageText", ui::kCentre, {0, -24}, {560, 44}, "", 32, kInk,
                    ls::TextAlign::Left),
-        &ui::label(records, "MaxComboText", ui::kCentre, {0, -90}, {560, 56}, "", 38, kInk,
+        &ui::label(records, "MaxComboText", ui::kCentre, {0, -68}, {560, 44}, "", 32, kInk,
                    ls::TextAlign::Left),
     };
 
-    ls::Button& exit = ui::button(panel, "OptionExitButton", ui::kCentre, {0, -430}, {420, 112}, "BACK",
-                                  kSlate, kButtonRadius, 48);
+    ls::Button& exit = ui::button(panel, "OptionExitButton", ui::kCentre, {0, -528}, {420, 100}, "BACK",
+                                  kSlate, kButtonRadius, 46);
     exit.onClick.bind<&OptionUI::Exit>(ui, "OptionUI.Exit");
     return ui;
 }

@@ -5,7 +5,6 @@
 #include "engine/audio_source.hpp"
 #include "engine/engine.hpp"
 #include "game/context/run_context.hpp"
-#include "game/progress/game_manager.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
@@ -28,7 +27,7 @@ void SoundManager::onDestroy() {
 }
 
 void SoundManager::update() {
-    if (const GameManager* gm = recordsOf(context); bgSound && gm) bgSound->volume = gm->BGMVolume;
+    if (bgSound && context) bgSound->volume = context->preferences.musicVolume;
 }
 
 void SoundManager::OnSceneLoaded(ls::Scene& scene) {
@@ -58,7 +57,7 @@ void SoundManager::SFXPlay(std::string_view sfxName, const ls::AudioClipPtr& cli
     ls::GameObject& o = engine().createObject(std::string(sfxName) + "Sound");
     auto& source = o.addComponent<ls::AudioSource>();
     source.clip = clip;
-    if (GameManager* gm = recordsOf(context)) source.volume = gm->EffectVolume;
+    if (context) source.volume = context->preferences.effectVolume;
     source.play();
     // Without a clip there is nothing to wait for; the object must not linger for good.
     engine().destroy(o, clip ? double(clip->length()) : 0.0);
@@ -73,7 +72,7 @@ void LobbySound::start() {
 }
 
 void LobbySound::update() {
-    if (const GameManager* gm = recordsOf(context); lobbyBgm && gm) lobbyBgm->volume = gm->BGMVolume;
+    if (lobbyBgm && context) lobbyBgm->volume = context->preferences.musicVolume;
 }
 
 }  // namespace game

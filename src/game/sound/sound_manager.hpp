@@ -43,7 +43,7 @@ void playSfx(const RunContext* context, std::string_view sfxName, const ls::Audi
 
 class LobbySound : public ls::Behaviour<LobbySound> {
   public:
-    RunContext* context = nullptr;  // the session (its volumes), handed over by the builder
+    RunContext* context = nullptr;  // the session (its preferences: the volumes), handed over by the builder
     ls::AudioSource* lobbyBgm = nullptr;
     void start() override;
     void update() override;

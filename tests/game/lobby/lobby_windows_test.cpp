@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
@@ -11,6 +12,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/ads/ad_manager.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/lobby_ui.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/lobby/option_ui.hpp"
@@ -72,15 +74,21 @@ TEST_F(LobbyWindows, NewGameOptionWindowShowsDefaultsAndZeroRecords) {
     EXPECT_EQ(
         effect("OptionBtn")->clip,
         static_cast<game::LobbyUI*>(component<game::LobbyUImanager>("Lobby").GetUI(Windows::Start))->clip);
-    EXPECT_FLOAT_EQ(effect("OptionBtn")->volume, 0.07f);
+    const game::Preferences defaults;
+    EXPECT_FLOAT_EQ(effect("OptionBtn")->volume, defaults.effectVolume);
     step();
     auto& ui = options();
     ASSERT_EQ(ui.volumeSlider.size(), 2u);
     EXPECT_EQ(ui.volumeSlider[0]->gameObject().name(), "MusicSlider");
-    EXPECT_FLOAT_EQ(ui.volumeSlider[0]->value(), 0.1f);
-    EXPECT_FLOAT_EQ(ui.volumeSlider[1]->value(), 0.07f);
+    EXPECT_FLOAT_EQ(ui.volumeSlider[0]->value(), defaults.musicVolume);
+    EXPECT_FLOAT_EQ(ui.volumeSlider[1]->value(), defaults.effectVolume);
     ASSERT_NE(ui.toggle, nullptr);
+    EXPECT_EQ(ui.toggle->gameObject().name(), "TutorialToggle");
     EXPECT_TRUE(ui.toggle->isOn());
+    EXPECT_FALSE(ui.muteInBackgroundToggle->isOn());
+    EXPECT_TRUE(ui.pauseOnFocusLossToggle->isOn());
+    EXPECT_FALSE(ui.reducedMotionToggle->isOn());
+    EXPECT_FALSE(ui.reducedFlashingToggle->isOn());
     ASSERT_EQ(ui.recordTexts.size(), 3u);
     EXPECT_EQ(ui.recordTexts[0]->text, "highest score: 0");
     EXPECT_EQ(ui.recordTexts[1]->text, "Clear Stage: 0");
@@ -96,31 +104,64 @@ TEST_F(LobbyWindows, NewGameOptionWindowShowsDefaultsAndZeroRecords) {
     EXPECT_EQ(ui.recordTexts[2]->text, "Max combo: 17");
 }
 
-TEST_F(LobbyWindows, ControlsWriteTheGameManagerAndKeepTheirPlaces) {
+TEST_F(LobbyWindows, ControlsWriteTheSessionAndKeepTheirPlaces) {
+    std::vector<game::Preferences> heard;
+    auto listening = context().events.on<game::PreferencesChanged>(
+        [&](const game::PreferencesChanged& e) { heard.push_back(e.now); });
+    game::Preferences& prefs = context().preferences;
     press("OptionButton");
     step();
     auto& ui = options();
-    tapSlider("MusicSlider", 0.8f);
-    EXPECT_NEAR(gm().BGMVolume, 0.8f, 1e-3);
+    tapSlider("MusicSlider", 0.4f);
+    EXPECT_NEAR(prefs.musicVolume, 0.4f, 1e-3);
     ASSERT_NE(context().sound, nullptr);
-    EXPECT_NEAR(context().sound->bgSound->volume, 0.8f, 1e-3) << "the music follows in the frame";
-    EXPECT_FLOAT_EQ(gm().EffectVolume, 0.07f);
+    EXPECT_NEAR(context().sound->bgSound->volume, 0.4f, 1e-3) << "the music follows in the frame";
+    EXPECT_FLOAT_EQ(prefs.effectVolume, game::Preferences{}.effectVolume);
     tapSlider("EffectSlider", 0.3f);
-    EXPECT_NEAR(gm().EffectVolume, 0.3f, 1e-3);
-    EXPECT_NEAR(gm().BGMVolume, 0.8f, 1e-3);
+    EXPECT_NEAR(prefs.effectVolume, 0.3f, 1e-3);
+    EXPECT_NEAR(prefs.musicVolume, 0.4f, 1e-3);
+    ASSERT_EQ(heard.size(), 2u) << "each slider's change is told";
+    EXPECT_NEAR(heard[1].effectVolume, 0.3f, 1e-3);
+    EXPECT_NEAR(heard[1].musicVolume, 0.4f, 1e-3);
     press("TutorialToggle");
     EXPECT_FALSE(gm().tutorialOn);
+    EXPECT_EQ(heard.size(), 2u) << "the tutorial switch is the save's, not the device's";
+
+    // Each of the device's switches flips its own preference alone, and is told with the whole set.
+    struct Row {
+        const char* toggle;
+        bool game::Preferences::*field;
+    } rows[] = {{"MuteInBackgroundToggle", &game::Preferences::muteInBackground},
+                {"PauseOnFocusLossToggle", &game::Preferences::pauseOnFocusLoss},
+                {"ReducedMotionToggle", &game::Preferences::reducedMotion},
+                {"ReducedFlashingToggle", &game::Preferences::reducedFlashing}};
+    for (const Row& r : rows) {
+        const game::Preferences before = prefs;
+        press(r.toggle);
+        EXPECT_NE(prefs.*r.field, before.*r.field) << r.toggle;
+        for (const Row& other : rows) {
+            if (other.field != r.field) {
+                EXPECT_EQ(prefs.*other.field, before.*other.field) << r.toggle;
+            }
+        }
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back().*r.field, prefs.*r.field) << r.toggle;
+    }
+    EXPECT_EQ(heard.size(), 6u);
+    EXPECT_TRUE(prefs.muteInBackground);
+    EXPECT_FALSE(prefs.pauseOnFocusLoss);
+    EXPECT_TRUE(prefs.reducedMotion && prefs.reducedFlashing);
 
     // Leaving the window and coming back shows the controls where they were left; the exit's click
     // already plays at the new effect volume.
     press("OptionExitButton");
     ASSERT_NE(effect("OptionExit"), nullptr);
     EXPECT_NEAR(effect("OptionExit")->volume, 0.3f, 1e-3);
-    gm().BGMVolume = 0.5f;
     press("OptionButton");
     step();
-    EXPECT_NEAR(ui.volumeSlider[0]->value(), 0.8f, 1e-3);
+    EXPECT_NEAR(ui.volumeSlider[0]->value(), 0.4f, 1e-3);
     EXPECT_FALSE(ui.toggle->isOn());
+    EXPECT_FALSE(ui.pauseOnFocusLossToggle->isOn());
 
     // The switch reaches the game scene through the stage select.
     press("OptionExitButton");
@@ -130,14 +171,14 @@ TEST_F(LobbyWindows, ControlsWriteTheGameManagerAndKeepTheirPlaces) {
     press("StageStartButton");
     ASSERT_EQ(sceneName(), "GameScene");
     EXPECT_FALSE(gm().tutorialOn);
-    EXPECT_NEAR(gm().EffectVolume, 0.3f, 1e-3);
+    EXPECT_NEAR(context().preferences.effectVolume, 0.3f, 1e-3);
 }
 
 TEST_F(LobbyWindows, ReturnToTheLobbyKeepsOnePersistentSetOfEachService) {
     game::GameManager* first = &gm();
     game::SoundManager* sound = context().sound;
     game::AdManager* ads = context().ads;
-    gm().BGMVolume = 0.6f;
+    context().preferences.musicVolume = 0.6f;
     press("OptionButton");
     press("OptionExitButton");
     press("StartButton");
@@ -149,7 +190,7 @@ TEST_F(LobbyWindows, ReturnToTheLobbyKeepsOnePersistentSetOfEachService) {
 
     EXPECT_EQ(&gm(), first);
     EXPECT_EQ(countOf<game::GameManager>(), 1);
-    EXPECT_FLOAT_EQ(gm().BGMVolume, 0.6f);
+    EXPECT_FLOAT_EQ(context().preferences.musicVolume, 0.6f);
     EXPECT_EQ(context().sound, sound);
     EXPECT_LE(countOf<game::SoundManager>(), 1);
     if (sound) {

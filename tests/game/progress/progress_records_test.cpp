@@ -66,8 +66,6 @@ TEST_F(Progress, NewGameStartsFromTheInitialValues) {
     EXPECT_EQ(m.WallCount(), tableInt(stages, 1, "Totalwalls"));
     EXPECT_EQ(gm->maxComboInfo + gm->highstScoreInfo + gm->clearStageInfo, 0);
     EXPECT_TRUE(gm->tutorialOn);
-    EXPECT_FLOAT_EQ(gm->BGMVolume, 0.1f);
-    EXPECT_FLOAT_EQ(gm->EffectVolume, 0.07f);
 }
 
 TEST_F(Progress, LevelUpAtCostOneBelowAndAtTheTop) {
@@ -136,7 +134,6 @@ TEST_F(Progress, SavedProgressIsRestoredAndTableValuesRecomputed) {
     EXPECT_EQ(gm->highstScoreInfo, 5555);
     EXPECT_EQ(gm->maxComboInfo, 12);
     EXPECT_FALSE(gm->tutorialOn);
-    EXPECT_FLOAT_EQ(gm->BGMVolume, 0.1f);
     EXPECT_EQ(SaveSystem::Make(*gm), saved);
 }
 
@@ -232,13 +229,13 @@ TEST_F(Progress, ALaterCopyOfTheGameManagerDestroysItselfAndChangesNothing) {
     auto engine = launch();
     auto* first = context.records;
     first->playerStatInfo->SetGold(77);
-    first->BGMVolume = 0.5f;
+    first->tutorialOn = false;
     auto& copy = createGameManagerObject(*engine->activeScene(), &context);
     EXPECT_TRUE(copy.destroyed());
     engine->runFrame(0);
     EXPECT_EQ(context.records, first);
     EXPECT_EQ(first->playerStatInfo->Gold(), 77);
-    EXPECT_FLOAT_EQ(first->BGMVolume, 0.5f);
+    EXPECT_FALSE(first->tutorialOn);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(SoundManagerSession, EachSceneStartsItsMusicFromTheBeginning) {
     EXPECT_EQ(music().clip, bank().clip("mainBgm"));
     EXPECT_TRUE(music().isPlaying());
     EXPECT_TRUE(music().loop);
-    EXPECT_FLOAT_EQ(music().volume, 0.1f);
+    EXPECT_FLOAT_EQ(music().volume, game::Preferences{}.musicVolume);
 
     auto plays = music().playCount();
     load(game::kStageSelectScene);
@@ -81,20 +81,19 @@ TEST_F(SoundManagerSession, EachSceneStartsItsMusicFromTheBeginning) {
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(music().clip, bank().clip("mainBgm"));
 
-    context.records->BGMVolume = 0.5f;
+    context.preferences.musicVolume = 0.5f;
     engine.runFrame(1.0 / 60);
     EXPECT_FLOAT_EQ(music().volume, 0.5f);
 }
 
 TEST_F(SoundManagerSession, EffectsTakeTheVolumeOfTheMomentAndGoWithTheirClip) {
-    auto& gm = *context.records;
-    gm.EffectVolume = 0.3f;
+    context.preferences.effectVolume = 0.3f;
     auto click = bank().clip("uiClick");
     auto fanfare = bank().clip("clearFanfare");
     ASSERT_LT(click->length(), fanfare->length());
     context.sound->SFXPlay("ExpUp", click);
     context.sound->SFXPlay("Clear", fanfare);
-    gm.EffectVolume = 0.9f;
+    context.preferences.effectVolume = 0.9f;
 
     ls::GameObject* a = engine.find("ExpUpSound");
     ls::GameObject* b = engine.find("ClearSound");
