@@ -69,6 +69,8 @@ constexpr Setting intSetting(const char* name, const char* expected) {
 const Setting kSettings[] = {
     boolSetting<&DesktopSettings::pauseOnFocusLoss>("pauseOnFocusLoss", DesktopSettings::Keys::All),
     boolSetting<&DesktopSettings::muteInBackground>("muteInBackground", DesktopSettings::Keys::All),
+    boolSetting<&DesktopSettings::reducedMotion>("reducedMotion", DesktopSettings::Keys::All),
+    boolSetting<&DesktopSettings::reducedFlashing>("reducedFlashing", DesktopSettings::Keys::All),
     {"safeAreaTop", "a number of pixels from 0 to 1000", DesktopSettings::Keys::All,
      [](DesktopSettings& s, std::string_view v) { return parseSafeArea(v, s.safeAreaTop); },
      [](const DesktopSettings& s) { return std::optional<std::string>(std::to_string(s.safeAreaTop)); }},

@@ -13,6 +13,8 @@ namespace app {
 struct DesktopSettings {
     bool pauseOnFocusLoss = true;   // a run pauses when the window loses focus
     bool muteInBackground = false;  // music and effects fall silent while the window has no focus
+    bool reducedMotion = false;     // no camera shake or sweep, damage that fades where it shows
+    bool reducedFlashing = false;   // no flash of the screen's edges: a steady thin frame instead
     // Pixels at the top of the window the game's buttons and texts keep clear, as a phone's notch or
     // status bar needs; the 3D view and backdrops still fill them.
     int safeAreaTop = 0;

@@ -153,6 +153,9 @@ int windowPlay(const PlayOptions& options) {
     {
         // Outlives the engine: the scenes' parts hold it.
         game::RunContext context;
+        // The comfort options as settings.conf has them, before the first scene is built.
+        context.preferences.reducedMotion = settings.reducedMotion;
+        context.preferences.reducedFlashing = settings.reducedFlashing;
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);
         std::filesystem::path logFile = ls::Log::defaultFilePath();

@@ -46,11 +46,28 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str(),
               "# my notes\ntheme = dark\npauseOnFocusLoss = false\nmuteInBackground = false\n"
-              "safeAreaTop = 0\nmultisampling = auto\nmaxFps = 0\nfullscreen = false\n");
+              "reducedMotion = false\nreducedFlashing = false\nsafeAreaTop = 0\nmultisampling = auto\nmaxFps "
+              "= 0\nfullscreen = false\n");
     std::vector<std::string> warnings;
     EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
     EXPECT_EQ(warnings.size(), 1u);  // theme: not the game's, so reported, and still kept
     std::filesystem::remove_all(tmpl);
+}
+
+TEST(DesktopSettings, TheComfortOptionsAreReadAndWrittenBack) {
+    std::vector<std::string> warnings;
+    DesktopSettings s = DesktopSettings::parse("reducedMotion = true\nreducedFlashing = often\n", warnings);
+    EXPECT_TRUE(s.reducedMotion);
+    EXPECT_FALSE(s.reducedFlashing);  // the default, reported
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("reducedFlashing: invalid value 'often'"), std::string::npos);
+    s.reducedFlashing = true;
+    s.reducedMotion = false;
+    warnings.clear();
+    const DesktopSettings back = DesktopSettings::parse(s.merged("reducedMotion = true\n"), warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(back.reducedMotion);
+    EXPECT_TRUE(back.reducedFlashing);
 }
 
 TEST(DesktopSettings, TheWindowsPlaceIsReadWithEachBadValueReportedAndIgnored) {

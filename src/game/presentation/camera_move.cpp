@@ -7,6 +7,7 @@
 #include "engine/cinema/cutscene_player.hpp"
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
+#include "game/presentation/comfort.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/run_events.hpp"
@@ -143,6 +144,10 @@ void CameraMove::SetCameraState(State value) {
     if (auto* brain = getComponent<ls::CinemaBrain>()) brain->setEnabled(true);
     line->setActive(true);
     if (auto* player = cutsceneOf(line)) {
+        // Reduced motion: each shot cuts to its camera instead of sweeping there. The shots keep their
+        // lengths, so the finish runs on the same clock.
+        if (preferencesOf(run).reducedMotion)
+            for (ls::CutsceneShot& shot : player->shots) shot.blend = 0;
         player->playOnAwake = true;
         player->play();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The camera rig: follows the player, eases out while the player is big, and stages the finish with
-// two cut-scenes on the virtual cameras.
+// two cut-scenes on the virtual cameras (cutting from shot to shot under reduced motion).
 #include <cstring>
 #include <limits>
 #include <vector>
