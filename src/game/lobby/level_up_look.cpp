@@ -27,7 +27,8 @@ bool LevelUpLook::affordable() const {
 }
 
 void LevelUpLook::Pressed() {
-    if (!affordable()) shakeLeft_ = kShakeSeconds;
+    // Under reduced motion the greyed face and the refusal's sound say it alone.
+    if (!affordable() && !(context && context->preferences.reducedMotion)) shakeLeft_ = kShakeSeconds;
 }
 
 void LevelUpLook::update() {

@@ -13,9 +13,11 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/course/course_fixture.hpp"
 #include "game/course/wall_stats.hpp"
+#include "game/lobby/level_up_look.hpp"
 #include "game/lobby/lobby_fixture.hpp"
 #include "game/presentation/hit_feedback.hpp"
 #include "game/presentation/screen_fade.hpp"
+#include "game/progress/player_stat_data.hpp"
 
 namespace {
 
@@ -130,6 +132,19 @@ TEST_F(ComfortVeil, AWindowsDipIsShallowUnderEitherOption) {
     EXPECT_LE(fade.opacity(), game::ScreenFade::kGentleDip);
     step(30);
     EXPECT_EQ(fade.opacity(), 0);
+}
+
+TEST_F(ComfortVeil, UnderReducedMotionARefusedLevelUpDoesNotShake) {
+    context().preferences.reducedMotion = true;
+    press("StartButton");
+    ASSERT_EQ(sceneName(), "StageSelectScene");
+    step();
+    gm().playerStatInfo->SetGold(0);
+    step();
+    auto& look = component<game::LevelUpLook>("LevelUpButton");
+    press("LevelUpButton");
+    EXPECT_EQ(gm().playerStatInfo->CurLevel(), 1);
+    EXPECT_FALSE(look.shaking());
 }
 
 }  // namespace
