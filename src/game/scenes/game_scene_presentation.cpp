@@ -113,6 +113,7 @@ GameObject& buildCamera(ls::Scene& scene) {
     lens.fitWidthAspect = kFitWidthAspect;
     cam.addComponent<CameraMove>();
     cam.addComponent<ls::CinemaBrain>().defaultBlend = 0.8f;
+    cam.addComponent<FinishClearance>();
     cam.addComponent<ls::AudioListener>();
     return cam;
 }

@@ -9,15 +9,20 @@
 #include "engine/ads/ad_network.hpp"
 #include "engine/camera.hpp"
 #include "engine/cinema/cinema_brain.hpp"
+#include "engine/collider.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/course/course_fixture.hpp"
 #include "game/course/wall_stats.hpp"
 #include "game/lobby/level_up_look.hpp"
 #include "game/lobby/lobby_fixture.hpp"
+#include "game/presentation/camera_move.hpp"
 #include "game/presentation/hit_feedback.hpp"
 #include "game/presentation/screen_fade.hpp"
 #include "game/progress/player_stat_data.hpp"
+#include "game/scenes/scene_contract.hpp"
 
 namespace {
 
@@ -117,6 +122,42 @@ TEST(Comfort, UnderReducedMotionTheFinishCutsBetweenItsShotsOnTheSameClock) {
     EXPECT_FALSE(reduced.blended);
     EXPECT_EQ(reduced.frames, usual.frames) << "the clear comes at the same frame";
     EXPECT_GT(usual.frames, 600) << "a whole run";
+}
+
+// A runner that stops short of a bonus wall (its best combo spent before the stretch's end) has that
+// wall at the ending camera, which stands a little ahead of it: the wall is not drawn while the camera
+// is in it, and stays a wall.
+TEST(FinishClearance, TheWallTheEndingCameraStandsInIsNotDrawn) {
+    ls::ads::AdNetwork::reset(ls::ads::AdSettings{.fill = ls::ads::AdSettings::Fill::None});
+    test::HarnessOptions o;
+    o.level = 20;
+    o.seed = 3;
+    test::GameHarness h(o);
+    h.step();
+    h.tap(h.engine.ui().screenCenter(*h.ui().ingameUI->child(0)));
+    ASSERT_TRUE(h.stepUntil([&] { return h.manager().GameState() == InGameState::Bonus; }, 60 * 120));
+    h.step();
+    h.score().SetBonusCount(4);  // as after a best combo of 4
+    auto& clearance = *h.manager().camera->getComponent<game::FinishClearance>();
+    ASSERT_TRUE(h.stepUntil([&] { return h.manager().GameState() == InGameState::Clear; }, 60 * 30));
+    h.step(30);
+
+    const ls::Vec3 camera = h.manager().camera->transform().position();
+    ls::GameObject* fifth = nullptr;
+    for (ls::GameObject* wall : h.engine.findAllWithTag(game::tags::kBonusWall))
+        if (wall->name() == "BonusWall5") fifth = wall;
+    ASSERT_NE(fifth, nullptr) << "the fifth wall still stands";
+    EXPECT_LT(std::abs(camera.z - fifth->transform().position().z), 1.0f) << "the camera stands in it";
+    EXPECT_EQ(clearance.hiddenWalls(), 1);
+    for (auto* r : fifth->getComponentsInChildren<ls::MeshRenderer>()) EXPECT_FALSE(r->enabled());
+    for (auto* t : fifth->getComponentsInChildren<ls::Text>()) EXPECT_FALSE(t->enabled());
+    auto* collider = fifth->getComponent<ls::Collider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->enabled()) << "looks only";
+    for (ls::GameObject* wall : h.engine.findAllWithTag(game::tags::kBonusWall))
+        if (wall != fifth) {
+            EXPECT_TRUE(wall->getComponentsInChildren<ls::MeshRenderer>().front()->enabled());
+        }
 }
 
 class ComfortVeil : public test::LobbyFixture {};
