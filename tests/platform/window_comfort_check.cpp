@@ -4,6 +4,8 @@
 //     (still: within a pixel) or have moved with a shaking camera (moved: by 3 pixels or more). The
 //     lines run along the track, so the knock-back's move backwards leaves them where they are. The
 //     rows lie above the reach of the edges' flash.
+//   platform_window_comfort_check size FILE WxH
+//     the picture is WxH.
 //   platform_window_comfort_check edge FILE flash|steady
 //     red at the screen's left and right edges: a flash reaches in from them (flash), or none does and
 //     only a thin steady frame lies at the very edge (steady).
@@ -126,6 +128,19 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: %s camera BEFORE DURING still|moved | edge FILE flash|steady\n", argv[0]);
+    int wantW = 0, wantH = 0;
+    if (mode == "size" && argc == 4 && std::sscanf(argv[3], "%dx%d", &wantW, &wantH) == 2) {
+        Picture p;
+        if (!load(argv[2], p)) return 1;
+        std::printf("%s: %dx%d\n", argv[2], p.w, p.h);
+        if (p.w != wantW || p.h != wantH) {
+            std::fprintf(stderr, "%s: not %dx%d\n", argv[2], wantW, wantH);
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: %s camera BEFORE DURING still|moved | edge FILE flash|steady | size FILE WxH\n",
+                 argv[0]);
     return 2;
 }

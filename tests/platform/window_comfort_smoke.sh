@@ -2,7 +2,8 @@
 # The comfort options in the real window: the autoplay bot at level 1 on stage 10, where the first wall
 # knocks it back. A first run's trace gives the frame of the knock-back; then four screenshots: just
 # before it, and shortly after it with the options off, with reduced motion and with reduced flashing
-# (each set in a settings.conf of its own).
+# (each set in a settings.conf of its own). And the smallest window: a smaller size asked for opens at
+# 360x480, and the terminal says so.
 #   window_comfort_smoke.sh LANESMASH CHECKER WORKDIR
 set -uo pipefail
 game=$1 check=$2 work=$3
@@ -50,5 +51,33 @@ verdict "reduced motion: the camera holds still" camera "$work/before.png" "$wor
 verdict "the edges flash red with the options off" edge "$work/usual.png" flash
 verdict "reduced motion leaves the flash" edge "$work/motion.png" flash
 verdict "reduced flashing: no flash, a steady frame" edge "$work/flashing.png" steady
+mkdir -p "$work/small"
+env XDG_CONFIG_HOME="$work/small" XDG_STATE_HOME="$work/small" xvfb-run -a -s "-screen 0 1280x720x24" \
+    "$game" --size 240x160 --data-dir "$work/small/data" --frames 5 --screenshot "$work/small.png" \
+    >"$work/small.log" 2>&1 || { echo "small: lanesmash failed:"; cat "$work/small.log"; status=1; }
+verdict "a window asked for at 240x160 opens at the smallest readable size" size "$work/small.png" 360x480
+if grep -q '^lanesmash: --size 240x160 is below the smallest window at which the texts read, 360x480' \
+    "$work/small.log"; then
+    echo "ok: the terminal says why"
+else
+    echo "FAILED: no word of the smallest window:"
+    cat "$work/small.log"
+    status=1
+fi
+# The window tells the window manager its smallest size, so no drag of an edge makes it smaller.
+if command -v xprop >/dev/null && command -v xdotool >/dev/null; then
+    hints=$(env XDG_CONFIG_HOME="$work/small" XDG_STATE_HOME="$work/small" xvfb-run -a -s "-screen 0 1280x720x24" \
+        bash -c '"$1" --data-dir "$2" --frames 100000 >/dev/null 2>&1 & game=$!
+                 id=$(timeout 60 xdotool search --sync --onlyvisible --name "Lane Smash" | head -1)
+                 xprop -id "$id" WM_NORMAL_HINTS; kill "$game"; wait "$game"' _ "$game" "$work/small/data")
+    if grep -q 'minimum size: 360 by 480' <<<"$hints"; then
+        echo "ok: the window manager is told the smallest size"
+    else
+        echo "FAILED: the window's size hints name no minimum of 360 by 480: $hints"
+        status=1
+    fi
+else
+    echo "xprop or xdotool not found: the size hints are not checked (./scripts/test installs them)"
+fi
 (( status == 0 )) && rm -rf "$work"
 exit $status
