@@ -4,6 +4,9 @@
 //     (still: within a pixel) or have moved with a shaking camera (moved: by 3 pixels or more). The
 //     lines run along the track, so the knock-back's move backwards leaves them where they are. The
 //     rows lie above the reach of the edges' flash.
+//   platform_window_comfort_check corner FILE
+//     no dark pixels in the lower right corner (the clear's last shot: nothing cut open by the near
+//     plane there, only the bonus stretch's floor).
 //   platform_window_comfort_check size FILE WxH
 //     the picture is WxH.
 //   platform_window_comfort_check edge FILE flash|steady
@@ -125,6 +128,22 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: no steady frame at the edges\n", argv[2]);
                 return 1;
             }
+        }
+        return 0;
+    }
+    if (mode == "corner" && argc == 3) {
+        Picture p;
+        if (!load(argv[2], p)) return 1;
+        long dark = 0;
+        for (int y = p.h * 78 / 100; y < p.h; ++y)
+            for (int x = p.w * 85 / 100; x < p.w; ++x) {
+                const unsigned char* c = p.at(x, y);
+                dark += 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2] < 70;
+            }
+        std::printf("%s: %ld dark pixels in the lower right corner\n", argv[2], dark);
+        if (dark > 0) {
+            std::fprintf(stderr, "%s: dark geometry in the lower right corner\n", argv[2]);
+            return 1;
         }
         return 0;
     }
