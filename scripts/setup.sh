@@ -3,7 +3,7 @@
 
 lanesmash_packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   libsdl2-dev libepoxy-dev libgles-dev libstb-dev fonts-dejavu-core fonts-nanum xvfb xauth
-  libxml2-utils desktop-file-utils appstream python3 python3-matplotlib xdotool openbox)
+  libxml2-utils desktop-file-utils appstream python3 python3-matplotlib xdotool openbox x11-utils)
 # tools/mutate.py's tree relinks every test for each mutation: Ninja and lld make that quick.
 lanesmash_packages+=(ninja-build lld)
 # Only scripts/fuzz needs these: clang 14 and its libFuzzer runtime.

@@ -130,6 +130,10 @@ int windowPlay(const PlayOptions& options) {
         gl = env;
     }
     config.openGlEs = gl == "es3";
+    if (options.sizeGiven && (options.width < config.kMinWidth || options.height < config.kMinHeight))
+        say("--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+            " is below the smallest window at which the texts read, " + std::to_string(config.kMinWidth) +
+            "x" + std::to_string(config.kMinHeight) + ": it opens at least that large");
     std::string error;
     auto window = ls::platform::Window::create(config, error);
     if (!window) {

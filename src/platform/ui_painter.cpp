@@ -257,16 +257,37 @@ void UiPainter::slider(const PxRect& r, float value01) {
     rect(k, knob * 0.5f, theme.knob, Color{0.93f, 0.94f, 0.96f, 1}, 1.5f, Color{0.8f, 0.82f, 0.86f, 1});
 }
 
+ToggleParts toggleParts(const PxRect& r, float on01) {
+    on01 = std::clamp(on01, 0.0f, 1.0f);
+    const float pad = std::max(3.0f, r.h * 0.1f);
+    const float d = r.h - pad * 2;
+    ToggleParts parts;
+    parts.knob = {r.x + pad + (r.w - pad * 2 - d) * on01, r.y + pad, d, d};
+    const float mark = r.h * 0.36f, stroke = std::max(2.0f, r.h * 0.08f), cy = r.y + r.h * 0.5f;
+    parts.ring = on01 < 0.5f;
+    if (parts.ring) {
+        const float cx = r.x + r.w - pad - d * 0.5f;
+        parts.mark = {cx - mark * 0.5f, cy - mark * 0.5f, mark, mark};
+    } else {
+        const float cx = r.x + pad + d * 0.5f;
+        parts.mark = {cx - stroke * 0.5f, cy - mark * 0.5f, stroke, mark};
+    }
+    return parts;
+}
+
 void UiPainter::toggle(const PxRect& r, float on01) {
     on01 = std::clamp(on01, 0.0f, 1.0f);
     const Color bg = lerp(theme.toggleOff, theme.toggleOn, on01);
     rect(r, r.h * 0.5f, bg, bg);
-    const float pad = std::max(3.0f, r.h * 0.1f);
-    const float d = r.h - pad * 2;
-    const float kx = r.x + pad + (r.w - pad * 2 - d) * on01;
-    const PxRect k{kx, r.y + pad, d, d};
-    shadow(k, d * 0.5f, 4, theme.shadow, 2);
-    rect(k, d * 0.5f, theme.knob, theme.knob);
+    const ToggleParts parts = toggleParts(r, on01);
+    const PxRect& m = parts.mark;
+    if (parts.ring)
+        rect(m, m.w * 0.5f, Color::clear(), Color::clear(), std::max(2.0f, r.h * 0.08f), theme.toggleMark);
+    else
+        rect(m, m.w * 0.5f, theme.knob);
+    const PxRect& k = parts.knob;
+    shadow(k, k.w * 0.5f, 4, theme.shadow, 2);
+    rect(k, k.w * 0.5f, theme.knob, theme.knob);
 }
 
 void UiPainter::flush() {

@@ -21,6 +21,14 @@ struct PxRect {
 // The intersection; empty (w or h 0) when they do not overlap.
 PxRect intersect(const PxRect& a, const PxRect& b);
 
+// A switch's knob, and the mark that tells on from off besides the colour: a bar where the knob
+// leaves room when on, a ring there when off (on01 from 0 off to 1 on, animated in between).
+struct ToggleParts {
+    PxRect knob, mark;
+    bool ring = false;
+};
+ToggleParts toggleParts(const PxRect& r, float on01);
+
 enum class ButtonState { Normal, Hover, Pressed, Disabled };
 
 struct UiTheme {
@@ -33,6 +41,7 @@ struct UiTheme {
     Color toggleOn{0.2f, 0.78f, 0.42f, 1};
     Color toggleOff{0.72f, 0.75f, 0.8f, 1};
     Color knob{1, 1, 1, 1};
+    Color toggleMark{0.42f, 0.45f, 0.52f, 1};  // the off switch's ring
 };
 
 class UiPainter {

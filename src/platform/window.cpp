@@ -87,6 +87,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         request.width = first.w;
         request.height = first.h;
     }
+    request.width = std::max(request.width, WindowConfig::kMinWidth);
+    request.height = std::max(request.height, WindowConfig::kMinHeight);
     const WindowPlacementResult place = placeWindow(request, displays);
     const int x = place.x ? *place.x : int(SDL_WINDOWPOS_CENTERED);
     const int y = place.y ? *place.y : int(SDL_WINDOWPOS_CENTERED);
@@ -141,6 +143,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         open(config.msaaSamples, 0);
     }
     if (!w->context_) return nullptr;
+    // Nor can the player make it smaller than that by dragging its edges.
+    SDL_SetWindowMinimumSize(w->window_, WindowConfig::kMinWidth, WindowConfig::kMinHeight);
     w->icon_ = std::move(icon);
     // A driver may hand back another API or an older version than asked for; never draw on it.
     const bool desktop = glIsDesktop();

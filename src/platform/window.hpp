@@ -16,6 +16,10 @@
 namespace ls::platform {
 
 struct WindowConfig {
+    // The smallest window, in window coordinates, at which every text still reads: the screens' smallest
+    // text (28 canvas units) about 8 pixels high in capitals at 480 rows, the runner's HP label as high
+    // at 360 columns. Smaller sizes asked for (the command line, a settings file) open at this.
+    static constexpr int kMinWidth = 360, kMinHeight = 480;
     std::string title = "Lane Smash";
     // The windowed size in window coordinates; 0 sizes the window for its display (firstWindowSize).
     // A size or position that does not fit the displays of this session is brought onto one.

@@ -55,6 +55,22 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     std::filesystem::remove_all(tmpl);
 }
 
+TEST(DesktopSettings, TheComfortOptionsAreReadAndWrittenBack) {
+    std::vector<std::string> warnings;
+    DesktopSettings s = DesktopSettings::parse("reducedMotion = true\nreducedFlashing = often\n", warnings);
+    EXPECT_TRUE(s.reducedMotion);
+    EXPECT_FALSE(s.reducedFlashing);  // the default, reported
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("reducedFlashing: invalid value 'often'"), std::string::npos);
+    s.reducedFlashing = true;
+    s.reducedMotion = false;
+    warnings.clear();
+    const DesktopSettings back = DesktopSettings::parse(s.merged("reducedMotion = true\n"), warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(back.reducedMotion);
+    EXPECT_TRUE(back.reducedFlashing);
+}
+
 TEST(DesktopSettings, TheWindowsPlaceIsReadWithEachBadValueReportedAndIgnored) {
     std::vector<std::string> warnings;
     DesktopSettings s = DesktopSettings::parse(

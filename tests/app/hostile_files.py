@@ -118,7 +118,7 @@ def run(d, args, timeout=60, stdout=None, mount=False, fill=False, state=None):
         return "hang", "", ""
 
 
-WINDOW = ["play", "--size", "320x240", "--frames", "20"]
+WINDOW = ["play", "--size", "360x480", "--frames", "20"]
 failures = []
 passed = 0
 
@@ -212,7 +212,7 @@ def output_cases(kind):
     out = []
     for name, args in (("trace", lambda p: ["sim", "--stage", "1", "--trace", p]),
                        ("recording", lambda p: ["sim", "--stage", "1", "--record", p]),
-                       ("screenshot", lambda p: ["play", "--size", "320x240", "--screenshot", p])):
+                       ("screenshot", lambda p: ["play", "--size", "360x480", "--screenshot", p])):
         d = case_dir(f"{name}-{kind}")
         path = os.path.join(d, "out", "o")
         mount = kind == "full disk"
@@ -273,7 +273,7 @@ def lock_case():
     d = case_dir("lock")
     good = good_save(d)
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(d, "config"), XDG_STATE_HOME=os.path.join(d, "state"))
-    first = subprocess.Popen([*UNPRIVILEGED, game, "play", "--size", "320x240", "--frames", "100000", "--data-dir",
+    first = subprocess.Popen([*UNPRIVILEGED, game, "play", "--size", "360x480", "--frames", "100000", "--data-dir",
                               os.path.join(d, "data")], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         lock = os.path.join(d, "data", "lanesmash.lock")

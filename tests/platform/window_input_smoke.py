@@ -28,7 +28,7 @@ os.makedirs(data)
 subprocess.run([game, "save", "write", os.path.join(data, "Save.fun"), "level=200", "gold=0", "stageLevel=1",
                 "stageLimitLevel=1", "clearStage=0", "highestScore=0", "maxCombo=0", "isTutorial=false"],
                check=True, stdout=subprocess.DEVNULL)
-W, H = 320, 240  # small, so even a software renderer draws fast
+W, H = 360, 480  # the smallest window, so even a software renderer draws fast
 log = open(os.path.join(work, "game.log"), "w")
 recording = os.path.join(work, "session.replay")
 proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "9", "--data-dir", data, "--trace", trace,

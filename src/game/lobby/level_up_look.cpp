@@ -40,8 +40,13 @@ bool LevelUpLook::affordable() const {
     return stats->Gold() >= stats->LvUpCost() && stats->CurLevel() < stats->MaxLevel();
 }
 
+bool LevelUpLook::reducedMotion() const {
+    return context && context->preferences.reducedMotion;
+}
+
 void LevelUpLook::Pressed() {
-    if (!affordable()) shakeLeft_ = kShakeSeconds;
+    // Under reduced motion the greyed face and the refusal's sound say it alone.
+    if (!affordable() && !reducedMotion()) shakeLeft_ = kShakeSeconds;
     pressed_ = true;
     before_ = numbers();
 }
@@ -50,7 +55,8 @@ void LevelUpLook::Pressed() {
 void LevelUpLook::pop(float bump) {
     for (std::size_t i = 0; i < stats.size(); ++i) {
         if (!stats[i] || !popped_[i]) continue;
-        stats[i]->fontSize = size_[i] * (1 + (kPopScale - 1) * bump);
+        // Under reduced motion the numbers flash without swelling.
+        if (!reducedMotion()) stats[i]->fontSize = size_[i] * (1 + (kPopScale - 1) * bump);
         if (i < 3) stats[i]->color = ls::lerp(colour_[i], i == 0 ? levelGain : gain, bump);
     }
 }

@@ -51,6 +51,7 @@ class LevelUpLook : public ls::Behaviour<LevelUpLook> {
     using Numbers = std::array<long long, 5>;
     Numbers numbers() const;
     void pop(float bump);
+    bool reducedMotion() const;
 
     ls::Image* face_ = nullptr;
     ls::RectTransform* rect_ = nullptr;

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/camera.hpp"
 #include "engine/cinema/cinema_brain.hpp"
 #include "engine/cinema/cutscene_player.hpp"
 #include "engine/engine.hpp"
+#include "engine/fracture/fracture.hpp"
 #include "engine/game_object.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/ui/text.hpp"
+#include "game/presentation/comfort.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/run_events.hpp"
@@ -143,6 +148,10 @@ void CameraMove::SetCameraState(State value) {
     if (auto* brain = getComponent<ls::CinemaBrain>()) brain->setEnabled(true);
     line->setActive(true);
     if (auto* player = cutsceneOf(line)) {
+        // Reduced motion: each shot cuts to its camera instead of sweeping there. The shots keep their
+        // lengths, so the finish runs on the same clock.
+        if (preferencesOf(run).reducedMotion)
+            for (ls::CutsceneShot& shot : player->shots) shot.blend = 0;
         player->playOnAwake = true;
         player->play();
     }
@@ -165,6 +174,61 @@ void CameraMove::CineStop2() {
         timeLine2->setActive(false);
     }
     if (run) run->SetGameState(InGameState::Clear);
+}
+
+namespace {
+
+// A bonus wall's pieces around its position: the panel and posts 5 to each side and 3.2 high, the
+// label just in front of the panel.
+constexpr ls::Vec3 kWallLow{-5, 0, -0.4f}, kWallHigh{5, 3.2f, 0.3f};
+
+bool near(ls::Vec3 camera, ls::Vec3 wall, float margin) {
+    const ls::Vec3 d = camera - wall;
+    return d.x > kWallLow.x - margin && d.x < kWallHigh.x + margin && d.y > kWallLow.y - margin &&
+           d.y < kWallHigh.y + margin && d.z > kWallLow.z - margin && d.z < kWallHigh.z + margin;
+}
+
+}  // namespace
+
+void FinishClearance::show(Hidden& h) {
+    // Only what is still the wall's: a shattered wall's panel and label stay as the break left them.
+    ls::GameObject* wall = engine().findActive([&](ls::GameObject& o) { return o.id() == h.wall; });
+    const ls::Fracture* fracture = wall ? wall->getComponent<ls::Fracture>() : nullptr;
+    if (!wall || (fracture && fracture->broken())) return;
+    for (ls::Component* part : h.parts) part->setEnabled(true);
+}
+
+void FinishClearance::lateUpdate() {
+    const auto* rig = getComponent<CameraMove>();
+    if (!rig || rig->CameraState() == CameraMove::State::InLoad) {
+        if (hidden_.empty()) return;  // the bonus stretch is only there from the finish on
+    }
+    const auto* lens = getComponent<ls::Camera>();
+    const ls::Vec3 camera = transform().position() + (lens ? lens->viewOffset : ls::Vec3{});
+    engine().findAllWithTag(tags::kBonusWall, walls_);
+    // Walls the camera has moved away from (or that are gone) are drawn again.
+    std::erase_if(hidden_, [&](Hidden& h) {
+        const auto it = std::find_if(walls_.begin(), walls_.end(),
+                                     [&](const ls::GameObject* w) { return w->id() == h.wall; });
+        if (it != walls_.end() && near(camera, (*it)->transform().position(), kClearance)) return false;
+        show(h);
+        return true;
+    });
+    for (ls::GameObject* wall : walls_) {
+        if (!near(camera, wall->transform().position(), kClearance)) continue;
+        if (std::any_of(hidden_.begin(), hidden_.end(),
+                        [&](const Hidden& h) { return h.wall == wall->id(); }))
+            continue;
+        if (const auto* fracture = wall->getComponent<ls::Fracture>(); fracture && fracture->broken())
+            continue;
+        Hidden h{wall->id(), {}};
+        for (ls::MeshRenderer* r : wall->getComponentsInChildren<ls::MeshRenderer>())
+            if (r->enabled()) h.parts.push_back(r);
+        for (ls::Text* t : wall->getComponentsInChildren<ls::Text>())
+            if (t->enabled()) h.parts.push_back(t);
+        for (ls::Component* part : h.parts) part->setEnabled(false);
+        hidden_.push_back(std::move(h));
+    }
 }
 
 }  // namespace game

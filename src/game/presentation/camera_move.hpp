@@ -1,6 +1,7 @@
 #pragma once
 // The camera rig: follows the player, eases out while the player is big, and stages the finish with
-// two cut-scenes on the virtual cameras.
+// two cut-scenes on the virtual cameras (cutting from shot to shot under reduced motion).
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -84,5 +85,30 @@ class CameraMove : public ls::Behaviour<CameraMove> {
 };
 
 class VirtualCamMove : public ls::Behaviour<VirtualCamMove> {};
+
+// Keeps the drawn view clear of the bonus walls it comes too close to. The ending's last shot stands a
+// little ahead of the runner, and a runner that stopped short of a wall has that wall right at the
+// camera: its near side cut away by the near plane, its far side and label showing through in pieces.
+// While the drawn camera (the placement plus the lens's view offset) is within kClearance of a wall
+// still standing, that wall's meshes and label are not drawn. Looks only: colliders stay as they are.
+class FinishClearance : public ls::Behaviour<FinishClearance> {
+  public:
+    // After the blend controller has placed the camera.
+    static constexpr int kExecutionOrder = 1001;
+    static constexpr float kClearance = 1.0f;  // world units beyond the wall's own extent
+
+    void lateUpdate() override;
+    // The walls hidden now, for tests.
+    int hiddenWalls() const { return int(hidden_.size()); }
+
+  private:
+    struct Hidden {
+        std::uint64_t wall;
+        std::vector<ls::Component*> parts;  // what this hid, and shows again
+    };
+    void show(Hidden& h);
+    std::vector<Hidden> hidden_;
+    std::vector<ls::GameObject*> walls_;
+};
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/game_object.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/presentation/comfort.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
@@ -33,6 +34,7 @@ void HitFeedback::start() {
     if (stats_) lastHp_ = stats_->CurrentHp();
     if (damageText) damageText->setEnabled(false);
     if (edgeFlash) edgeFlash->color.a = 0;
+    if (hurtFrame) hurtFrame->color.a = 0;
 }
 
 void HitFeedback::hit(int damage) {
@@ -45,7 +47,7 @@ void HitFeedback::hit(int damage) {
 }
 
 ls::Vec3 HitFeedback::shakeOffset() const {
-    if (sinceHit_ >= kShakeSeconds) return {};
+    if (sinceHit_ >= kShakeSeconds || preferencesOf(run).reducedMotion) return {};
     // A decaying jitter at roughly 9 and 12 Hz: reads as a jolt, not a wobble.
     const float t = sinceHit_;
     const float a = kShakeAmplitude * (1 - t / kShakeSeconds);
@@ -53,9 +55,16 @@ ls::Vec3 HitFeedback::shakeOffset() const {
 }
 
 float HitFeedback::flashAlpha() const {
-    if (sinceHit_ >= kFlashSeconds) return 0;
+    if (sinceHit_ >= kFlashSeconds || preferencesOf(run).reducedFlashing) return 0;
     const float k = 1 - sinceHit_ / kFlashSeconds;
     return kFlashAlpha * k * k;
+}
+
+float HitFeedback::frameAlpha() const {
+    if (!preferencesOf(run).reducedFlashing || sinceHit_ >= kLabelSeconds + kFrameOutSeconds) return 0;
+    const float in = std::min(1.0f, sinceHit_ / kFrameInSeconds);
+    const float out = std::min(1.0f, (kLabelSeconds + kFrameOutSeconds - sinceHit_) / kFrameOutSeconds);
+    return kFrameAlpha * std::min(in, out);
 }
 
 bool HitFeedback::labelShown() const {
@@ -74,15 +83,15 @@ void HitFeedback::update() {
     if (sinceHit_ < 1e8f) sinceHit_ += dt;
 
     if (edgeFlash) edgeFlash->color.a = flashAlpha();
+    if (hurtFrame) hurtFrame->color.a = frameAlpha();
     if (damageText && damageText->enabled()) {
         if (sinceHit_ >= kLabelSeconds) {
             damageText->setEnabled(false);
         } else if (damageLabel && player_) {
             const float k = sinceHit_ / kLabelSeconds;
             const float size = std::max(1.0f, std::fabs(player_->lossyScale().y));
-            damageLabel->setPosition(
-                player_->position() +
-                ls::Vec3{1.1f * size, 2.3f * size + kLabelRise * (1 - (1 - k) * (1 - k)), 0});
+            const float rise = preferencesOf(run).reducedMotion ? 0 : kLabelRise * (1 - (1 - k) * (1 - k));
+            damageLabel->setPosition(player_->position() + ls::Vec3{1.1f * size, 2.3f * size + rise, 0});
             // Full for the first half, then fading out.
             damageText->color = kDamageRed;
             damageText->color.a = k < 0.5f ? 1 : std::max(0.0f, 1 - (k - 0.5f) * 2);

@@ -7,6 +7,7 @@
 #include "engine/input.hpp"
 #include "engine/reference_map.hpp"
 #include "engine/ui/image.hpp"
+#include "game/context/preferences.hpp"
 
 namespace game {
 
@@ -27,8 +28,9 @@ void ScreenFade::start() {
 void ScreenFade::update() {
     const unsigned mask = activeMask();
     if (mask != lastMask_) {
-        opacity_ = std::max(opacity_, kWindowDip);
-        fadeSeconds_ = kWindowSeconds;
+        const bool gentle = preferences && (preferences->reducedMotion || preferences->reducedFlashing);
+        opacity_ = std::max(opacity_, gentle ? kGentleDip : kWindowDip);
+        fadeSeconds_ = gentle ? kGentleSeconds : kWindowSeconds;
         lastMask_ = mask;
     }
     // Real time: a paused run's panels fade too. A press skips the rest.

@@ -113,6 +113,7 @@ GameObject& buildCamera(ls::Scene& scene) {
     lens.fitWidthAspect = kFitWidthAspect;
     cam.addComponent<CameraMove>();
     cam.addComponent<ls::CinemaBrain>().defaultBlend = 0.8f;
+    cam.addComponent<FinishClearance>();
     cam.addComponent<ls::AudioListener>();
     return cam;
 }
@@ -337,6 +338,12 @@ void buildHitFeedback(ls::Scene& scene, GameObject& camera, GameObject& canvas) 
     glow.edgeGlow = 150;
     glow.raycastTarget = false;
     feedback.edgeFlash = &glow;
+    // Reduced flashing's steady cue: a thin frame right at the edges, over the glow's place.
+    GameObject& frame = ui::stretched(canvas, "HurtFrame");
+    auto& rim = ui::fill(frame, {0.9f, 0.1f, 0.08f, 0}, 0, false);
+    rim.edgeGlow = HitFeedback::kFrameDepth;
+    rim.raycastTarget = false;
+    feedback.hurtFrame = &rim;
 
     GameObject& holder = scene.createObject("DamageLabel");
     ls::Text& text = world::label(holder, {}, {360, 160}, "", 110, {1, 0.27f, 0.22f, 1});
@@ -384,7 +391,8 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager) {
     mgr.gameoverUI->setActive(false);
     mgr.gameClearUI->setActive(false);
 
-    ui::screenFade(scene).watched = {mgr.pauseUI, mgr.gameoverUI, mgr.gameClearUI};
+    ui::screenFade(scene, manager.context ? &manager.context->preferences : nullptr).watched = {
+        mgr.pauseUI, mgr.gameoverUI, mgr.gameClearUI};
 
     manager.camera = &camera;
     manager.ui = &managerObject;

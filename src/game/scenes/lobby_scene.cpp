@@ -14,6 +14,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/lobby.hpp"
 #include "game/lobby/lobby_ui.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
@@ -227,7 +228,8 @@ void buildLobbyScene(ls::Scene& scene, RunContext& context) {
     LobbyUI& start = startWindow(canvas);
     OptionUI& option = optionWindow(canvas);
     TestUI& explain = explanationWindow(canvas);
-    ui::screenFade(scene).watched = {&start.gameObject(), &option.gameObject(), &explain.gameObject()};
+    ui::screenFade(scene, &context.preferences).watched = {&start.gameObject(), &option.gameObject(),
+                                                           &explain.gameObject()};
 
     GameObject& lobby = scene.createObject("Lobby");
     lobby.addComponent<Lobby>();

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
+#include "game/context/run_context.hpp"
 #include "game/lobby/level_up_look.hpp"
 #include "game/lobby/select_manager.hpp"
 #include "game/lobby/select_stage_ui.hpp"
@@ -148,7 +149,7 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
     StageScrollUI& list = stageList(scene, screen, ui, context);
     fold.onClick.bind<&StageScrollUI::ToggleScrollView>(list, "StageScrollUI.ToggleScrollView");
 
-    ui::screenFade(scene);
+    ui::screenFade(scene, &context.preferences);
 
     GameObject& manager = scene.createObject("SelectManager");
     manager.addComponent<SelectManager>().selectUI = &screen;

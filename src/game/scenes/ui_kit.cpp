@@ -70,7 +70,7 @@ ls::Button& button(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls
     return b;
 }
 
-ScreenFade& screenFade(ls::Scene& scene) {
+ScreenFade& screenFade(ls::Scene& scene, const Preferences* preferences) {
     ls::GameObject& canvas = screenCanvas(scene, 1000);
     canvas.setName("FadeCanvas");
     ls::GameObject& veil = stretched(canvas, "Veil");
@@ -78,6 +78,7 @@ ScreenFade& screenFade(ls::Scene& scene) {
     image.raycastTarget = false;
     auto& fade = canvas.addComponent<ScreenFade>();
     fade.veil = &image;
+    fade.preferences = preferences;
     return fade;
 }
 

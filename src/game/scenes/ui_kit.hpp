@@ -16,7 +16,8 @@ class Scene;
 
 namespace game {
 class ScreenFade;
-}
+struct Preferences;
+}  // namespace game
 
 namespace game::ui {
 
@@ -43,7 +44,8 @@ ls::Button& button(ls::GameObject& parent, std::string name, ls::Vec2 anchor, ls
                    ls::Vec2 size, std::string caption, ls::Color color, float cornerRadius, float fontSize);
 
 // A veil over everything (never taking a press) that fades the scene in and dips when one of
-// the windows the caller hands to the result's `watched` opens or closes.
-ScreenFade& screenFade(ls::Scene& scene);
+// the windows the caller hands to the result's `watched` opens or closes, gently where the session's
+// comfort options ask for it.
+ScreenFade& screenFade(ls::Scene& scene, const Preferences* preferences);
 
 }  // namespace game::ui
