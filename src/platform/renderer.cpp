@@ -120,34 +120,25 @@ flat in vec3 vLitBelow;
 flat in vec3 vLitAbove;
 uniform vec4 uWindows;  // columns, rows, the band's bottom and height
 uniform vec3 uPaneTint;
-// In cell units (one column by one row), a pane covers [0.25, 0.75] x [0.3, 0.75] of its cell.
-bool inPane(vec2 q) {
-    vec2 f = fract(q);
-    return q.y >= 0.0 && q.y < uWindows.y && f.x >= 0.25 && f.x <= 0.75 && f.y >= 0.3 && f.y <= 0.75;
-}
 #endif
 void main() {
     vec3 c = vColor.rgb;
 #ifdef WINDOWS
     if (vInner < 0.5) {
-        vec2 front = vFront;
-        if (inPane(front)) {
-            c *= uPaneTint;
-        } else {
-            // Else the ray may pass through a pane's box between the front plane and the wall: it
-            // then shows the side it went in by (the slabs' test, along the ray from the front plane
-            // to the wall).
-            vec2 d = vToWall;
-            vec2 cell = floor(front + d * 0.5);
-            vec2 lo = cell + vec2(0.25, 0.3), hi = cell + vec2(0.75, 0.75);
-            vec2 across = 1.0 / vec2(abs(d.x) < 1e-6 ? 1e-6 : d.x, abs(d.y) < 1e-6 ? 1e-6 : d.y);
-            vec2 t0 = (lo - front) * across, t1 = (hi - front) * across;
-            vec2 tIn = min(t0, t1), tOut = max(t0, t1);
-            float enter = max(tIn.x, tIn.y);
-            if (cell.y >= 0.0 && cell.y < uWindows.y && enter >= 0.0 && enter <= min(min(tOut.x, tOut.y), 1.0)) {
-                vec3 side = tIn.x > tIn.y ? (d.x > 0.0 ? vLitStart : vLitEnd) : (d.y > 0.0 ? vLitBelow : vLitAbove);
-                c = side * uPaneTint;
-            }
+        // In cell units (one column by one row), a pane covers [0.25, 0.75] x [0.3, 0.75] of its
+        // cell and stands out of the wall as a box. The ray from the panes' front plane to the wall
+        // meets it where it is inside both slabs (the box's extent across and up): from its start,
+        // on the pane's front, or else through the side it went in by.
+        vec2 front = vFront, d = vToWall;
+        vec2 cell = floor(front + d * 0.5);
+        vec2 lo = cell + vec2(0.25, 0.3), hi = cell + vec2(0.75, 0.75);
+        vec2 across = 1.0 / vec2(abs(d.x) < 1e-6 ? 1e-6 : d.x, abs(d.y) < 1e-6 ? 1e-6 : d.y);
+        vec2 t0 = (lo - front) * across, t1 = (hi - front) * across;
+        vec2 tIn = min(t0, t1), tOut = max(t0, t1);
+        float enter = max(tIn.x, tIn.y);
+        if (cell.y >= 0.0 && cell.y < uWindows.y && max(enter, 0.0) <= min(min(tOut.x, tOut.y), 1.0)) {
+            vec3 side = tIn.x > tIn.y ? (d.x > 0.0 ? vLitStart : vLitEnd) : (d.y > 0.0 ? vLitBelow : vLitAbove);
+            c = (enter < 0.0 ? c : side) * uPaneTint;
         }
     }
 #endif
