@@ -30,7 +30,9 @@ float fogAmount(vec3 toCamera) {
 //
 // With WINDOWS (the buildings) the outer walls also carry their windows: each pane is a box
 // standing WindowGrid::depth out of the wall, found per pixel by following the view ray from the wall
-// back to the panes' front plane. The pane's four sides are lit per corner like any face.
+// back to the panes' front plane. Where the ray crosses that plane is worked out at the corners (it
+// is affine across a face), leaving the pixel the pane's test alone. The pane's four sides are lit
+// per corner like any face.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -51,8 +53,14 @@ uniform vec3 uGroundAmbient;
 flat out vec4 vColor;
 out vec3 vToCamera;
 #ifdef WINDOWS
-out vec3 vWall;  // across the wall, up it (the mesh's own units), 1 on an outer wall
-out vec3 vRay;   // the view ray in the wall's axes (across, up, outward), up to a positive factor
+uniform vec4 uWindows;  // columns, rows, the band's bottom and height
+uniform float uPaneDepth;
+// In cells (one column by one row, from the band's bottom left): where the view ray crosses the
+// panes' front plane, and from there to the wall. Both are affine across a face (its distance from
+// the camera is the same all over it), so the corners give them exactly.
+out vec2 vFront;
+out vec2 vToWall;
+flat out float vInner;  // 0 on an outer wall, 1 on the other faces
 flat out vec3 vLitStart;  // the pane sides facing back along the across axis, forward, down, up
 flat out vec3 vLitEnd;
 flat out vec3 vLitBelow;
@@ -66,17 +74,24 @@ vec3 lit(vec3 base, vec3 meshNormal) {
 }
 void main() {
     vec3 w = mat3(iM0.xyz, iM1.xyz, iM2.xyz) * aPos + vec3(iM0.w, iM1.w, iM2.w);
-    vToCamera = w - uCameraPos;
+    vec3 toCamera = w - uCameraPos;
+    vToCamera = toCamera;
     vec3 base = aTint * iColor.rgb;
     vColor = vec4(lit(base, aNormal), iColor.a);
 #ifdef WINDOWS
     vec3 along = abs(aNormal.z) > 0.5 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 0.0, 1.0);
     float outward = abs(dot(aPos, aNormal));
-    vWall = vec3(dot(aPos, along), aPos.y, abs(aNormal.y) < 0.5 && abs(outward - 0.5) < 1e-3 ? 1.0 : 0.0);
+    bool outer = abs(aNormal.y) < 0.5 && abs(outward - 0.5) < 1e-3;
     // The normal matrix is the inverse transpose times a positive factor, so its transpose takes the
-    // world's ray into the mesh's own space.
-    vec3 ray = transpose(mat3(iNormal0.xyz, iNormal1, iNormal2)) * vToCamera;
-    vRay = vec3(dot(ray, along), ray.y, dot(ray, aNormal));
+    // world's ray into the mesh's own space: across the wall, up it, outward (below 0 on a face the
+    // camera sees).
+    vec3 r = transpose(mat3(iNormal0.xyz, iNormal1, iNormal2)) * toCamera;
+    vec3 ray = vec3(dot(r, along), r.y, dot(r, aNormal));
+    vec2 toCells = vec2(uWindows.x, uWindows.y / uWindows.w);
+    vec2 onWall = vec2(dot(aPos, along) + 0.5, aPos.y - uWindows.z) * toCells;
+    vToWall = outer ? -ray.xy * (uPaneDepth / min(ray.z, -1e-12)) * toCells : vec2(0.0);
+    vFront = onWall - vToWall;
+    vInner = outer ? 0.0 : 1.0;
     vLitStart = lit(base, -along);
     vLitEnd = lit(base, along);
     vLitBelow = lit(base, vec3(0.0, -1.0, 0.0));
@@ -96,46 +111,34 @@ in vec3 vToCamera;
 out vec4 fragColor;
 FOG_FN
 #ifdef WINDOWS
-in vec3 vWall;
-in vec3 vRay;
+in vec2 vFront;
+in vec2 vToWall;
+flat in float vInner;
 flat in vec3 vLitStart;
 flat in vec3 vLitEnd;
 flat in vec3 vLitBelow;
 flat in vec3 vLitAbove;
 uniform vec4 uWindows;  // columns, rows, the band's bottom and height
 uniform vec3 uPaneTint;
-uniform float uPaneDepth;
-// In cell units (one column by one row), a pane covers [0.25, 0.75] x [0.3, 0.75] of its cell.
-bool inPane(vec2 q) {
-    vec2 f = fract(q);
-    return q.y >= 0.0 && q.y < uWindows.y && f.x >= 0.25 && f.x <= 0.75 && f.y >= 0.3 && f.y <= 0.75;
-}
 #endif
 void main() {
     vec3 c = vColor.rgb;
 #ifdef WINDOWS
-    if (vWall.z > 0.5) {
-        vec2 toCells = vec2(uWindows.x, uWindows.y / uWindows.w);
-        vec2 onWall = vec2(vWall.x + 0.5, vWall.y - uWindows.z) * toCells;
-        // Where the ray crossed the panes' front plane on its way to the wall (vRay.z < 0 on a face
-        // the camera sees).
-        vec2 front = onWall + vRay.xy * (uPaneDepth / vRay.z) * toCells;
-        if (inPane(front)) {
-            c *= uPaneTint;
-        } else {
-            // Else it may pass through a pane's box between the two planes: it then shows the side it
-            // went in by (the slabs' test, along the ray from the front plane to the wall).
-            vec2 cell = floor((front + onWall) * 0.5);
-            vec2 lo = cell + vec2(0.25, 0.3), hi = cell + vec2(0.75, 0.75);
-            vec2 d = onWall - front;
-            d = vec2(abs(d.x) < 1e-6 ? 1e-6 : d.x, abs(d.y) < 1e-6 ? 1e-6 : d.y);
-            vec2 t0 = (lo - front) / d, t1 = (hi - front) / d;
-            vec2 tIn = min(t0, t1), tOut = max(t0, t1);
-            float enter = max(tIn.x, tIn.y);
-            if (cell.y >= 0.0 && cell.y < uWindows.y && enter >= 0.0 && enter <= min(min(tOut.x, tOut.y), 1.0)) {
-                vec3 side = tIn.x > tIn.y ? (d.x > 0.0 ? vLitStart : vLitEnd) : (d.y > 0.0 ? vLitBelow : vLitAbove);
-                c = side * uPaneTint;
-            }
+    if (vInner < 0.5) {
+        // In cell units (one column by one row), a pane covers [0.25, 0.75] x [0.3, 0.75] of its
+        // cell and stands out of the wall as a box. The ray from the panes' front plane to the wall
+        // meets it where it is inside both slabs (the box's extent across and up): from its start,
+        // on the pane's front, or else through the side it went in by.
+        vec2 front = vFront, d = vToWall;
+        vec2 cell = floor(front + d * 0.5);
+        vec2 lo = cell + vec2(0.25, 0.3), hi = cell + vec2(0.75, 0.75);
+        vec2 across = 1.0 / vec2(abs(d.x) < 1e-6 ? 1e-6 : d.x, abs(d.y) < 1e-6 ? 1e-6 : d.y);
+        vec2 t0 = (lo - front) * across, t1 = (hi - front) * across;
+        vec2 tIn = min(t0, t1), tOut = max(t0, t1);
+        float enter = max(tIn.x, tIn.y);
+        if (cell.y >= 0.0 && cell.y < uWindows.y && max(enter, 0.0) <= min(min(tOut.x, tOut.y), 1.0)) {
+            vec3 side = tIn.x > tIn.y ? (d.x > 0.0 ? vLitStart : vLitEnd) : (d.y > 0.0 ? vLitBelow : vLitAbove);
+            c = (enter < 0.0 ? c : side) * uPaneTint;
         }
     }
 #endif
