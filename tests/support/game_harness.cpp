@@ -21,6 +21,7 @@ GameHarness::GameHarness(const HarnessOptions& options) {
     s.tutorial = options.tutorial;
     s.seed = options.seed;
     s.ads = options.ads;
+    context.preferences = options.preferences;
     game::bootIntoGameScene(engine, context, s);
 }
 

@@ -36,6 +36,8 @@ struct HarnessOptions {
     // The ad network's settings: no ad ever fills unless a test asks for one (nor is a settings file
     // read).
     ls::ads::AdSettings ads = noFillAds();
+    // The player's device choices, in the session before the first scene is built (as the window does).
+    game::Preferences preferences{};
 };
 
 class GameHarness {

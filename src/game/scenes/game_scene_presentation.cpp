@@ -305,7 +305,7 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
         {"SWIPE", keys ? "Swipe or \xE2\x86\x90/\xE2\x86\x92" : "Swipe left or right", "to change lane.",
          kBlue},
         {"SMASH", "Break blocks whose number", "is at most your ATK.", kOrange},
-        {"GRAB", "Grab items: red powers up,", "green heals, gold makes you BIG!", kGreen},
+        {"GRAB", "Red fist powers up, green", "heart heals, gold star: BIG!", kGreen},
     };
     for (int i = 0; i < 3; ++i) {
         GameObject& card =

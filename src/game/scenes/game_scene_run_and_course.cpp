@@ -286,7 +286,7 @@ GameObject& buildFinish(ls::Scene& scene) {
     return finish;
 }
 
-GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset) {
+GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset, bool reducedMotion) {
     GameObject& stage = scene.createTemplate("BonusStage" + std::to_string(walls));
     stage.transform().setPosition({0, 0, kFinishZ + finishOffset + kBonusLead});
     const float length = kBonusSpacing * float(walls + 1) + 10;
@@ -313,6 +313,7 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset) {
         fracture.center = {0, 1.5f, 0};
         fracture.extent = {9, 3, 0.6f};
         fracture.pieceCount = 10;
+        if (reducedMotion) fracture.shakeAmplitude = 0;  // a wall it did not break stays still
     }
     world::child(stage, "BonusStart").setTag(tags::kBonus);
     return stage;
@@ -381,7 +382,8 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     om.floorObj = &buildFloor(scene);
     om.endTrigger = &buildFinish(scene);
     for (std::size_t i = 0; i < kCourseLayouts.size(); ++i)
-        om.bonusStage[i] = &buildBonusStage(scene, kCourseLayouts[i].walls, kCourseLayouts[i].finishOffset);
+        om.bonusStage[i] = &buildBonusStage(scene, kCourseLayouts[i].walls, kCourseLayouts[i].finishOffset,
+                                            manager.context && manager.context->preferences.reducedMotion);
 }
 
 }  // namespace game

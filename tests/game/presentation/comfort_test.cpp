@@ -10,11 +10,13 @@
 #include "engine/camera.hpp"
 #include "engine/cinema/cinema_brain.hpp"
 #include "engine/collider.hpp"
+#include "engine/fracture/fracture.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/course/course_fixture.hpp"
+#include "game/course/object_manager.hpp"
 #include "game/course/wall_stats.hpp"
 #include "game/lobby/level_up_look.hpp"
 #include "game/lobby/lobby_fixture.hpp"
@@ -113,6 +115,23 @@ ClearTime runToClear(bool reducedMotion) {
         t.blended = t.blended || (brain.enabled() && brain.blending());
     }
     return t;
+}
+
+// A bonus wall a knock-back nudges but does not break shakes, unless the player asked for less motion.
+TEST(Comfort, UnderReducedMotionAnUnbrokenBonusWallStaysStill) {
+    for (const bool reduced : {false, true}) {
+        test::HarnessOptions o;
+        o.preferences.reducedMotion = reduced;
+        test::RunFixture f(o);
+        int walls = 0;
+        for (ls::GameObject* stage :
+             f.manager().objectManager->getComponent<game::ObjectManager>()->bonusStage)
+            for (ls::Fracture* fracture : stage->getComponentsInChildren<ls::Fracture>(true)) {
+                EXPECT_EQ(fracture->shakeAmplitude > 0, !reduced) << fracture->gameObject().name();
+                ++walls;
+            }
+        EXPECT_GT(walls, 0);
+    }
 }
 
 TEST(Comfort, UnderReducedMotionTheFinishCutsBetweenItsShotsOnTheSameClock) {
