@@ -321,8 +321,8 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
         if (i > 0) card.setActive(false);
     }
     // The last step says where the tutorial is switched off, between its lines and its page number.
-    ui::label(*panel.child(2), "SwitchHint", {0.5f, 0}, {0, 106}, {580, 40},
-              "Turn it off in the lobby's OPTIONS.", 26, kSubInk);
+    ui::label(*panel.child(2), "SwitchHint", {0.5f, 0}, {0, 104}, {600, 44},
+              "Turn it off in the lobby's OPTIONS.", 30, kSubInk);
     ui::label(panel, "TapHint", {0.5f, 0.18f}, {0, 0}, {600, 70},
               keys ? "TAP OR PRESS ENTER" : "TAP TO CONTINUE", 44, Color::white(), ls::TextAlign::Center,
               true);
