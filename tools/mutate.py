@@ -24,6 +24,7 @@ import json
 import os
 import random
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -213,6 +214,7 @@ def parse_lines(spec):
 
 
 # The desktop backend needs a display, and the tool tests drive the whole program, which is not rebuilt.
+MAX_TEST_FILE_BYTES = 1 << 30
 NOT_HEADLESS = "^(platform|tools)/"
 
 
@@ -260,12 +262,27 @@ class Runner:
     def tests_pass(self):
         cmd = ["ctest", "--test-dir", str(self.build), "-E", NOT_HEADLESS, "-j", str(self.args.jobs),
                "--timeout", str(self.args.timeout), "--stop-on-failure"]
+        # A mutant may write without end or hang: no file the tests write may pass 1 GiB (the kernel
+        # stops the writer, which fails its test), and a run past its time is stopped with every process
+        # it started, so neither the disk nor the machine is left to the mutant.
+        def limits():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (MAX_TEST_FILE_BYTES, MAX_TEST_FILE_BYTES))
+
+        tests = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True, preexec_fn=limits)
         try:
-            result = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                    timeout=self.args.timeout * 4)
+            return tests.wait(timeout=self.args.timeout * 4) == 0
         except subprocess.TimeoutExpired:
             return False
-        return result.returncode == 0
+        finally:
+            if tests.poll() is None:
+                os.killpg(tests.pid, signal.SIGKILL)
+                tests.wait()
+            else:
+                try:
+                    os.killpg(tests.pid, signal.SIGKILL)  # what a finished ctest left running
+                except ProcessLookupError:
+                    pass
 
     def run_one(self, mutation):
         """'survived', 'killed' (a test failed or timed out) or 'unbuilt' (did not compile)."""
