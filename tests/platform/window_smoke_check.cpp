@@ -124,7 +124,6 @@ int main(int argc, char** argv) {
             argv[1], sideWhite, notchOrange, belowNotchOrange, 100.0 * double(skyTop) / (double(w) * h / 3),
             floorLeft, floorRight);
     }
-    stbi_image_free(px);
     const double mean = sum / double(total);
     const double stddev = std::sqrt(std::max(0.0, sum2 / double(total) - mean * mean));
     auto pct = [&](long k) { return 100.0 * double(k) / double(total); };
@@ -180,5 +179,6 @@ int main(int argc, char** argv) {
         if (notchOrange > 0) fail("the pause button reaches into the notch");
         if (belowNotchOrange < long(w) * h / 2000) fail("no pause button just below the notch");
     }
+    stbi_image_free(px);  // the ad's check reads the pixels to the end
     return ok ? 0 : 1;
 }
