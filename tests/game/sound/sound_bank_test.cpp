@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +173,89 @@ TEST(SoundBankTest, EffectsSoundDifferentFromEachOther) {
                 << profiles[a].first << " vs " << profiles[b].first << ": spectral distance "
                 << distance / 2.0;
         }
+    }
+}
+
+// How each clip sounds, in numbers a change to its recipe moves: its length, its loudness over eight
+// stretches of its time (dB), where its energy lies by octave, and the brightness (spectral centre) of
+// each stretch. Kept beside this file; a sound changed on purpose is written anew with
+// LANESMASH_WRITE_SOUND_FINGERPRINTS=1 and the new file looked at in review.
+struct Fingerprint {
+    std::size_t frames = 0;
+    std::vector<double> loudness, octaves, brightness;
+};
+
+Fingerprint fingerprintOf(const ls::AudioClip& clip) {
+    Fingerprint f;
+    const std::vector<float> s = clip.toFloats();
+    f.frames = s.size();
+    f.octaves = octaveProfile(clip);
+    constexpr std::size_t kStretches = 8, kFrame = 2048;
+    for (std::size_t k = 0; k < kStretches; ++k) {
+        const std::size_t from = s.size() * k / kStretches, to = s.size() * (k + 1) / kStretches;
+        f.loudness.push_back(20 * std::log10(std::max(rms(s, from, to - from), 1e-6)));
+        std::vector<std::complex<double>> a(kFrame);
+        for (std::size_t i = 0; i < kFrame && from + i < to; ++i) a[i] = s[from + i];
+        fft(a);
+        double weighted = 0, energy = 0;
+        for (std::size_t b = 1; b < kFrame / 2; ++b) {
+            const double hz = double(b) * clip.sampleRate / kFrame;
+            weighted += hz * std::norm(a[b]);
+            energy += std::norm(a[b]);
+        }
+        f.brightness.push_back(energy > 0 ? weighted / energy : 0);
+    }
+    return f;
+}
+
+std::filesystem::path fingerprintFile() {
+    return std::filesystem::path(__FILE__).parent_path() / "sound_fingerprints.txt";
+}
+
+TEST(SoundBankTest, EachClipSoundsAsItsFingerprintSays) {
+    const SoundBank& bank = SoundBank::get();
+    if (std::getenv("LANESMASH_WRITE_SOUND_FINGERPRINTS")) {
+        std::ofstream out(fingerprintFile());
+        out << "# name frames | loudness dB x8 | octave shares from 31 Hz x10 | brightness Hz x8\n";
+        out.precision(6);
+        for (const std::string& name : bank.names()) {
+            const Fingerprint f = fingerprintOf(*bank.clip(name));
+            out << name << ' ' << f.frames;
+            for (const auto* list : {&f.loudness, &f.octaves, &f.brightness})
+                for (double v : *list) out << ' ' << v;
+            out << '\n';
+        }
+        ASSERT_TRUE(out.good());
+        GTEST_SKIP() << "written " << fingerprintFile();
+    }
+    std::ifstream in(fingerprintFile());
+    ASSERT_TRUE(in) << fingerprintFile();
+    std::map<std::string, Fingerprint> kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        std::string name;
+        Fingerprint f;
+        row >> name >> f.frames;
+        for (auto [list, n] : {std::pair{&f.loudness, 8}, {&f.octaves, 10}, {&f.brightness, 8}})
+            for (int i = 0; i < n; ++i) row >> list->emplace_back();
+        ASSERT_TRUE(row) << line;
+        kept[name] = f;
+    }
+    EXPECT_EQ(kept.size(), bank.names().size()) << "a clip without a fingerprint, or one for a clip gone";
+    for (const std::string& name : bank.names()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(kept.contains(name));
+        const Fingerprint& want = kept[name];
+        const Fingerprint got = fingerprintOf(*bank.clip(name));
+        EXPECT_EQ(got.frames, want.frames);
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_NEAR(got.loudness[i], want.loudness[i], 0.25) << "loudness of stretch " << i;
+            EXPECT_NEAR(got.brightness[i], want.brightness[i], 0.01 * want.brightness[i] + 1)
+                << "brightness of stretch " << i;
+        }
+        for (std::size_t i = 0; i < 10; ++i)
+            EXPECT_NEAR(got.octaves[i], want.octaves[i], 0.003) << "octave " << i;
     }
 }
 
