@@ -86,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                   tableOf({{{"A", 1}, {"B", 2}}, {{"A", 4}}})},
         TableCase{"TrailingCommaGivesEmptyText", "A,B\n1,", tableOf({{{"A", 1}, {"B", std::string()}}})},
         TableCase{"DuplicateColumnReplaces", "A,B,A\n1,2,3", tableOf({{{"A", 3}, {"B", 2}}})},
-        TableCase{"HeaderNamesAsTheyStand", " A ,\n1,2", tableOf({{{" A ", 1}, {"", 2}}})}),
+        TableCase{"HeaderNamesAsTheyStand", " A ,\n1,2", tableOf({{{" A ", 1}, {"", 2}}})},
+        // Numbers in the very last cell of the text, with nothing after them.
+        TableCase{"RealEndsTheText", "A,B\n1,2.5e1", tableOf({{{"A", 1}, {"B", 25.0f}}})},
+        TableCase{"SignedEndsTheText", "A,B\n1,-7", tableOf({{{"A", 1}, {"B", -7}}})},
+        TableCase{"FractionEndsTheText", "A,B\n1,0.125", tableOf({{{"A", 1}, {"B", 0.125f}}})},
+        TableCase{"BareExponentEndsTheText", "A,B\n1,1e", tableOf({{{"A", 1}, {"B", std::string("1e")}}})},
+        TableCase{"DotEndsTheText", "A,B\n1,3.", tableOf({{{"A", 1}, {"B", 3.0f}}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CellCase {
