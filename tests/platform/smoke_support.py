@@ -1,10 +1,12 @@
 """What the window smoke scripts share: a virtual X server with xdotool, a scratch folder of the run's
-own, and no game left running however a script ends."""
+own, waiting on the game, its window, and no game left running however a script ends."""
 import atexit
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 
 
 def under_xvfb(what):
@@ -34,3 +36,33 @@ def stop_at_exit(game):
             proc.kill()
             proc.wait()
     atexit.register(stop)
+
+
+def fail(message):
+    """Ends the script as a failed test."""
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def wait(condition, seconds, game=None):
+    """True once condition() holds, false after `seconds`; a failed test at once if the process `game`
+    has exited meanwhile."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if game is not None and game.poll() is not None:
+            fail("the game exited")
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def focused_window(env):
+    """The first visible window's id, given the focus; a failed test when none shows within a minute."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "."], env=env,
+                           capture_output=True, text=True, timeout=60)
+    if not found.stdout.split():
+        fail("no window")
+    window = found.stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", window], env=env, stderr=subprocess.DEVNULL)
+    return window

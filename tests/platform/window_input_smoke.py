@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-from smoke_support import scratch, stop_at_exit, under_xvfb
+from smoke_support import fail, focused_window, scratch, stop_at_exit, under_xvfb, wait
 
 game, parent = sys.argv[1], sys.argv[2]
 keep = sys.argv[3] if len(sys.argv) > 3 else None
@@ -38,11 +38,6 @@ proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "9", "--d
 stop_at_exit(lambda: proc)
 
 
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
 def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], env=env, check=True, stdout=subprocess.DEVNULL)
 
@@ -59,23 +54,7 @@ def moves():
     return [e["state"] for e in events() if e["ev"] == "move"]
 
 
-def wait(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if proc.poll() is not None:
-            fail("the game exited")
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
-
-
-found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "."], env=env,
-                       capture_output=True, text=True, timeout=60)
-if not found.stdout.split():
-    fail("no window")
-window = found.stdout.split()[0]
-subprocess.run(["xdotool", "windowfocus", window], env=env, stderr=subprocess.DEVNULL)
+window = focused_window(env)
 
 
 def key(name):
@@ -86,9 +65,9 @@ def key(name):
 for scene_state in ["LobbyUI.GameStart", "SelectStageUI.StartStage", "InGameUImanager.StartButton"]:
     clicked = lambda: any(e["ev"] == "click" and e["handler"] == scene_state for e in events())
     # The first frames of a scene may still be loading: press again until the click lands.
-    if not wait(lambda: clicked() or (key("Return"), wait(clicked, 3))[1], 60):
+    if not wait(lambda: clicked() or (key("Return"), wait(clicked, 3))[1], 60, proc):
         fail("Enter did not press " + scene_state)
-if not wait(lambda: moves() and moves()[-1] == "Run", 10):
+if not wait(lambda: moves() and moves()[-1] == "Run", 10, proc):
     fail("the run did not start")
 
 cx, cy = W // 2, int(H * 0.6)
@@ -96,7 +75,7 @@ step = 12  # 60 pixels of drag: past 0.3 inch at 96 DPI
 
 
 def gesture(kind, direction):
-    if not wait(lambda: moves()[-1] == "Run", 15):
+    if not wait(lambda: moves()[-1] == "Run", 15, proc):
         fail("the character never ran again")
     before = moves().count("SideRun")
     if kind == "drag":
@@ -107,16 +86,16 @@ def gesture(kind, direction):
         xdo("mouseup", 1)
     else:
         key("Right" if direction > 0 else "Left")
-    wait(lambda: moves().count("SideRun") > before, 3)
+    wait(lambda: moves().count("SideRun") > before, 3, proc)
     # Until the lane change is over, so a second lane change from one gesture would show.
-    wait(lambda: moves()[-1] != "SideRun", 3)
+    wait(lambda: moves()[-1] != "SideRun", 3, proc)
     return moves().count("SideRun") - before
 
 
 results = [gesture("drag", 1 if i % 2 == 0 else -1) for i in range(6)]
 results += [gesture("key", 1 if i % 2 == 0 else -1) for i in range(4)]
 key("Escape")
-paused = wait(lambda: any(e["ev"] == "state" and e["state"] == "Pause" for e in events()), 5)
+paused = wait(lambda: any(e["ev"] == "state" and e["state"] == "Pause" for e in events()), 5, proc)
 proc.terminate()
 proc.wait(timeout=20)
 print("lane changes per drag and per key:", results, "; Esc paused:", paused)

@@ -12,7 +12,7 @@ import subprocess
 import sys
 import time
 
-from smoke_support import scratch, stop_at_exit, under_xvfb
+from smoke_support import fail, scratch, stop_at_exit, under_xvfb, wait
 
 game, parent = sys.argv[1], sys.argv[2]
 under_xvfb("window placement smoke test")
@@ -29,20 +29,6 @@ proc = None
 
 
 stop_at_exit(lambda: proc)
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def wait(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 class Session:

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-from smoke_support import scratch, stop_at_exit, under_xvfb
+from smoke_support import fail, focused_window, scratch, stop_at_exit, under_xvfb, wait
 
 game, parent = sys.argv[1], sys.argv[2]
 under_xvfb("window tutorial keys smoke test")
@@ -28,11 +28,6 @@ log = open(os.path.join(work, "game.log"), "w")
 proc = subprocess.Popen([game, "play", "--size", f"{W}x{H}", "--seed", "4", "--data-dir", data, "--trace", trace],
                         env=env, stdout=log, stderr=log)
 stop_at_exit(lambda: proc)
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
 
 
 def events():
@@ -51,23 +46,7 @@ def states():
     return [e["state"] for e in events() if e["ev"] == "state"]
 
 
-def wait(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if proc.poll() is not None:
-            fail("the game exited")
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
-
-
-found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "."], env=env,
-                       capture_output=True, text=True, timeout=60)
-if not found.stdout.split():
-    fail("no window")
-window = found.stdout.split()[0]
-subprocess.run(["xdotool", "windowfocus", window], env=env, stderr=subprocess.DEVNULL)
+window = focused_window(env)
 
 
 def key(name):
@@ -77,9 +56,9 @@ def key(name):
 # Lobby START, stage select START: the first frames of a scene may still be loading, so press again
 # until the click lands (both scenes come before the tutorial, so a spare press does nothing there).
 for handler in ["LobbyUI.GameStart", "SelectStageUI.StartStage"]:
-    if not wait(lambda: clicked(handler) or (key("Return"), wait(lambda: clicked(handler), 3))[1], 60):
+    if not wait(lambda: clicked(handler) or (key("Return"), wait(lambda: clicked(handler), 3))[1], 60, proc):
         fail("Enter did not press " + handler)
-if not wait(lambda: "Tutorial" in states(), 30):
+if not wait(lambda: "Tutorial" in states(), 30, proc):
     fail("the run's scene did not come up")
 time.sleep(1.0)  # a player reads the first step
 for name in ["Return", "space", "Return"]:  # one key a step, at a reader's pace
@@ -89,9 +68,9 @@ time.sleep(0.5)
 if clicked("InGameUImanager.StartButton") or "Start" in states():
     fail("the key that ended the tutorial also pressed START")
 key("Return")
-if not wait(lambda: "Start" in states(), 10):
+if not wait(lambda: "Start" in states(), 10, proc):
     fail("after three keys for the steps, Enter did not press START (a step's key was lost?)")
-if not wait(lambda: any(e["ev"] == "move" and e["state"] == "Run" for e in events()), 15):
+if not wait(lambda: any(e["ev"] == "move" and e["state"] == "Run" for e in events()), 15, proc):
     fail("the hero did not run")
 proc.terminate()
 proc.wait(timeout=20)
