@@ -387,7 +387,7 @@ int main(int argc, char** argv) {
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
-    attrs.stencil = EM_TRUE;
+    attrs.stencil = EM_FALSE;  // nothing draws with one (as the desktop window)
     attrs.antialias = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attrs);
