@@ -1,7 +1,6 @@
 #include "app/desktop_settings.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -121,22 +120,6 @@ const Setting kSettings[] = {
     boolSetting<&DesktopSettings::fullscreen>("fullscreen", DesktopSettings::Keys::Window),
 };
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
-// The key of a `key = value` line, empty for comments, blank and malformed lines.
-std::string_view keyOf(std::string_view line, std::string_view* value = nullptr) {
-    line = trim(line);
-    if (line.empty() || line.front() == '#') return {};
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos) return {};
-    if (value) *value = trim(line.substr(eq + 1));
-    return trim(line.substr(0, eq));
-}
-
 }  // namespace
 
 game::Preferences DesktopSettings::preferences() const {
@@ -225,12 +208,11 @@ std::string DesktopSettings::merged(std::string_view existing, Keys keys) const 
     // on are kept as they are, and keys still to write go before it, where they are read.
     bool inSection = false;
     while (std::getline(lines, line)) {
-        const std::string_view trimmed = trim(line);
-        if (!inSection && trimmed.starts_with('[') && trimmed.find(']') != std::string_view::npos) {
+        if (!inSection && ls::SettingsFile::opensSection(line)) {
             inSection = true;
             out += missing();
         }
-        const std::string_view key = inSection ? std::string_view() : keyOf(line);
+        const std::string_view key = inSection ? std::string_view() : ls::SettingsFile::keyOf(line);
         bool replaced = false;
         for (std::size_t i = 0; i < std::size(kSettings); ++i)
             if (key == kSettings[i].name && values[i]) {

@@ -33,6 +33,7 @@ struct Parse {
     std::vector<std::string>& warnings;
     std::size_t dropped = 0;
     int line = 0;
+    bool inSection = false;  // inih names no section "[]", so the reader keeps count of its own
 
     void warn(const std::string& message) {
         if (warnings.size() < SettingsFile::kMaxWarnings) {
@@ -50,6 +51,7 @@ struct Parse {
         std::string_view text = p.rest.substr(0, end);
         p.rest = end == std::string_view::npos ? std::string_view() : p.rest.substr(end + 1);
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+        if (SettingsFile::opensSection(text)) p.inSection = true;
         std::string_view content = trim(text.substr(0, text.find_first_of("#;")));
         if (text.size() + 2 > static_cast<std::size_t>(size)) {
             p.warn("line too long, ignored");
@@ -68,8 +70,8 @@ struct Parse {
     static int handle(void* self, const char* section, const char* name, const char* value) {
         auto& p = *static_cast<Parse*>(self);
         std::string_view key = name;
-        if (*section != '\0') {
-            p.warn("sections are not used here; '" + cleanText(section, 64) + "' ignored");
+        if (p.inSection || *section != '\0') {
+            p.warn("keys under a [section] are not used here; '" + cleanText(key, 64) + "' ignored");
             return 1;
         }
         if (key.empty()) {
@@ -113,6 +115,19 @@ void SettingsFile::parse(std::string_view text, std::span<const Key> keys, std::
     }
     if (p.dropped > 0)
         warnings.push_back(std::string(source) + ": " + std::to_string(p.dropped) + " more warnings");
+}
+
+bool SettingsFile::opensSection(std::string_view line) {
+    line = trim(line);
+    return line.starts_with('[') && line.find(']') != std::string_view::npos;
+}
+
+std::string_view SettingsFile::keyOf(std::string_view line) {
+    line = trim(line);
+    if (line.empty() || line.front() == '#' || line.front() == ';') return {};
+    const auto separator = line.find_first_of("=:");
+    if (separator == std::string_view::npos) return {};
+    return trim(line.substr(0, separator));
 }
 
 bool SettingsFile::apply(const Key& key, std::string_view value, std::string& warning) {

@@ -36,6 +36,13 @@ class SettingsFile {
     // Applies `value` to `key`, or returns false with `warning` saying which value was refused and why.
     static bool apply(const Key& key, std::string_view value, std::string& warning);
 
+    // Where a file's keys end: a line that opens a [section] ("[]" too, and one inih would refuse as too
+    // long or cut at a stray byte). No key under it is read, and a writer keeps it and every line after.
+    static bool opensSection(std::string_view line);
+    // The key a line sets, as the parser splits it (before its first '=' or ':'); empty for blank,
+    // comment and malformed lines. A writer replaces a line with this key.
+    static std::string_view keyOf(std::string_view line);
+
     // A finite number from min to max: the check every numeric setting uses.
     static bool number(std::string_view text, double min, double max, double& out);
 };

@@ -134,6 +134,43 @@ TEST(DesktopSettings, TheEndOfASessionRewritesTheWindowsKeysAlone) {
     EXPECT_EQ(DesktopSettings::parse(sectioned, warnings).windowX, 30);
 }
 
+// The writer and the reader agree on every line: a key the writer does not replace is one the reader
+// does not take, so the value written is the value read back, whatever the file held before.
+TEST(DesktopSettings, TheWindowsKeysReadBackAsWrittenOverAnyOldText) {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "windowX = 1\nwindowX : 5\n",  // ':' sets a key as '=' does
+        "windowX:5\nfullscreen: false\n",
+        "[]\nwindowX = 5\n",                               // a section with no name is a section
+        "[a\0b]\nwindowX = 5\n"s,                          // a stray byte inside the brackets
+        "[" + std::string(400, 's') + "]\nwindowX = 5\n",  // a header too long to parse
+        "  [old] \nwindowX = 5\n",
+        "; windowX = 5\n# windowY = 6\nwindowX ;= 7\n",  // comments and a cut key
+    };
+    DesktopSettings s;
+    s.windowWidth = 1000;
+    s.windowHeight = 600;
+    s.windowX = 30;
+    s.windowY = 20;
+    s.fullscreen = true;
+    for (const std::string& before : cases) {
+        std::vector<std::string> warnings;
+        const DesktopSettings back =
+            DesktopSettings::parse(s.merged(before, DesktopSettings::Keys::Window), warnings);
+        EXPECT_EQ(back.windowX, 30) << before;
+        EXPECT_EQ(back.windowY, 20) << before;
+        EXPECT_EQ(back.windowWidth, 1000) << before;
+        EXPECT_TRUE(back.fullscreen) << before;
+    }
+    // A key under a nameless section is reported and not read.
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(DesktopSettings::parse("[]\nwindowX = 5\nwindowY = 6\n", warnings).windowX);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("keys under a [section] are not used here; 'windowX' ignored"),
+              std::string::npos)
+        << warnings[0];
+}
+
 // The volumes are numbers from 0 to 1 (at most three decimals written); the option window's choices
 // come back as the session's preferences, and writing them touches their keys alone.
 TEST(DesktopSettings, ThePlayersChoicesGoThereAndBack) {
