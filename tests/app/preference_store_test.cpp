@@ -81,8 +81,8 @@ TEST_F(PreferenceFile, TheOptionWindowsChoicesComeBackAtTheNextLaunch) {
     EXPECT_NEAR(p.effectVolume, effects, 1e-3);
     EXPECT_TRUE(p.muteInBackground && p.pauseOnFocusLoss && p.reducedMotion && p.reducedFlashing);
     game::OptionUI& again = openOptions();
-    EXPECT_NEAR(again.volumeSlider[0]->value(), music, 1e-3);
-    EXPECT_NEAR(again.volumeSlider[1]->value(), effects, 1e-3);
+    EXPECT_NEAR(again.musicSlider->value(), music, 1e-3);
+    EXPECT_NEAR(again.effectSlider->value(), effects, 1e-3);
     EXPECT_TRUE(again.muteInBackgroundToggle->isOn());
     EXPECT_TRUE(again.pauseOnFocusLossToggle->isOn());
     EXPECT_TRUE(again.reducedMotionToggle->isOn());

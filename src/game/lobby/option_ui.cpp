@@ -24,11 +24,9 @@ void OptionUI::start() {
     // values and keep the player's settings while the lobby lasts.
     GameManager& gm = *recordsOf(context);
     const Preferences& p = context->preferences;
-    volumeSlider = gameObject().getComponentsInChildren<ls::Slider>();
-    if (volumeSlider.size() > 0) volumeSlider[0]->setValueWithoutNotify(p.musicVolume);
-    if (volumeSlider.size() > 1) volumeSlider[1]->setValueWithoutNotify(p.effectVolume);
-    toggle = gameObject().getComponentInChildren<ls::Toggle>();
-    if (toggle) toggle->setIsOnWithoutNotify(gm.tutorialOn);
+    if (musicSlider) musicSlider->setValueWithoutNotify(p.musicVolume);
+    if (effectSlider) effectSlider->setValueWithoutNotify(p.effectVolume);
+    if (tutorialToggle) tutorialToggle->setIsOnWithoutNotify(gm.tutorialOn);
     const std::pair<ls::Toggle*, bool> switches[] = {{muteInBackgroundToggle, p.muteInBackground},
                                                      {pauseOnFocusLossToggle, p.pauseOnFocusLoss},
                                                      {reducedMotionToggle, p.reducedMotion},
@@ -49,9 +47,10 @@ void OptionUI::update() {
 }
 
 void OptionUI::remapReferences(ls::ReferenceMap& map) {
-    map.remapAll(volumeSlider);
-    map.remap(toggle);
     map.remapAll(recordTexts);
+    map.remap(musicSlider);
+    map.remap(effectSlider);
+    map.remap(tutorialToggle);
     map.remap(muteInBackgroundToggle);
     map.remap(pauseOnFocusLossToggle);
     map.remap(reducedMotionToggle);
@@ -64,14 +63,14 @@ void OptionUI::Exit() {
 }
 
 void OptionUI::BGMvolumeChange() {
-    if (volumeSlider.empty()) return;
-    context->preferences.musicVolume = volumeSlider[0]->value();
+    if (!musicSlider) return;
+    context->preferences.musicVolume = musicSlider->value();
     preferencesChanged();
 }
 
 void OptionUI::EffectVolumeChange() {
-    if (volumeSlider.size() < 2) return;
-    context->preferences.effectVolume = volumeSlider[1]->value();
+    if (!effectSlider) return;
+    context->preferences.effectVolume = effectSlider->value();
     preferencesChanged();
 }
 
@@ -89,7 +88,7 @@ void OptionUI::preferencesChanged() {
 }
 
 void OptionUI::TutorialCheck() {
-    if (toggle) recordsOf(context)->tutorialOn = toggle->isOn();
+    if (tutorialToggle) recordsOf(context)->tutorialOn = tutorialToggle->isOn();
 }
 
 }  // namespace game

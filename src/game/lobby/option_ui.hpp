@@ -18,12 +18,13 @@ struct RunContext;
 
 class OptionUI : public ls::Behaviour<OptionUI, GenericUI> {
   public:
-    RunContext* context = nullptr;          // the session (its records, preferences and sound), handed over
-    ls::AudioClipPtr clip;                  // click of the exit button
-    std::vector<ls::Slider*> volumeSlider;  // 0 music, 1 effects, found when first shown
-    ls::Toggle* toggle = nullptr;           // the tutorial switch, found when first shown
-    std::vector<ls::Text*> recordTexts;     // highest score, cleared stage, best combo
-    // The device's switches, set by the builder; each one is optional.
+    RunContext* context = nullptr;       // the session (its records, preferences and sound), handed over
+    ls::AudioClipPtr clip;               // click of the exit button
+    std::vector<ls::Text*> recordTexts;  // highest score, cleared stage, best combo
+    // The controls, set by the builder; each one is optional.
+    ls::Slider* musicSlider = nullptr;
+    ls::Slider* effectSlider = nullptr;
+    ls::Toggle* tutorialToggle = nullptr;
     ls::Toggle* muteInBackgroundToggle = nullptr;
     ls::Toggle* pauseOnFocusLossToggle = nullptr;
     ls::Toggle* reducedMotionToggle = nullptr;

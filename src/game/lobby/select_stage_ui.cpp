@@ -16,8 +16,8 @@ namespace game {
 
 namespace {
 
-void setLabel(std::vector<ls::Text*>& labels, int index, std::string text) {
-    if (index < static_cast<int>(labels.size()) && labels[index]) labels[index]->text = std::move(text);
+void setLabel(ls::Text* label, std::string text) {
+    if (label) label->text = std::move(text);
 }
 
 }  // namespace
@@ -25,27 +25,30 @@ void setLabel(std::vector<ls::Text*>& labels, int index, std::string text) {
 void SelectStageUI::start() {
     GameManager& gm = *recordsOf(context);
     mapStageData = gm.mapStageInfo;
-    if (auto* labels = gameObject().child(kLabelsChild))
-        textSet = labels->getComponentsInChildren<ls::Text>();
     playerStat = gm.playerStatInfo;
     Choose(mapStageData->StageLv());
 }
 
 void SelectStageUI::Choose(int stage) {
     chosenStage = stage;
-    setLabel(textSet, kStageLabel, std::to_string(stage));
+    setLabel(stageText, std::to_string(stage));
 }
 
 void SelectStageUI::update() {
-    setLabel(textSet, kLevelLabel, "  LV. " + std::to_string(playerStat->CurLevel()));
-    setLabel(textSet, kHpLabel, std::to_string(playerStat->MaxHp()));
-    setLabel(textSet, kPowerLabel, std::to_string(playerStat->Power()));
-    setLabel(textSet, kCostLabel, std::to_string(playerStat->LvUpCost()));
-    setLabel(textSet, kGoldLabel, std::to_string(playerStat->Gold()));
+    setLabel(levelText, "  LV. " + std::to_string(playerStat->CurLevel()));
+    setLabel(hpText, std::to_string(playerStat->MaxHp()));
+    setLabel(powerText, std::to_string(playerStat->Power()));
+    setLabel(costText, std::to_string(playerStat->LvUpCost()));
+    setLabel(goldText, std::to_string(playerStat->Gold()));
 }
 
 void SelectStageUI::remapReferences(ls::ReferenceMap& map) {
-    map.remapAll(textSet);
+    map.remap(levelText);
+    map.remap(hpText);
+    map.remap(powerText);
+    map.remap(stageText);
+    map.remap(costText);
+    map.remap(goldText);
 }
 
 void SelectStageUI::ExpUpButton() {

@@ -1,8 +1,6 @@
 #pragma once
 // The stage select screen: the player's level, hit points, power, level-up cost and gold, the stage
 // that the start button plays, and the level-up, start and back buttons.
-#include <vector>
-
 #include "engine/audio_clip.hpp"
 #include "engine/component.hpp"
 
@@ -20,19 +18,15 @@ class PlayerStatData;
 class SelectStageUI : public ls::Behaviour<SelectStageUI> {
   public:
     RunContext* context = nullptr;  // the session (its sound), handed over by the builder
-    // Child of the screen object that holds the labels, in the order of the label indices below.
-    static constexpr int kLabelsChild = 9;
-    // textSet indices.
-    static constexpr int kLevelLabel = 0;
-    static constexpr int kHpLabel = 1;
-    static constexpr int kPowerLabel = 2;
-    static constexpr int kStageLabel = 3;
-    static constexpr int kCostLabel = 4;
-    static constexpr int kGoldLabel = 5;
-
     PlayerStatData* playerStat = nullptr;
     MapStageData* mapStageData = nullptr;
-    std::vector<ls::Text*> textSet;
+    // The labels, set by the builder; each one is optional.
+    ls::Text* levelText = nullptr;
+    ls::Text* hpText = nullptr;
+    ls::Text* powerText = nullptr;
+    ls::Text* stageText = nullptr;  // the stage the start button plays
+    ls::Text* costText = nullptr;
+    ls::Text* goldText = nullptr;
     ls::AudioClipPtr buttonClick;
     // The stage the start button plays: the current stage until a button of the list chooses another.
     int chosenStage = 1;

@@ -119,23 +119,21 @@ OptionUI& optionWindow(GameObject& canvas) {
     GameObject& panel = card(w, "OptionPanel", {0, 10}, {660, 1200});
     ui::label(panel, "Title", ui::kCentre, {0, 530}, {600, 90}, "OPTIONS", 64, kOrange);
 
-    // Hierarchy order matters: the window takes the music slider first, the effect slider second.
     ui::label(panel, "MusicLabel", ui::kCentre, {0, 445}, {580, 50}, "Music", 36, kInk, ls::TextAlign::Left);
     GameObject& music = ui::element(panel, "MusicSlider", ui::kCentre, {0, 390}, {580, 56});
     ui::fill(music, kTrack, 28, false);
-    auto& musicSlider = music.addComponent<ls::Slider>();
-    musicSlider.onValueChanged.bind<&OptionUI::BGMvolumeChange>(ui, "OptionUI.BGMvolumeChange");
+    ui.musicSlider = &music.addComponent<ls::Slider>();
+    ui.musicSlider->onValueChanged.bind<&OptionUI::BGMvolumeChange>(ui, "OptionUI.BGMvolumeChange");
 
     ui::label(panel, "EffectLabel", ui::kCentre, {0, 325}, {580, 50}, "Effects", 36, kInk,
               ls::TextAlign::Left);
     GameObject& effect = ui::element(panel, "EffectSlider", ui::kCentre, {0, 270}, {580, 56});
     ui::fill(effect, kTrack, 28, false);
-    auto& effectSlider = effect.addComponent<ls::Slider>();
-    effectSlider.onValueChanged.bind<&OptionUI::EffectVolumeChange>(ui, "OptionUI.EffectVolumeChange");
+    ui.effectSlider = &effect.addComponent<ls::Slider>();
+    ui.effectSlider->onValueChanged.bind<&OptionUI::EffectVolumeChange>(ui, "OptionUI.EffectVolumeChange");
 
-    // The tutorial's switch comes first in hierarchy order: the window takes the first toggle for it.
-    switchRow(panel, "TutorialToggle", 180, "Tutorial")
-        .onValueChanged.bind<&OptionUI::TutorialCheck>(ui, "OptionUI.TutorialCheck");
+    ui.tutorialToggle = &switchRow(panel, "TutorialToggle", 180, "Tutorial");
+    ui.tutorialToggle->onValueChanged.bind<&OptionUI::TutorialCheck>(ui, "OptionUI.TutorialCheck");
     struct Switch {
         const char* name;
         const char* caption;

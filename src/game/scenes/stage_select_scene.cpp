@@ -94,7 +94,7 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
     auto& ui = screen.addComponent<SelectStageUI>();
     ui.buttonClick = clip("uiStart");
 
-    // Children 0 to 8: everything but the values; the values follow as child 9.
+    // The captions and buttons first, then the values on their own layer.
     ui::label(screen, "Title", ui::kCentre, {0, 570}, {680, 100}, "STAGE SELECT", 72, Color::white())
         .outline = true;
     card(screen, "StatPanel", {0, 250}, {640, 480});
@@ -134,14 +134,19 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
         ui::label(values, "HpText", ui::kCentre, {140, 320}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
     ls::Text& power = ui::label(values, "PowerText", ui::kCentre, {140, 230}, {280, 80}, "", 56, kInk,
                                 ls::TextAlign::Right);
-    ui::label(values, "StageNumText", ui::kCentre, {270, -568}, {110, 50}, "", 40, Color::white(),
-              ls::TextAlign::Left)
-        .gameObject()
-        .setTag(tags::kStageNum);
+    ls::Text& stage = ui::label(values, "StageNumText", ui::kCentre, {270, -568}, {110, 50}, "", 40,
+                                Color::white(), ls::TextAlign::Left);
+    stage.gameObject().setTag(tags::kStageNum);
     ls::Text& cost = ui::label(values, "CostText", ui::kCentre, {110, -144}, {200, 50}, "", 40,
                                Color::white(), ls::TextAlign::Left);
     ls::Text& gold =
         ui::label(values, "GoldText", ui::kCentre, {140, 140}, {280, 80}, "", 56, kInk, ls::TextAlign::Right);
+    ui.levelText = &level;
+    ui.hpText = &hp;
+    ui.powerText = &power;
+    ui.stageText = &stage;
+    ui.costText = &cost;
+    ui.goldText = &gold;
     levelUpLook.stats = {&level, &hp, &power, &cost, &gold};
     levelUpLook.levelUpSound = clip("levelUp");
 

@@ -78,13 +78,13 @@ TEST_F(LobbyWindows, NewGameOptionWindowShowsDefaultsAndZeroRecords) {
     EXPECT_FLOAT_EQ(effect("OptionBtn")->volume, defaults.effectVolume);
     step();
     auto& ui = options();
-    ASSERT_EQ(ui.volumeSlider.size(), 2u);
-    EXPECT_EQ(ui.volumeSlider[0]->gameObject().name(), "MusicSlider");
-    EXPECT_FLOAT_EQ(ui.volumeSlider[0]->value(), defaults.musicVolume);
-    EXPECT_FLOAT_EQ(ui.volumeSlider[1]->value(), defaults.effectVolume);
-    ASSERT_NE(ui.toggle, nullptr);
-    EXPECT_EQ(ui.toggle->gameObject().name(), "TutorialToggle");
-    EXPECT_TRUE(ui.toggle->isOn());
+    ASSERT_TRUE(ui.musicSlider && ui.effectSlider && ui.tutorialToggle);
+    EXPECT_EQ(ui.musicSlider->gameObject().name(), "MusicSlider");
+    EXPECT_EQ(ui.effectSlider->gameObject().name(), "EffectSlider");
+    EXPECT_FLOAT_EQ(ui.musicSlider->value(), defaults.musicVolume);
+    EXPECT_FLOAT_EQ(ui.effectSlider->value(), defaults.effectVolume);
+    EXPECT_EQ(ui.tutorialToggle->gameObject().name(), "TutorialToggle");
+    EXPECT_TRUE(ui.tutorialToggle->isOn());
     EXPECT_FALSE(ui.muteInBackgroundToggle->isOn());
     EXPECT_TRUE(ui.pauseOnFocusLossToggle->isOn());
     EXPECT_FALSE(ui.reducedMotionToggle->isOn());
@@ -159,8 +159,9 @@ TEST_F(LobbyWindows, ControlsWriteTheSessionAndKeepTheirPlaces) {
     EXPECT_NEAR(effect("OptionExit")->volume, 0.3f, 1e-3);
     press("OptionButton");
     step();
-    EXPECT_NEAR(ui.volumeSlider[0]->value(), 0.4f, 1e-3);
-    EXPECT_FALSE(ui.toggle->isOn());
+    EXPECT_NEAR(ui.musicSlider->value(), 0.4f, 1e-3);
+    EXPECT_NEAR(ui.effectSlider->value(), 0.3f, 1e-3);
+    EXPECT_FALSE(ui.tutorialToggle->isOn());
     EXPECT_FALSE(ui.pauseOnFocusLossToggle->isOn());
 
     // The switch reaches the game scene through the stage select.
@@ -207,7 +208,7 @@ TEST_F(LobbyWindows, ReturnToTheLobbyKeepsOnePersistentSetOfEachService) {
     EXPECT_FALSE(shown("OptionWindow"));
     press("OptionButton");
     step();
-    EXPECT_FLOAT_EQ(options().volumeSlider[0]->value(), 0.6f);
+    EXPECT_FLOAT_EQ(options().musicSlider->value(), 0.6f);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class StageSelect : public test::LobbyFixture {
         step();  // starts: labels found, list built
     }
     SelectStageUI& screen() { return component<SelectStageUI>("SelectStageUI"); }
-    std::string label(int index) { return screen().textSet.at(index)->text; }
+    std::string label(ls::Text* SelectStageUI::*field) { return (screen().*field)->text; }
     game::StageScrollUI& list() { return component<game::StageScrollUI>("StageList"); }
     ls::RectTransform& listRect() { return component<ls::RectTransform>("StageList"); }
     void playChoice(int stage) {
@@ -42,16 +42,25 @@ class StageSelect : public test::LobbyFixture {
     }
 };
 
-TEST_F(StageSelect, ScreenFindsItsSixLabelsInOrder) {
+TEST_F(StageSelect, ScreenShowsTheStatsAndTheStageInTheirLabels) {
     enter(2, 2);
-    ASSERT_EQ(screen().textSet.size(), 6u);
-    EXPECT_EQ(screen().textSet[SelectStageUI::kStageLabel]->gameObject().tag(), "StageNum");
-    EXPECT_EQ(label(0), "  LV. 1");
-    EXPECT_EQ(label(1), std::to_string(player().MaxHp()));
-    EXPECT_EQ(label(2), std::to_string(player().Power()));
-    EXPECT_EQ(label(3), "2");
-    EXPECT_EQ(label(4), std::to_string(player().LvUpCost()));
-    EXPECT_EQ(label(5), "500");
+    const struct {
+        ls::Text* SelectStageUI::*field;
+        const char* object;
+        std::string text;
+    } rows[] = {
+        {&SelectStageUI::levelText, "LevelText", "  LV. 1"},
+        {&SelectStageUI::hpText, "HpText", std::to_string(player().MaxHp())},
+        {&SelectStageUI::powerText, "PowerText", std::to_string(player().Power())},
+        {&SelectStageUI::stageText, "StageNumText", "2"},
+        {&SelectStageUI::costText, "CostText", std::to_string(player().LvUpCost())},
+        {&SelectStageUI::goldText, "GoldText", "500"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.object);
+        ASSERT_EQ(screen().*r.field, &component<ls::Text>(r.object));
+        EXPECT_EQ(label(r.field), r.text);
+    }
     EXPECT_EQ(component<game::SelectManager>("SelectManager").selectUI, &screen().gameObject());
 }
 
@@ -118,7 +127,7 @@ TEST_F(StageSelect, StageButtonThenStartPlaysThatStage) {
     press("FoldToggle");
     step(130);
     press("StageButton003");
-    EXPECT_EQ(label(SelectStageUI::kStageLabel), "3");
+    EXPECT_EQ(label(&SelectStageUI::stageText), "3");
     press("StageStartButton");
     EXPECT_EQ(sceneName(), "GameScene");
     EXPECT_EQ(stages().StageLv(), 3);
@@ -146,10 +155,10 @@ TEST_F(StageSelect, ListScrollsToStagesBelowTheViewport) {
     engine().input().touchUp(0, from + ls::Vec2{0, 500});
     step();
     EXPECT_GT(list().scrollRect->scrollOffset(), 0);
-    EXPECT_EQ(label(SelectStageUI::kStageLabel), "1") << "a drag is no click";
+    EXPECT_EQ(label(&SelectStageUI::stageText), "1") << "a drag is no click";
     ASSERT_TRUE(engine().ui().reachable(last));
     press("StageButton012");
-    EXPECT_EQ(label(SelectStageUI::kStageLabel), "12");
+    EXPECT_EQ(label(&SelectStageUI::stageText), "12");
 }
 
 TEST_F(StageSelect, TheStartPlaysTheChosenStageNotTheLabelsText) {
@@ -158,8 +167,8 @@ TEST_F(StageSelect, TheStartPlaysTheChosenStageNotTheLabelsText) {
     press("FoldToggle");
     step(130);
     press("StageButton003");
-    EXPECT_EQ(label(SelectStageUI::kStageLabel), "3");
-    screen().textSet[SelectStageUI::kStageLabel]->text = "11";
+    EXPECT_EQ(label(&SelectStageUI::stageText), "3");
+    screen().stageText->text = "11";
     press("StageStartButton");
     EXPECT_EQ(sceneName(), "GameScene");
     EXPECT_EQ(stages().StageLv(), 3);
@@ -203,18 +212,18 @@ TEST_F(StageSelect, LevelUpNeedsTheWholeCost) {
     step();
     EXPECT_EQ(player().CurLevel(), 1);
     EXPECT_EQ(player().Gold(), cost - 1);
-    EXPECT_EQ(label(0), "  LV. 1");
+    EXPECT_EQ(label(&SelectStageUI::levelText), "  LV. 1");
 
     player().SetGold(cost);
     press("LevelUpButton");
     EXPECT_EQ(player().CurLevel(), 2);
     EXPECT_EQ(player().Gold(), 0);
     step();
-    EXPECT_EQ(label(0), "  LV. 2");
-    EXPECT_EQ(label(1), std::to_string(player().MaxHp()));
-    EXPECT_EQ(label(2), std::to_string(player().Power()));
-    EXPECT_EQ(label(4), std::to_string(player().LvUpCost()));
-    EXPECT_EQ(label(5), "0");
+    EXPECT_EQ(label(&SelectStageUI::levelText), "  LV. 2");
+    EXPECT_EQ(label(&SelectStageUI::hpText), std::to_string(player().MaxHp()));
+    EXPECT_EQ(label(&SelectStageUI::powerText), std::to_string(player().Power()));
+    EXPECT_EQ(label(&SelectStageUI::costText), std::to_string(player().LvUpCost()));
+    EXPECT_EQ(label(&SelectStageUI::goldText), "0");
 }
 
 // Each step of a fold moves a share t = timer / 2 s of what is left.
