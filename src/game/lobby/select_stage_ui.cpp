@@ -60,14 +60,10 @@ void SelectStageUI::StartStage() {
     playSfx(context, "ExpUp", buttonClick);
     // The list holds only unlocked stages; a choice beyond them (a caller's slip) would make the records
     // read a stage row that does not exist, so the current stage is played.
-    if (chosenStage >= 1 && chosenStage <= mapStageData->LimitStageLv()) {
-        mapStageData->SetStageLvValue(chosenStage);
-        mapStageData->SetStageLv(chosenStage);
-    } else {
+    if (!mapStageData->PlayStage(chosenStage))
         engine().log().write("StartStage: " + std::to_string(chosenStage) +
                              " is not an unlocked stage, playing stage " +
                              std::to_string(mapStageData->StageLv()));
-    }
     engine().loadScene(kGameScene);
 }
 

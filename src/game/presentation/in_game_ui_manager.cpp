@@ -239,10 +239,9 @@ void InGameUImanager::LobbyButton() {
 
 void InGameUImanager::NextStageButton() {
     sfx(run, "ClearBtn", startClearBtn);
-    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {
-        MapStageData& stage = *gm->mapStageInfo;
-        if (stage.StageLv() < stage.LimitStageLv()) stage.SetStageLv(stage.StageLv() + 1);
-    }
+    // Past the last unlocked stage, the same stage is played again.
+    if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo)
+        gm->mapStageInfo->PlayStage(gm->mapStageInfo->StageLv() + 1);
     // A clear booked while paused would otherwise start the next stage frozen.
     engine().time().setTimeScale(1);
     engine().loadScene(kGameScene);

@@ -18,6 +18,12 @@ void MapStageData::Init() {
     SetStageLv(stageLv);
 }
 
+bool MapStageData::PlayStage(int level) {
+    if (!Playable(level)) return false;
+    SetStageLv(level);
+    return true;
+}
+
 void MapStageData::SetStageLv(int level) {
     stageLv = level;
     const auto& table = *mapTable->map_data;

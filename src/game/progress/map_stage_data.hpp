@@ -10,7 +10,11 @@ class MapData;
 class MapStageData : public ls::Behaviour<MapStageData> {
   public:
     int StageLv() const { return stageLv; }
-    void SetStageLv(int level);                   // makes `level` current and reads its row
+    void SetStageLv(int level);  // makes `level` current and reads its row
+    // The one rule for which stage may be played: 1 to the highest unlocked stage.
+    bool Playable(int level) const { return level >= 1 && level <= limitStageLv; }
+    // Makes `level` current when it may be played; otherwise changes nothing and returns false.
+    bool PlayStage(int level);
     void SetStageLvValue(int v) { stageLv = v; }  // the plain property setter
     int MaxStageLv() const { return maxStageLv; }
     int LimitStageLv() const { return limitStageLv; }

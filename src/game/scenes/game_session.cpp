@@ -47,7 +47,6 @@ void bootIntoGameScene(ls::Engine& engine, RunContext& context, const SessionOpt
     if (options.gold) player.SetGold(*options.gold);
     if (options.tutorial) gm.tutorialOn = *options.tutorial;
     if (stage.LimitStageLv() < options.stage) stage.SetLimitStageLv(options.stage);
-    stage.SetStageLvValue(options.stage);
     stage.SetStageLv(options.stage);
 
     engine.loadScene(kGameScene);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "engine/engine.hpp"
 #include "engine/persistent_data.hpp"
@@ -107,6 +108,25 @@ TEST_F(Progress, SetStageLvReadsAllEightValues) {
     EXPECT_EQ(m.healPackCount[0], tableInt(t, 5, "MinHealPAC"));
     EXPECT_EQ(m.healPackCount[1], tableInt(t, 5, "MaxHealPAC"));
     EXPECT_EQ(m.ClearGold(), tableInt(t, 5, "ClearBasicGold"));
+}
+
+TEST_F(Progress, OnlyAnUnlockedStageIsPlayed) {
+    auto engine = launch();
+    auto& m = *context.records->mapStageInfo;
+    m.SetLimitStageLv(6);
+    m.SetStageLv(4);
+    const int walls = m.WallCount();
+    for (const auto& [stage, plays] : {std::pair{1, true}, std::pair{6, true}, std::pair{0, false},
+                                       std::pair{-3, false}, std::pair{7, false}, std::pair{300, false}}) {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(m.Playable(stage), plays);
+        EXPECT_EQ(m.PlayStage(stage), plays);
+        EXPECT_EQ(m.StageLv(), plays ? stage : 4);
+        if (!plays) {
+            EXPECT_EQ(m.WallCount(), walls) << "a refused stage reads no row";
+        }
+        m.SetStageLv(4);
+    }
 }
 
 TEST_F(Progress, GoldSaturatesInsteadOfWrapping) {
