@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/particle_effect.hpp"
+#include "game/course/bonus_stage.hpp"
 #include "game/course/bonus_wall.hpp"
 #include "game/course/course_layout.hpp"
 #include "game/course/item_ability.hpp"
@@ -191,6 +192,7 @@ void ObjectManager::BonusGenerate() {
             ls::GameObject& stage =
                 engine().instantiate(*prefab, prefab->transform().position(), ls::Quat::identity());
             placedBonus_ = &stage;
+            if (auto* s = stage.getComponent<BonusStage>()) placedBonusStart_ = s->start;
             if (ls::GameObject* base = stage.child(kBonusStageBaseChild))
                 if (auto* r = base->getComponent<ls::MeshRenderer>()) r->material(0).color = kBonusBaseColor;
             int n = 0;
@@ -199,6 +201,7 @@ void ObjectManager::BonusGenerate() {
                 if (ls::GameObject* panel = wall->gameObject().child(kBonusWallPanelChild))
                     if (auto* r = panel->getComponent<ls::MeshRenderer>())
                         r->material(0).color = kBonusWallColors[n % 4];
+                placedBonusWalls_.push_back(&wall->gameObject());
                 ++n;
             }
         }
@@ -212,6 +215,7 @@ ls::Routine ObjectManager::destroyAfter(std::uint64_t objectId, double seconds) 
     ls::GameObject* target = engine().findActive([&](ls::GameObject& o) { return o.id() == objectId; });
     if (!target) co_return;
     std::erase(wallList, target);
+    std::erase(placedBonusWalls_, target);
     engine().destroy(*target);
 }
 

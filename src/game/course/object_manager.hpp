@@ -12,7 +12,8 @@
 
 namespace ls {
 class GameObject;
-}
+class Transform;
+}  // namespace ls
 
 namespace game {
 
@@ -63,6 +64,9 @@ class ObjectManager : public ls::Behaviour<ObjectManager>, public IStateChangeab
     ls::GameObject* placedEndTrigger() const { return placedEnd_; }
     const std::vector<ls::GameObject*>& placedBackground() const { return placedBackground_; }
     ls::GameObject* placedBonusStage() const { return placedBonus_; }
+    // Where the placed bonus stretch starts, and its walls still standing, nearest first.
+    ls::Transform* placedBonusStart() const { return placedBonusStart_; }
+    const std::vector<ls::GameObject*>& placedBonusWalls() const { return placedBonusWalls_; }
 
   private:
     ls::Routine destroyAfter(std::uint64_t objectId, double seconds);
@@ -72,6 +76,8 @@ class ObjectManager : public ls::Behaviour<ObjectManager>, public IStateChangeab
     ls::GameObject* placedEnd_ = nullptr;
     std::vector<ls::GameObject*> placedBackground_;
     ls::GameObject* placedBonus_ = nullptr;
+    ls::Transform* placedBonusStart_ = nullptr;
+    std::vector<ls::GameObject*> placedBonusWalls_;
 };
 
 }  // namespace game

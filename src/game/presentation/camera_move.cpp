@@ -11,6 +11,7 @@
 #include "engine/game_object.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/ui/text.hpp"
+#include "game/course/object_manager.hpp"
 #include "game/presentation/comfort.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
@@ -205,16 +206,18 @@ void FinishClearance::lateUpdate() {
     }
     const auto* lens = getComponent<ls::Camera>();
     const ls::Vec3 camera = transform().position() + (lens ? lens->viewOffset : ls::Vec3{});
-    engine().findAllWithTag(tags::kBonusWall, walls_);
+    static const std::vector<ls::GameObject*> kNone;
+    const ObjectManager* course = run ? run->objGenerateComponent : nullptr;
+    const std::vector<ls::GameObject*>& walls = course ? course->placedBonusWalls() : kNone;
     // Walls the camera has moved away from (or that are gone) are drawn again.
     std::erase_if(hidden_, [&](Hidden& h) {
-        const auto it = std::find_if(walls_.begin(), walls_.end(),
+        const auto it = std::find_if(walls.begin(), walls.end(),
                                      [&](const ls::GameObject* w) { return w->id() == h.wall; });
-        if (it != walls_.end() && near(camera, (*it)->transform().position(), kClearance)) return false;
+        if (it != walls.end() && near(camera, (*it)->transform().position(), kClearance)) return false;
         show(h);
         return true;
     });
-    for (ls::GameObject* wall : walls_) {
+    for (ls::GameObject* wall : walls) {
         if (!near(camera, wall->transform().position(), kClearance)) continue;
         if (std::any_of(hidden_.begin(), hidden_.end(),
                         [&](const Hidden& h) { return h.wall == wall->id(); }))

@@ -93,6 +93,7 @@ class VirtualCamMove : public ls::Behaviour<VirtualCamMove> {};
 // still standing, that wall's meshes and label are not drawn. Looks only: colliders stay as they are.
 class FinishClearance : public ls::Behaviour<FinishClearance> {
   public:
+    InGameManager* run = nullptr;  // the scene's state machine (its course generator), handed over
     // After the blend controller has placed the camera.
     static constexpr int kExecutionOrder = 1001;
     static constexpr float kClearance = 1.0f;  // world units beyond the wall's own extent
@@ -108,7 +109,6 @@ class FinishClearance : public ls::Behaviour<FinishClearance> {
     };
     void show(Hidden& h);
     std::vector<Hidden> hidden_;
-    std::vector<ls::GameObject*> walls_;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/animator.hpp"
 #include "engine/engine.hpp"
 #include "engine/rigidbody.hpp"
+#include "game/course/object_manager.hpp"
 #include "game/course/score.hpp"
 #include "game/events/game_events.hpp"
 #include "game/progress/game_manager.hpp"
@@ -264,9 +265,11 @@ void PlayerControl::knockBackStep() {
 }
 
 void PlayerControl::clearMoveStep() {
-    ls::GameObject* bonus = engine().findWithTag(tags::kBonus);
+    // Until the course generator has placed the bonus stretch, there is nowhere to walk to.
+    const ObjectManager* course = run ? run->objGenerateComponent : nullptr;
+    const ls::Transform* bonus = course ? course->placedBonusStart() : nullptr;
     if (!bonus) return;
-    const ls::Vec3 target = bonus->transform().position();
+    const ls::Vec3 target = bonus->position();
     const ls::Vec3 pos = transform().position();
     const float d = ls::distance(pos, target);
     if (playerRigid) {

@@ -54,6 +54,7 @@ void buildGameScene(ls::Scene& scene, RunContext& context) {
     handOver(scene, &PlayerCollision::run, &manager);
     handOver(scene, &ObjectManager::run, &manager);
     handOver(scene, &CameraMove::run, &manager);
+    handOver(scene, &FinishClearance::run, &manager);
     handOver(scene, &InGameUImanager::run, &manager);
     handOver(scene, &IngameUI::run, &manager);
     handOver(scene, &HitFeedback::run, &manager);

@@ -25,6 +25,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
+#include "game/course/bonus_stage.hpp"
 #include "game/course/bonus_wall.hpp"
 #include "game/course/collision_points.hpp"
 #include "game/course/course_layout.hpp"
@@ -315,7 +316,7 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset, boo
         fracture.pieceCount = 10;
         if (reducedMotion) fracture.shakeAmplitude = 0;  // a wall it did not break stays still
     }
-    world::child(stage, "BonusStart").setTag(tags::kBonus);
+    stage.addComponent<BonusStage>().start = &world::child(stage, "BonusStart").transform();
     return stage;
 }
 

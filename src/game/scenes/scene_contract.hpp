@@ -28,7 +28,6 @@ inline constexpr const char* kHpItem = "HpItem";
 inline constexpr const char* kBigItem = "BigItem";
 inline constexpr const char* kClearFlag = "ClearFlag";
 inline constexpr const char* kBonusWall = "BonusWall";
-inline constexpr const char* kBonus = "Bonus";
 inline constexpr const char* kStageNum = "StageNum";  // the stage select's stage number
 }  // namespace tags
 

@@ -56,12 +56,18 @@ TEST_P(CourseLayout, FinishBehindTheLastWallAndBonusBehindTheFinish) {
     EXPECT_GT(finishZ - 1, walls.back()->transform().position().z + 0.5f);
 
     f.manager().SetGameState(game::InGameState::Bonus);
-    ls::GameObject* bonus = f.h.engine.findWithTag("Bonus");
+    const ls::Transform* bonus = om.placedBonusStart();
     ASSERT_TRUE(bonus);
-    EXPECT_GT(bonus->transform().position().z, finishZ + 1);
+    EXPECT_EQ(bonus->gameObject().name(), "BonusStart");
+    EXPECT_EQ(bonus->parent(), &om.placedBonusStage()->transform())
+        << "the placed copy's, not the template's";
+    EXPECT_GT(bonus->position().z, finishZ + 1);
     auto bonusWalls = om.placedBonusStage()->getComponentsInChildren<game::BonusWall>();
     ASSERT_GE(bonusWalls.size(), std::size_t(c.walls));
-    EXPECT_GT(bonusWalls.front()->transform().position().z, bonus->transform().position().z);
+    ASSERT_EQ(om.placedBonusWalls().size(), bonusWalls.size());
+    for (std::size_t k = 0; k < bonusWalls.size(); ++k)
+        EXPECT_EQ(om.placedBonusWalls()[k], &bonusWalls[k]->gameObject());
+    EXPECT_GT(bonusWalls.front()->transform().position().z, bonus->position().z);
     // The floor reaches past the last bonus wall and the final walk after it.
     const float floorEnd = -120 + 10 * c.floorScaleZ;
     EXPECT_GT(floorEnd, bonusWalls.back()->transform().position().z + 10);

@@ -1,6 +1,8 @@
 // Whole runs: from the start to the finish line, the bonus run and the stop, and the clear booking.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/animator.hpp"
 #include "engine/fracture/fracture.hpp"
 #include "game/course/bonus_wall.hpp"
@@ -87,6 +89,9 @@ TEST(RunScenario, TheBonusRunSmashesBestComboWallsThenStops) {
     ASSERT_FALSE(left.empty());
     EXPECT_TRUE(left.back()->getComponent<ls::Fracture>()->broken());
     EXPECT_LT(left.size(), std::size_t(best));
+    std::vector<ls::GameObject*> standingWalls;
+    for (game::BonusWall* w : left) standingWalls.push_back(&w->gameObject());
+    EXPECT_EQ(f.course().placedBonusWalls(), standingWalls) << "a wall leaves the course's list as it goes";
     const ls::Vec3 rest = f.player().position();
     f.h.step(60);
     EXPECT_EQ(f.player().position(), rest);
