@@ -16,7 +16,6 @@
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
-#include "game/run/player_effect.hpp"
 #include "game/scenes/scene_contract.hpp"
 
 namespace game {
@@ -39,7 +38,6 @@ void PlayerCollision::start() {
     getScore = runScore(run);
     playerAni = getComponent<ls::Animator>();
     playerCtrl = getComponent<PlayerControl>();
-    playerEffect = getComponent<PlayerEffect>();
 }
 
 void PlayerCollision::onTriggerEnter(ls::Collider& other) {
@@ -106,7 +104,6 @@ void PlayerCollision::blockContact(ls::Collider& other) {
             if (wall) wall->DestroyMesh();
             if (course && wallObject) startRoutine(course->wallDestroy(wallObject));
         }
-        if (playerEffect) playerEffect->KnockBackEffect();
     } else {
         if (getScore) {
             getScore->ScoreUp(hp, atk);
@@ -116,7 +113,6 @@ void PlayerCollision::blockContact(ls::Collider& other) {
         damageAround(kWallDamageRadius, 1000);
         if (wall) wall->DestroyMesh();
         if (course && wallObject) startRoutine(course->wallDestroy(wallObject));
-        if (playerEffect) playerEffect->AttackEffect();
     }
     // A power item's boost is spent on one block, whatever its outcome.
     playerStat->powerInit();
@@ -130,7 +126,6 @@ void PlayerCollision::blockContact(ls::Collider& other) {
 
 void PlayerCollision::healItem(ls::Collider& other) {
     if (playerStat) playerStat->SetCurrentHp(playerStat->MaxHp());
-    if (playerEffect) playerEffect->HealEffect();
     emitTo(events, ItemTaken{ItemKind::Hp});
     engine().destroy(other.gameObject());
 }
@@ -139,7 +134,6 @@ void PlayerCollision::powerItem(ls::Collider& other) {
     ItemAbility* ability = other.gameObject().getComponent<ItemAbility>();
     if (!ability) return;
     if (playerStat) playerStat->SetTotalPower(ability->ItemPower());
-    if (playerEffect) playerEffect->PowerEffect();
     emitTo(events, ItemTaken{ItemKind::Power});
     engine().destroy(other.gameObject());
 }

@@ -16,7 +16,6 @@ class InGameManager;
 class CharactorStats;
 class GameEvents;
 class PlayerControl;
-class PlayerEffect;
 class Score;
 
 class PlayerCollision : public ls::Behaviour<PlayerCollision> {
@@ -30,7 +29,6 @@ class PlayerCollision : public ls::Behaviour<PlayerCollision> {
     Score* getScore = nullptr;
     ls::Animator* playerAni = nullptr;
     PlayerControl* playerCtrl = nullptr;
-    PlayerEffect* playerEffect = nullptr;
     GameEvents* events = nullptr;  // the scene's stream, handed over when the scene is built
 
     void start() override;

@@ -15,7 +15,6 @@
 #include "game/run/charactor_stats.hpp"
 #include "game/run/constants.hpp"
 #include "game/run/in_game_manager.hpp"
-#include "game/run/player_effect.hpp"
 #include "game/run/run_events.hpp"
 #include "game/run/touch.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -88,7 +87,6 @@ void PlayerControl::SetState(MoveState value) {
             moveSpeed = Constants::playerBackSpeed;
             break;
         case MoveState::ClearMove:
-            if (playerEffect) playerEffect->FinishAuraEffect();
             emitTo(events, FinishWalkBegan{});
             moveSpeed = Constants::playerWalkSpeed;
             break;
@@ -155,7 +153,6 @@ void PlayerControl::ChangeState(InGameState gameState) {
 void PlayerControl::start() {
     playerRigid = getComponent<ls::Rigidbody>();
     playerAni = getComponent<ls::Animator>();
-    playerEffect = getComponent<PlayerEffect>();
     isBonusRun = false;
     moveSpeed = 0;
     beforeState = state;
@@ -307,7 +304,10 @@ void PlayerControl::endStep() {
     // The final walk: a few steps past the last bonus wall, then stand for the ending cut-scene.
     const ls::Vec3 target = curPos + ls::Vec3{0, 0, kFinalWalkLength};
     const float d = ls::distance(transform().position(), target);
-    if (playerEffect) playerEffect->FinishAuraEffectOff();
+    if (!finalWalkTold_) {
+        finalWalkTold_ = true;
+        emitTo(events, FinalWalkBegan{});
+    }
     if (d >= kFinalWalkStop) {
         moveSpeed = kFinalWalkSpeed;
         moveForward(kFinalWalkSpeed);

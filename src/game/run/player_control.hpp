@@ -15,7 +15,6 @@ class InGameManager;
 
 class CharactorStats;
 class GameEvents;
-class PlayerEffect;
 class Score;
 class Touch;
 
@@ -41,7 +40,6 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
     ls::Rigidbody* playerRigid = nullptr;
     ls::Animator* playerAni = nullptr;
     Touch* touchFuc = nullptr;
-    PlayerEffect* playerEffect = nullptr;
     Score* getScore = nullptr;
     CharactorStats* playerStat = nullptr;
     GameEvents* events = nullptr;  // the scene's stream, handed over when the scene is built
@@ -84,6 +82,7 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
     MoveState state = MoveState::Idle;
     MoveState beforeState = MoveState::Idle;
     ls::RoutineHandle scaleRoutine_;
+    bool finalWalkTold_ = false;  // FinalWalkBegan goes out once
 };
 
 const char* toString(PlayerControl::MoveState state);

@@ -2,6 +2,8 @@
 
 #include "engine/engine.hpp"
 #include "engine/particle_effect.hpp"
+#include "game/course/course_events.hpp"
+#include "game/run/run_events.hpp"
 
 namespace game {
 
@@ -40,6 +42,19 @@ void PlayerEffect::FinishAuraEffectOff() {
     else
         engine().destroy(finishAuraEffect->gameObject());
     finishAuraEffect = nullptr;
+}
+
+void PlayerEffect::listen(GameEvents& events) {
+    subscriptions_.push_back(events.on<BlockBroken>([this](const BlockBroken&) { AttackEffect(); }));
+    subscriptions_.push_back(events.on<BlockFailed>([this](const BlockFailed&) { KnockBackEffect(); }));
+    subscriptions_.push_back(events.on<ItemTaken>([this](const ItemTaken& e) {
+        if (e.kind == ItemKind::Hp) HealEffect();
+        if (e.kind == ItemKind::Power) PowerEffect();
+    }));
+    subscriptions_.push_back(
+        events.on<FinishWalkBegan>([this](const FinishWalkBegan&) { FinishAuraEffect(); }));
+    subscriptions_.push_back(
+        events.on<FinalWalkBegan>([this](const FinalWalkBegan&) { FinishAuraEffectOff(); }));
 }
 
 void PlayerEffect::remapReferences(ls::ReferenceMap& map) {

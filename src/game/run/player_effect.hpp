@@ -1,7 +1,10 @@
 #pragma once
-// The player's five particle effects.
+// The player's five particle effects, played as the stream tells them.
+#include <vector>
+
 #include "engine/component.hpp"
 #include "engine/reference_map.hpp"
+#include "game/events/game_events.hpp"
 
 namespace ls {
 class ParticleEffect;
@@ -27,6 +30,12 @@ class PlayerEffect : public ls::Behaviour<PlayerEffect> {
     void FinishAuraEffectOff();
     // The effects are children of the player: copies point at their own.
     void remapReferences(ls::ReferenceMap& map) override;
+
+    // Subscribes to the game scene's stream, when the scene is built.
+    void listen(GameEvents& events);
+
+  private:
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace game

@@ -42,6 +42,9 @@ struct FinishWalkBegan {};
 // The player reached the bonus stretch: the finish music begins.
 struct BonusStretchReached {};
 
+// The bonus walls are done and the final walk begins: the finish aura goes.
+struct FinalWalkBegan {};
+
 // The final walk is done: the ending cut-scene's cue.
 struct EndingReached {};
 

@@ -17,6 +17,7 @@
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
+#include "game/run/player_effect.hpp"
 #include "game/scenes/game_scene_presentation.hpp"
 #include "game/scenes/game_scene_run_and_course.hpp"
 #include "game/scenes/hand_over.hpp"
@@ -27,12 +28,14 @@ namespace game {
 namespace {
 
 // The views hear the rules in this order, which is the order the rules once called them in: the panels
-// take each state; a broken block flashes the combo, then sounds; the camera rig follows the finish.
+// take each state; a broken block flashes the combo, then sounds, then sparks; the finish aura lights
+// before the camera rig follows the finish.
 void listen(InGameManager& manager, GameEvents& events) {
     auto& ui = *manager.ui->getComponent<InGameUImanager>();
     ui.listen(events);
     ui.ingameUI->getComponent<IngameUI>()->listen(events);
     manager.player->getComponent<PlayerSounds>()->listen(events);
+    manager.player->getComponent<PlayerEffect>()->listen(events);
     manager.camera->getComponent<CameraMove>()->listen(events);
 }
 

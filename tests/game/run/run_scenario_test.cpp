@@ -5,6 +5,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/fracture/fracture.hpp"
+#include "engine/particle_effect.hpp"
 #include "game/course/bonus_wall.hpp"
 #include "game/course/course_fixture.hpp"
 #include "game/course/player_collision.hpp"
@@ -12,6 +13,7 @@
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/player_stat_data.hpp"
 #include "game/progress/save_system.hpp"
+#include "game/run/player_effect.hpp"
 #include "game/run/run_events.hpp"
 
 namespace {
@@ -55,8 +57,14 @@ TEST(RunScenario, TheBonusRunSmashesBestComboWallsThenStops) {
     RunFixture f(run(1, 300, 5));
     const int best = runToTheFinish(f);
     ASSERT_EQ(best, 10);
+    // The aura lights for the walk to the bonus stretch and lasts through the bonus run.
+    auto& fx = *f.manager().player->getComponent<game::PlayerEffect>();
+    ASSERT_NE(fx.finishAuraEffect, nullptr);
+    EXPECT_TRUE(fx.finishAuraEffect->isPlaying());
     ASSERT_TRUE(f.stepUntilState(MoveState::End, 60 * 10));
     EXPECT_TRUE(f.control().IsBonusRun());
+    ASSERT_NE(fx.finishAuraEffect, nullptr);
+    EXPECT_TRUE(fx.finishAuraEffect->isPlaying());
     // The character stands until the first finish cut-scene has ended (the camera rig ends it, or
     // this test does after two seconds).
     const ls::Vec3 standing = f.player().position();
@@ -82,6 +90,8 @@ TEST(RunScenario, TheBonusRunSmashesBestComboWallsThenStops) {
     EXPECT_EQ(f.control().BeforeState(), MoveState::End);
     EXPECT_NEAR(f.player().position().z - lastHit.z, 5, 0.5f);
     EXPECT_FALSE(f.control().IsBonusRun());
+    EXPECT_EQ(fx.finishAuraEffect, nullptr) << "the final walk takes the aura away";
+    EXPECT_EQ(f.h.engine.find("FinishAuraEffect"), nullptr);
     heard.reset();
     EXPECT_EQ(smashed, best);
     // The walls hit last are still there (they go 2.5 s after the hit), shattered.
