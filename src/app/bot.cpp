@@ -16,10 +16,10 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/context/run_context.hpp"
 #include "game/course/object_manager.hpp"
+#include "game/presentation/hp_bar_view.hpp"
 #include "game/presentation/in_game_ui_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
-#include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/scenes/scene_contract.hpp"
@@ -283,9 +283,9 @@ void Bot::steer() {
     auto* ui = panelsOf(*manager);
     if (!control || !manager->player || !ui) return;
     if (control->State() != PlayerControl::MoveState::Run) return;
-    auto* stats = manager->player->getComponent<game::CharactorStats>();
+    auto* hpBar = manager->player->getComponent<game::HpBarView>();
     const std::optional<int> shownAtk = read(ui->playerTxtUI[1], "ATK: ", atkReading_);
-    if (!stats || !stats->HpBar || !shownAtk) return;
+    if (!hpBar || !hpBar->bar || !shownAtk) return;
     const int atk = *shownAtk;
     // The run's base power is the lowest ATK the HUD shows: a power item only ever raises it.
     if (baseAtk_ == 0 || atk < baseAtk_) baseAtk_ = atk;
@@ -354,7 +354,7 @@ void Bot::steer() {
         blocks = std::span<Block>(blockList.data(), n);
     }
     if (auto big = itemLane(game::tags::kBigItem, items_[0])) want = big;
-    if (!want && stats->HpBar->normalizedValue() < 0.5f)
+    if (!want && hpBar->bar->normalizedValue() < 0.5f)
         if (auto heal = itemLane(game::tags::kHpItem, items_[1])) want = heal;
     if (!want && atk < normalHp && std::int64_t(baseAtk_) * 4 >= normalHp)
         if (auto power = itemLane(game::tags::kPowerItem, items_[2])) want = power;

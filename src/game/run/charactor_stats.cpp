@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/engine.hpp"
-#include "engine/ui/slider.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/player_stat_data.hpp"
 #include "game/run/in_game_manager.hpp"
-#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
@@ -18,8 +15,6 @@ void CharactorStats::SetTotalPower(int multiplier) {
 }
 
 void CharactorStats::start() {
-    if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat))
-        if (ls::GameObject* bar = stat->child(kStatPanelHpBarChild)) HpBar = bar->getComponent<ls::Slider>();
     Init();
 }
 
@@ -30,12 +25,6 @@ void CharactorStats::Init() {
     curLevel = record.CurLevel();
     maxHp = currentHp = record.MaxHp();
     power = totalPower = record.Power();
-}
-
-void CharactorStats::update() {
-    if (!HpBar) return;
-    const float ratio = float(currentHp) / float(maxHp);
-    HpBar->setValue(ls::lerp(HpBar->value(), ratio, 5 * engine().time().deltaTime()));
 }
 
 }  // namespace game

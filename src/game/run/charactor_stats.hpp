@@ -1,13 +1,8 @@
 #pragma once
-// The player's hit points and attack power during one run, and the hit-point bar.
+// The player's hit points and attack power during one run.
 #include <cstdint>
 
 #include "engine/component.hpp"
-
-namespace ls {
-class Slider;
-class GameObject;
-}  // namespace ls
 
 namespace game {
 
@@ -24,7 +19,6 @@ class CharactorStats : public ls::Behaviour<CharactorStats> {
     int currentHp = 0;
     int power = 0;
     int totalPower = 0;
-    ls::Slider* HpBar = nullptr;
 
     int CurLevel() const { return curLevel; }
     void SetCurLevel(int v) { curLevel = v; }
@@ -38,7 +32,6 @@ class CharactorStats : public ls::Behaviour<CharactorStats> {
     void SetTotalPower(int multiplier);
 
     void start() override;
-    void update() override;
     void Init();
     void powerInit() { totalPower = power; }
 };

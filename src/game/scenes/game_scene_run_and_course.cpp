@@ -35,6 +35,7 @@
 #include "game/course/score.hpp"
 #include "game/course/wall.hpp"
 #include "game/course/wall_stats.hpp"
+#include "game/presentation/hp_bar_view.hpp"
 #include "game/run/charactor_stats.hpp"
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
@@ -117,7 +118,7 @@ GameObject& buildPlayer(ls::Scene& scene, GameEvents* events) {
 // The floating stat panel: a small dark card drawn over the 3D view (never into a wall's numbers),
 // hung above the runner's head at the HUD's size in every state (InGameUImanager lifts it over the
 // big runner's head).
-GameObject& buildStatPanel(ls::Scene& scene) {
+GameObject& buildStatPanel(ls::Scene& scene, GameObject& player) {
     GameObject& panel = scene.createObject("PlayerStat");
     panel.setTag(tags::kPlayerStat);
     panel.transform().setPosition({0, 3.2f, kPlayerStartZ});
@@ -160,6 +161,9 @@ GameObject& buildStatPanel(ls::Scene& scene) {
     slider.interactable = false;
     slider.fillColor = Color{0.3f, 0.9f, 0.35f, 1};
     slider.setValueWithoutNotify(0);
+    auto& view = player.addComponent<HpBarView>();
+    view.stats = player.getComponent<CharactorStats>();
+    view.bar = &slider;
     return panel;
 }
 
@@ -334,7 +338,7 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     touch.addComponent<Touch>();
 
     manager.player = &buildPlayer(scene, manager.events);
-    buildStatPanel(scene);
+    buildStatPanel(scene, *manager.player);
 
     GameObject& respawn = scene.createObject("Respawn");
     respawn.setTag(tags::kRespawn);

@@ -8,6 +8,7 @@
 #include "game/course/course_fixture.hpp"
 #include "game/course/item_ability.hpp"
 #include "game/course/wall_stats.hpp"
+#include "game/presentation/hp_bar_view.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/map_stage_data.hpp"
 #include "game/progress/save_system.hpp"
@@ -106,7 +107,7 @@ TEST(RunRules, TheHitPointBarEasesInGameTimeAndHoldsWhilePaused) {
     RunFixture f;
     f.start();
     f.clearItems();
-    ls::Slider& bar = *f.stats().HpBar;
+    ls::Slider& bar = *f.manager().player->getComponent<game::HpBarView>()->bar;
     f.h.step(30);
     f.stats().SetCurrentHp(f.stats().MaxHp() / 4);
     const float share = float(f.stats().CurrentHp()) / float(f.stats().MaxHp());
