@@ -38,7 +38,6 @@ void ObjectManager::start() {
         HealItemCount = {stage.healPackCount[0], stage.healPackCount[1]};
     }
     wallDistance = kWallDistance;
-    virCam = engine().findWithTag(tags::kVirCam1);
     StageInit();
 }
 

@@ -40,7 +40,7 @@ class ObjectManager : public ls::Behaviour<ObjectManager>, public IStateChangeab
     ls::GameObject* floorObj = nullptr;
     ls::GameObject* endTrigger = nullptr;
 
-    ls::GameObject* virCam = nullptr;
+    ls::GameObject* virCam = nullptr;  // the finish line's virtual camera, set by the builder
     ls::GameObject* tutoWall = nullptr;
     // Placed walls, nearest first; a wall leaves the list when its removal routine destroys it.
     std::vector<ls::GameObject*> wallList;

@@ -79,12 +79,6 @@ void CameraMove::start() {
         setPlayOnAwake(line, false);
         line->setActive(false);
     }
-
-    virtualCam.clear();
-    if (ls::GameObject* cams = engine().findWithTag(tags::kVirCam)) {
-        virtualCam.resize(cams->childCount());
-        for (int i = 0; i < cams->childCount(); ++i) virtualCam[i] = &cams->child(i)->transform();
-    }
 }
 
 void CameraMove::lateUpdate() {

@@ -35,7 +35,7 @@ class CameraMove : public ls::Behaviour<CameraMove> {
     ls::Transform* statsPos = nullptr;
     ls::GameObject* timeLine = nullptr;
     ls::GameObject* timeLine2 = nullptr;
-    std::vector<ls::Transform*> virtualCam;
+    std::vector<ls::Transform*> virtualCam;  // the three that follow the player, set by the builder
     ls::Vec3 vir1Distance, vir2Distance, vir3Distance;
     ls::Vec3 vir1Rotate, vir2Rotate, vir3Rotate;
 

@@ -43,15 +43,15 @@ void listen(InGameManager& manager, GameEvents& events) {
 
 // The order is relied on. The state machine's object comes first: it is the first root, so its awake
 // (which sets the first state and tells the participants) runs before any other. The run and course
-// half comes before the presentation half, which wires the cut-scenes to the virtual cameras ("VirCam",
-// "VirCam1") that the first half made. The views subscribe before anything awakens.
+// half comes before the presentation half, which wires the cut-scenes to the virtual cameras that the
+// first half made and returns. The views subscribe before anything awakens.
 void buildGameScene(ls::Scene& scene, RunContext& context) {
     auto& manager = scene.createObject("InGameManager").addComponent<InGameManager>();
     manager.context = &context;
     manager.events = &context.events;
     manager.clearGate = context.ads;
-    buildRunAndCourse(scene, manager);
-    buildPresentation(scene, manager);
+    const FinishCameras cameras = buildRunAndCourse(scene, manager);
+    buildPresentation(scene, manager, cameras);
     // Every part that acts on the run or tells it something is handed its state machine.
     handOver(scene, &PlayerControl::run, &manager);
     handOver(scene, &PlayerCollision::run, &manager);

@@ -2,7 +2,6 @@
 // finish cut-scenes, and the screen canvas with every in-game panel and its bindings.
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "engine/audio_listener.hpp"
 #include "engine/camera.hpp"
@@ -53,20 +52,6 @@ constexpr Color kRed{0.92f, 0.24f, 0.24f, 1};
 constexpr Color kGold{1, 0.78f, 0.1f, 1};
 constexpr Color kComboYellow{1, 217.0f / 255.0f, 0, 0};  // starts transparent; the flash fades it in
 constexpr float kButtonHeight = 112;                     // canvas units: a thumb's width and then some
-
-GameObject* findTagged(GameObject& o, std::string_view tag) {
-    if (o.compareTag(tag)) return &o;
-    for (int i = 0; i < o.childCount(); ++i)
-        if (GameObject* hit = findTagged(*o.child(i), tag)) return hit;
-    return nullptr;
-}
-
-// The scene's builders run before its objects are live, so the engine's tag lookup cannot see them.
-GameObject* findTagged(ls::Scene& scene, std::string_view tag) {
-    for (auto& root : scene.roots())
-        if (GameObject* hit = findTagged(*root, tag)) return hit;
-    return nullptr;
-}
 
 // A dimmed full-screen backdrop (it takes every press) with a rounded card in the middle.
 GameObject& modal(GameObject& panel, Vec2 cardSize, Color dim = kDim) {
@@ -121,15 +106,18 @@ GameObject& buildCamera(ls::Scene& scene) {
 // The two finish cut-scenes. The first (3 s) circles from the close front view out to the wide one the
 // finish run continues from; the ending (2.5 s) pulls back to the finish camera, then settles on the
 // close front view, which is also the highest-priority camera, so the shot holds under the clear panel.
-void buildCutscenes(ls::Scene& scene, GameObject& camera) {
+void buildCutscenes(ls::Scene& scene, GameObject& camera, const FinishCameras& cameras) {
     auto& rig = *camera.getComponent<CameraMove>();
     auto& brain = *camera.getComponent<ls::CinemaBrain>();
 
     ls::VirtualCamera* vcam[3] = {nullptr, nullptr, nullptr};
-    if (GameObject* group = findTagged(scene, tags::kVirCam))
-        for (int i = 0; i < 3 && i < group->childCount(); ++i)
-            vcam[i] = virtualCameraOn(group->child(i), i == 0 ? 12 : 10);
-    ls::VirtualCamera* finishCam = virtualCameraOn(findTagged(scene, tags::kVirCam1), 11);
+    rig.virtualCam.clear();
+    for (std::size_t i = 0; i < 3; ++i) {
+        GameObject* follower = cameras.followers[i];
+        vcam[i] = virtualCameraOn(follower, i == 0 ? 12 : 10);
+        rig.virtualCam.push_back(follower ? &follower->transform() : nullptr);
+    }
+    ls::VirtualCamera* finishCam = virtualCameraOn(cameras.finish, 11);
 
     GameObject& first = scene.createObject("TimeLine");
     auto& firstPlayer = first.addComponent<ls::CutscenePlayer>();
@@ -354,9 +342,9 @@ void buildHitFeedback(ls::Scene& scene, GameObject& camera, GameObject& canvas) 
 
 }  // namespace
 
-void buildPresentation(ls::Scene& scene, InGameManager& manager) {
+void buildPresentation(ls::Scene& scene, InGameManager& manager, const FinishCameras& cameras) {
     GameObject& camera = buildCamera(scene);
-    buildCutscenes(scene, camera);
+    buildCutscenes(scene, camera, cameras);
 
     GameObject& managerObject = scene.createObject("InGameUImanager");
     auto& mgr = managerObject.addComponent<InGameUImanager>();

@@ -1,5 +1,7 @@
 #pragma once
 // The presentation half of the game scene.
+#include "game/scenes/game_scene_run_and_course.hpp"
+
 namespace ls {
 class Scene;
 }
@@ -10,6 +12,6 @@ class InGameManager;
 
 // Camera rig with the cut-scenes and virtual cameras, the canvas with every panel, the UI manager; sets
 // the manager's `camera` and `ui`. Runs after buildRunAndCourse, whose virtual cameras it uses.
-void buildPresentation(ls::Scene& scene, InGameManager& manager);
+void buildPresentation(ls::Scene& scene, InGameManager& manager, const FinishCameras& cameras);
 
 }  // namespace game

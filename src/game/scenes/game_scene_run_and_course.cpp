@@ -326,7 +326,7 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset, boo
 
 }  // namespace
 
-void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
+FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     // The fog hides the far end of the track.
     ls::Environment& air = scene.environment;
     world::townLight(air);
@@ -351,13 +351,14 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
         .material(0)
         .emission = 1;
 
+    FinishCameras cameras;
     GameObject& virCam = scene.createObject("VirCam");
-    virCam.setTag(tags::kVirCam);
-    for (int i = 0; i < 3; ++i) world::child(virCam, "VirtualCamera" + std::to_string(i + 1));
+    for (int i = 0; i < 3; ++i)
+        cameras.followers[std::size_t(i)] = &world::child(virCam, "VirtualCamera" + std::to_string(i + 1));
 
     // The finish's own virtual camera, moved with the finish line by the course generator.
     GameObject& virCam1 = scene.createObject("VirCam1");
-    virCam1.setTag(tags::kVirCam1);
+    cameras.finish = &virCam1;
     virCam1.transform().setPosition({6, 3.5f, kFinishZ + 10});
     virCam1.transform().setRotation(ls::Quat::euler(12, -145, 0));
 
@@ -370,6 +371,7 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     manager.objectManager = &course;
     om.wallPrefab = &buildWallTemplate(scene);
     om.tutoWallPrefab = &buildTutorialWall(scene);
+    om.virCam = cameras.finish;
     // Templates are no part of the scene's live objects: their walls are handed the run here, and every
     // copy keeps it.
     for (GameObject* t : {om.wallPrefab, om.tutoWallPrefab})
@@ -389,6 +391,7 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     for (std::size_t i = 0; i < kCourseLayouts.size(); ++i)
         om.bonusStage[i] = &buildBonusStage(scene, kCourseLayouts[i].walls, kCourseLayouts[i].finishOffset,
                                             manager.context && manager.context->preferences.reducedMotion);
+    return cameras;
 }
 
 }  // namespace game
