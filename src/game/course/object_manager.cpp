@@ -81,7 +81,7 @@ void ObjectManager::ChangeState(InGameState state) {
                 engine().destroy(*tutoWall);
                 tutoWall = nullptr;
             }
-            if (ls::GameObject* tuto = engine().findWithTag(tags::kTutoObject)) tuto->setActive(false);
+            if (tutoObject) tutoObject->setActive(false);
             WallGenerate(startPosZ, wallDistance, wallCount);
             ItemGenerate(ATKItemCount, HealItemCount);
             for (ls::GameObject* w : wallList)

@@ -42,6 +42,7 @@ class ObjectManager : public ls::Behaviour<ObjectManager>, public IStateChangeab
 
     ls::GameObject* virCam = nullptr;  // the finish line's virtual camera, set by the builder
     ls::GameObject* tutoWall = nullptr;
+    ls::GameObject* tutoObject = nullptr;  // the start spot's marker, hidden at Start; set by the builder
     // Placed walls, nearest first; a wall leaves the list when its removal routine destroys it.
     std::vector<ls::GameObject*> wallList;
     float startPosZ = 0;

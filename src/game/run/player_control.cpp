@@ -158,7 +158,6 @@ void PlayerControl::start() {
     beforeState = state;
     state = MoveState::Idle;
     transform().setPosition({0, 0, -100});
-    if (ls::GameObject* t = engine().findWithTag(tags::kTouch)) touchFuc = t->getComponent<Touch>();
     getScore = runScore(run);
     playerStat = getComponent<CharactorStats>();
     if (GameManager* gm = recordsOf(run); gm && gm->mapStageInfo) {

@@ -39,7 +39,7 @@ class PlayerControl : public ls::Behaviour<PlayerControl>, public IStateChangeab
 
     ls::Rigidbody* playerRigid = nullptr;
     ls::Animator* playerAni = nullptr;
-    Touch* touchFuc = nullptr;
+    Touch* touchFuc = nullptr;  // the swipe reader, set by the builder
     Score* getScore = nullptr;
     CharactorStats* playerStat = nullptr;
     GameEvents* events = nullptr;  // the scene's stream, handed over when the scene is built

@@ -334,10 +334,10 @@ FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     air.fogDensity = 0.012f;
 
     GameObject& touch = scene.createObject("Touch");
-    touch.setTag(tags::kTouch);
-    touch.addComponent<Touch>();
+    Touch& swipes = touch.addComponent<Touch>();
 
     manager.player = &buildPlayer(scene, manager.events);
+    manager.player->getComponent<PlayerControl>()->touchFuc = &swipes;
     buildStatPanel(scene, *manager.player);
 
     GameObject& respawn = scene.createObject("Respawn");
@@ -345,7 +345,6 @@ FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     respawn.transform().setPosition({0, 0, kPlayerStartZ});
 
     GameObject& tuto = scene.createObject("TutoObject");
-    tuto.setTag(tags::kTutoObject);
     // The start spot, under the hero's feet: ahead of them it showed behind the hero's head.
     world::mesh(tuto, "Marker", "disc", {0, 0.02f, kPlayerStartZ}, {1.7f, 1, 1.7f}, {1, 0.85f, 0.2f})
         .material(0)
@@ -372,6 +371,7 @@ FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     om.wallPrefab = &buildWallTemplate(scene);
     om.tutoWallPrefab = &buildTutorialWall(scene);
     om.virCam = cameras.finish;
+    om.tutoObject = &tuto;
     // Templates are no part of the scene's live objects: their walls are handed the run here, and every
     // copy keeps it.
     for (GameObject* t : {om.wallPrefab, om.tutoWallPrefab})

@@ -15,10 +15,8 @@ inline constexpr const char* kGameSceneName = "GameScene";
 
 namespace tags {
 inline constexpr const char* kMainCamera = "MainCamera";
-inline constexpr const char* kTouch = "Touch";
 inline constexpr const char* kPlayerStat = "PlayerStat";
 inline constexpr const char* kRespawn = "Respawn";
-inline constexpr const char* kTutoObject = "TutoObject";
 inline constexpr const char* kWall = "Wall";
 inline constexpr const char* kWallPoint = "WallPoint";
 inline constexpr const char* kPowerItem = "PowerItem";

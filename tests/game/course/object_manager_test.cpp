@@ -44,10 +44,11 @@ TEST_P(CourseLayout, FinishBehindTheLastWallAndBonusBehindTheFinish) {
     const float finishZ = om.placedEndTrigger()->transform().position().z;
     EXPECT_FLOAT_EQ(finishZ, c.finishZ);
     EXPECT_FLOAT_EQ(om.virCam->transform().position().z, c.finishZ + 10);
-    EXPECT_TRUE(f.h.engine.findWithTag("TutoObject"));
+    ASSERT_NE(om.tutoObject, nullptr);
+    EXPECT_TRUE(om.tutoObject->activeSelf());
 
     f.start();
-    EXPECT_FALSE(f.h.engine.findWithTag("TutoObject"));
+    EXPECT_FALSE(om.tutoObject->activeSelf()) << "the start spot's marker goes at Start";
     EXPECT_FALSE(f.h.engine.find("TutoWall"));
     auto walls = f.walls();
     ASSERT_EQ(walls.size(), std::size_t(c.walls));
