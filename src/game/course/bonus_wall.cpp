@@ -2,17 +2,20 @@
 
 #include <string>
 
-#include "engine/game_object.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/reference_map.hpp"
 #include "engine/ui/text.hpp"
-#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
 void BonusWall::SetPoint(int pointt) {
     point = pointt;
-    ls::GameObject* label = gameObject().child(kBonusWallLabelChild);
-    text = label ? label->getComponentInChildren<ls::Text>() : nullptr;
     if (text) text->text = "X" + std::to_string(point);
+}
+
+void BonusWall::remapReferences(ls::ReferenceMap& map) {
+    map.remap(text);
+    map.remap(panel);
 }
 
 }  // namespace game

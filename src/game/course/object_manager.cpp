@@ -191,15 +191,14 @@ void ObjectManager::BonusGenerate() {
             ls::GameObject& stage =
                 engine().instantiate(*prefab, prefab->transform().position(), ls::Quat::identity());
             placedBonus_ = &stage;
-            if (auto* s = stage.getComponent<BonusStage>()) placedBonusStart_ = s->start;
-            if (ls::GameObject* base = stage.child(kBonusStageBaseChild))
-                if (auto* r = base->getComponent<ls::MeshRenderer>()) r->material(0).color = kBonusBaseColor;
+            if (auto* s = stage.getComponent<BonusStage>()) {
+                placedBonusStart_ = s->start;
+                if (s->base) s->base->material(0).color = kBonusBaseColor;
+            }
             int n = 0;
             for (BonusWall* wall : stage.getComponentsInChildren<BonusWall>()) {
                 wall->SetPoint(n + 1);
-                if (ls::GameObject* panel = wall->gameObject().child(kBonusWallPanelChild))
-                    if (auto* r = panel->getComponent<ls::MeshRenderer>())
-                        r->material(0).color = kBonusWallColors[n % 4];
+                if (wall->panel) wall->panel->material(0).color = kBonusWallColors[n % 4];
                 placedBonusWalls_.push_back(&wall->gameObject());
                 ++n;
             }

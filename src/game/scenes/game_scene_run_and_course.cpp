@@ -295,24 +295,26 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset, boo
     GameObject& stage = scene.createTemplate("BonusStage" + std::to_string(walls));
     stage.transform().setPosition({0, 0, kFinishZ + finishOffset + kBonusLead});
     const float length = kBonusSpacing * float(walls + 1) + 10;
-    // Child 0: the base, coloured by the course generator.
-    world::mesh(stage, "Base", "floor", {0, 0.03f, length * 0.5f - 2}, {10, 1, length}, Color::white());
+    // The base, coloured by the course generator.
+    auto& base =
+        world::mesh(stage, "Base", "floor", {0, 0.03f, length * 0.5f - 2}, {10, 1, length}, Color::white());
     for (int k = 0; k < walls; ++k) {
         GameObject& wall =
             world::child(stage, "BonusWall" + std::to_string(k + 1), {0, 0, kBonusSpacing * float(k + 1)});
         wall.setTag(tags::kBonusWall);
-        wall.addComponent<BonusWall>();
+        auto& bonusWall = wall.addComponent<BonusWall>();
         auto& box = world::trigger<ls::BoxCollider>(wall);
         box.setSize({9, 3, 0.6f});
         box.setCenter({0, 1.5f, 0});
-        ls::Text& mark = world::label(wall, {0, 1.5f, -0.36f}, {400, 200}, "X0", 140, Color::white());  // 0
+        ls::Text& mark = world::label(wall, {0, 1.5f, -0.36f}, {400, 200}, "X0", 140, Color::white());
         mark.outline = true;
-        world::child(wall, "Pieces");  // child 1
-        world::mesh(wall, "PostL", "cube", {-4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f},
-                    {0.95f, 0.95f, 0.95f});                                                               // 2
-        world::mesh(wall, "PostR", "cube", {4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f}, {0.95f, 0.95f, 0.95f});  // 3
-        auto& panel = world::mesh(wall, "Panel", "bonusWall", {0, 1.5f, 0}, {9, 3, 2}, Color::white());   // 4
+        world::child(wall, "Pieces");
+        world::mesh(wall, "PostL", "cube", {-4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f}, {0.95f, 0.95f, 0.95f});
+        world::mesh(wall, "PostR", "cube", {4.75f, 1.6f, 0}, {0.4f, 3.2f, 0.4f}, {0.95f, 0.95f, 0.95f});
+        auto& panel = world::mesh(wall, "Panel", "bonusWall", {0, 1.5f, 0}, {9, 3, 2}, Color::white());
         auto& fracture = wall.addComponent<ls::Fracture>();
+        bonusWall.text = &mark;
+        bonusWall.panel = &panel;
         fracture.source = &panel;
         fracture.label = &mark;
         fracture.center = {0, 1.5f, 0};
@@ -320,7 +322,9 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset, boo
         fracture.pieceCount = 10;
         if (reducedMotion) fracture.shakeAmplitude = 0;  // a wall it did not break stays still
     }
-    stage.addComponent<BonusStage>().start = &world::child(stage, "BonusStart").transform();
+    auto& bonus = stage.addComponent<BonusStage>();
+    bonus.base = &base;
+    bonus.start = &world::child(stage, "BonusStart").transform();
     return stage;
 }
 

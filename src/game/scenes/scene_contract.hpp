@@ -30,10 +30,6 @@ inline constexpr const char* kStageNum = "StageNum";  // the stage select's stag
 // The wall template: children 0 to 2 are the blocks (right, centre, left); the block meshes are
 // further children of the wall, named in the same order.
 inline constexpr const char* kWallBlockMeshes[3] = {"Original Mesh3", "Original Mesh2", "Original Mesh"};
-// A bonus stage's base (coloured by the course generator); a bonus wall's label and its panel.
-inline constexpr int kBonusStageBaseChild = 0;
-inline constexpr int kBonusWallLabelChild = 0;
-inline constexpr int kBonusWallPanelChild = 4;
 // The heads-up display's start button and score pill; the tutorial panel's steps come before its
 // last child, the tap hint.
 inline constexpr int kDisplayStartButtonChild = 0;

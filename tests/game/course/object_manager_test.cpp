@@ -9,6 +9,7 @@
 #include "engine/mesh_renderer.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/ui/text.hpp"
+#include "game/course/bonus_stage.hpp"
 #include "game/course/bonus_wall.hpp"
 #include "game/course/course_fixture.hpp"
 #include "game/course/item_ability.hpp"
@@ -87,7 +88,7 @@ TEST(ObjectManager, BonusWallsCountUpAndCycleTheirColours) {
     f.manager().SetGameState(game::InGameState::Bonus);
     EXPECT_EQ(f.score().BonusCount(), 6);
     ls::GameObject* stage = f.course().placedBonusStage();
-    EXPECT_EQ(stage->child(0)->getComponent<ls::MeshRenderer>()->material(0).color,
+    EXPECT_EQ(stage->getComponent<game::BonusStage>()->base->material(0).color,
               (ls::Color{1, 0.43f, 0.05f, 1}));
     const ls::Color cycle[4] = {
         {1, 0.19607843f, 0, 1}, {1, 0.92156863f, 0.015686275f, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
@@ -95,11 +96,11 @@ TEST(ObjectManager, BonusWallsCountUpAndCycleTheirColours) {
     for (std::size_t n = 0; n < walls.size(); ++n) {
         EXPECT_EQ(walls[n]->Point(), int(n + 1));
         EXPECT_EQ(walls[n]->text->text, "X" + std::to_string(n + 1));
-        EXPECT_EQ(walls[n]->gameObject().child(4)->getComponent<ls::MeshRenderer>()->material(0).color,
-                  cycle[n % 4]);
+        EXPECT_EQ(walls[n]->panel->material(0).color, cycle[n % 4]);
+        EXPECT_EQ(walls[n]->panel->gameObject().parent(), &walls[n]->gameObject()) << "its own panel";
     }
     // The template keeps its own colours.
-    EXPECT_EQ(f.course().bonusStage[1]->child(0)->getComponent<ls::MeshRenderer>()->material(0).color,
+    EXPECT_EQ(f.course().bonusStage[1]->getComponent<game::BonusStage>()->base->material(0).color,
               ls::Color::white());
 }
 
