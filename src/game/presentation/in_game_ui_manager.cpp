@@ -187,13 +187,16 @@ void InGameUImanager::GameOverUI() {
     show(pauseUI, false);
     show(gameoverUI, true);
     GameManager* gm = recordsOf(run);
+    // The record is the best score of a cleared stage, so a lost run may score above it: the words say
+    // which best it is.
     if (gameOverScore && scoreObj)
-        gameOverScore->text = "SCORE " + std::to_string(scoreObj->ScorePoint()) + "   BEST " +
+        gameOverScore->text = "SCORE " + std::to_string(scoreObj->ScorePoint()) + "   BEST CLEAR " +
                               std::to_string(gm ? gm->highstScoreInfo : 0);
+    // Walls and the way are two measures (the way counts from the start line to the finish line).
     if (IngameUI* hud = ingameUI ? ingameUI->getComponent<IngameUI>() : nullptr; hud && gameOverProgress) {
         const RunProgress& p = hud->progress;
         gameOverProgress->text = std::to_string(p.wallsPassed) + " of " + std::to_string(p.wallCount) +
-                                 " walls passed (" + std::to_string(p.percent()) + "%)";
+                                 " walls, " + std::to_string(p.percent()) + "% of the way";
     }
     if (gameOverHint && gm && gm->playerStatInfo && gm->mapStageInfo)
         gameOverHint->text =
