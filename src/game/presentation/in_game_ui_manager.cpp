@@ -73,7 +73,6 @@ void InGameUImanager::awake() {
         playerTxtUI[1] = labels.size() > 1 ? labels[1] : nullptr;
         statUI = stat->getComponent<ls::RectTransform>();
     }
-    playerPOS = engine().findWithTag(tags::kRespawn);
 }
 
 void InGameUImanager::update() {

@@ -46,7 +46,6 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     ls::Text* gameOverHint = nullptr;
     ls::Text* playerTxtUI[2] = {nullptr, nullptr};
     ls::RectTransform* statUI = nullptr;
-    ls::GameObject* playerPOS = nullptr;
     Score* scoreObj = nullptr;
     CharactorStats* playerStats = nullptr;
     std::vector<ls::GameObject*> tutoStep;

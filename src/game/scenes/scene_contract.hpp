@@ -17,7 +17,6 @@ namespace tags {
 inline constexpr const char* kMainCamera = "MainCamera";
 inline constexpr const char* kTouch = "Touch";
 inline constexpr const char* kPlayerStat = "PlayerStat";
-inline constexpr const char* kRespawn = "Respawn";
 inline constexpr const char* kTutoObject = "TutoObject";
 inline constexpr const char* kVirCam = "VirCam";
 inline constexpr const char* kVirCam1 = "VirCam1";
