@@ -64,16 +64,12 @@ void InGameUImanager::awake() {
         if (m->player) playerStats = m->player->getComponent<CharactorStats>();
     }
 
-    if (ingameUI && ingameUI->childCount() > kDisplayScoreChild)
-        scoreTxt = ingameUI->child(kDisplayScoreChild)->getComponentInChildren<ls::Text>();
-
     if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) {
         auto labels = stat->getComponentsInChildren<ls::Text>();
         playerTxtUI[0] = labels.size() > 0 ? labels[0] : nullptr;
         playerTxtUI[1] = labels.size() > 1 ? labels[1] : nullptr;
         statUI = stat->getComponent<ls::RectTransform>();
     }
-    playerPOS = engine().findWithTag(tags::kRespawn);
 }
 
 void InGameUImanager::update() {
@@ -126,7 +122,6 @@ void InGameUImanager::listen(GameEvents& events) {
 }
 
 void InGameUImanager::ChangeState(InGameState state) {
-    curState = state;
     switch (state) {
         case InGameState::Tutorial:
             isTutorial = true;

@@ -335,10 +335,6 @@ void buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     manager.player = &buildPlayer(scene, manager.events);
     buildStatPanel(scene);
 
-    GameObject& respawn = scene.createObject("Respawn");
-    respawn.setTag(tags::kRespawn);
-    respawn.transform().setPosition({0, 0, kPlayerStartZ});
-
     GameObject& tuto = scene.createObject("TutoObject");
     tuto.setTag(tags::kTutoObject);
     // The start spot, under the hero's feet: ahead of them it showed behind the hero's head.

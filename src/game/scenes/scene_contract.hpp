@@ -17,7 +17,6 @@ namespace tags {
 inline constexpr const char* kMainCamera = "MainCamera";
 inline constexpr const char* kTouch = "Touch";
 inline constexpr const char* kPlayerStat = "PlayerStat";
-inline constexpr const char* kRespawn = "Respawn";
 inline constexpr const char* kTutoObject = "TutoObject";
 inline constexpr const char* kVirCam = "VirCam";
 inline constexpr const char* kVirCam1 = "VirCam1";
@@ -29,7 +28,6 @@ inline constexpr const char* kBigItem = "BigItem";
 inline constexpr const char* kClearFlag = "ClearFlag";
 inline constexpr const char* kBonusWall = "BonusWall";
 inline constexpr const char* kBonus = "Bonus";
-inline constexpr const char* kStageNum = "StageNum";  // the stage select's stage number
 }  // namespace tags
 
 // The wall template: children 0 to 2 are the blocks (right, centre, left); the block meshes are
@@ -41,10 +39,9 @@ inline constexpr int kStatPanelHpBarChild = 2;
 inline constexpr int kBonusStageBaseChild = 0;
 inline constexpr int kBonusWallLabelChild = 0;
 inline constexpr int kBonusWallPanelChild = 4;
-// The heads-up display's start button and score pill; the tutorial panel's steps come before its
-// last child, the tap hint.
+// The heads-up display's start button; the tutorial panel's steps come before its last child, the
+// tap hint.
 inline constexpr int kDisplayStartButtonChild = 0;
-inline constexpr int kDisplayScoreChild = 1;
 
 // The character's animator: the run-cycle speed and the three one-shot triggers.
 inline constexpr const char* kSpeedParameter = "Speed";

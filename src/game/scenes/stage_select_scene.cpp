@@ -13,7 +13,6 @@
 #include "engine/ui/text.hpp"
 #include "game/context/run_context.hpp"
 #include "game/lobby/level_up_look.hpp"
-#include "game/lobby/select_manager.hpp"
 #include "game/lobby/select_stage_ui.hpp"
 #include "game/lobby/stage_btn_look.hpp"
 #include "game/lobby/stage_btn_num.hpp"
@@ -135,9 +134,7 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
     ls::Text& power = ui::label(values, "PowerText", ui::kCentre, {140, 230}, {280, 80}, "", 56, kInk,
                                 ls::TextAlign::Right);
     ui::label(values, "StageNumText", ui::kCentre, {270, -568}, {110, 50}, "", 40, Color::white(),
-              ls::TextAlign::Left)
-        .gameObject()
-        .setTag(tags::kStageNum);
+              ls::TextAlign::Left);
     ls::Text& cost = ui::label(values, "CostText", ui::kCentre, {110, -144}, {200, 50}, "", 40,
                                Color::white(), ls::TextAlign::Left);
     ls::Text& gold =
@@ -151,8 +148,6 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
 
     ui::screenFade(scene, &context.preferences);
 
-    GameObject& manager = scene.createObject("SelectManager");
-    manager.addComponent<SelectManager>().selectUI = &screen;
     handOver(scene, &SelectStageUI::context, &context);
     handOver(scene, &StageScrollUI::context, &context);
     handOver(scene, &LevelUpLook::context, &context);

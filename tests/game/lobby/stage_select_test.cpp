@@ -10,7 +10,6 @@
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
 #include "game/lobby/level_up_look.hpp"
-#include "game/lobby/select_manager.hpp"
 #include "game/lobby/select_stage_ui.hpp"
 #include "game/lobby/stage_btn_look.hpp"
 #include "game/lobby/stage_btn_num.hpp"
@@ -45,14 +44,12 @@ class StageSelect : public test::LobbyFixture {
 TEST_F(StageSelect, ScreenFindsItsSixLabelsInOrder) {
     enter(2, 2);
     ASSERT_EQ(screen().textSet.size(), 6u);
-    EXPECT_EQ(screen().textSet[SelectStageUI::kStageLabel]->gameObject().tag(), "StageNum");
     EXPECT_EQ(label(0), "  LV. 1");
     EXPECT_EQ(label(1), std::to_string(player().MaxHp()));
     EXPECT_EQ(label(2), std::to_string(player().Power()));
     EXPECT_EQ(label(3), "2");
     EXPECT_EQ(label(4), std::to_string(player().LvUpCost()));
     EXPECT_EQ(label(5), "500");
-    EXPECT_EQ(component<game::SelectManager>("SelectManager").selectUI, &screen().gameObject());
 }
 
 TEST_F(StageSelect, ListHoldsOneButtonPerUnlockedStageStackedWithTheGap) {
