@@ -160,7 +160,7 @@ ls::Image& shape(GameObject& o, Color color, float cornerRadius) {
 // aspect. The walls passed lead it as words and a number, the finish is a chequered cap and the runner a
 // ringed dot that moves on as the fill does, so none of it rests on colour.
 void buildProgressBar(GameObject& panel, IngameUI& hud) {
-    hud.progressText = &ui::label(panel, "ProgressText", {0, 1}, {121, -15}, {194, 28}, "WALLS 0/0", 26,
+    hud.progressText = &ui::label(panel, "ProgressText", {0, 1}, {121, -16}, {194, 30}, "WALLS 0/0", 28,
                                   Color::white(), ls::TextAlign::Left, true);
     GameObject& bar = ui::element(panel, "ProgressBar", {0, 1}, {442, -14}, {420, 12});
     shape(bar, {0.08f, 0.1f, 0.2f, 0.55f}, 6);
