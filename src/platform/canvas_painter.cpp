@@ -78,7 +78,6 @@ PxRect CanvasPainter::toPx(float x, float y, float w, float h) const {
 void CanvasPainter::draw(Engine& engine, float offsetX, int screenW, int windowW, int height, float safeTop) {
     height_ = std::max(1, height);
     offsetX_ = offsetX;
-    drawn_ = 0;
     screen_ = {offsetX, safeTop, float(screenW), float(height) - safeTop};
     window_ = {0, 0, float(windowW), float(height)};
     const PxRect screen = window_;
@@ -170,7 +169,6 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
             painter_.shadow(face, radius, (pushed ? 6 : 14) * ctx.scale, painter_.theme.shadow,
                             (pushed ? 2 : 6) * ctx.scale);
         painter_.rect(face, radius, top, bottom);
-        ++drawn_;
     }
     if (slider) {
         const float v = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
@@ -198,7 +196,6 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
         } else {
             painter_.slider(face, v);
         }
-        ++drawn_;
     }
     if (toggle) {
         // The switch sits at the right end of the toggle's row.
@@ -207,7 +204,6 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
         const PxRect sw{face.x + face.w - w - std::min(face.h * 0.25f, 24 * ctx.scale),
                         face.y + (face.h - h) * 0.5f, w, h};
         painter_.toggle(sw, toggle->isOn() ? 1.0f : 0.0f);
-        ++drawn_;
     }
     if (auto* text = o.getComponent<Text>();
         text && text->enabled() && !text->text.empty() && text->color.a > 0.003f) {
@@ -231,7 +227,6 @@ void CanvasPainter::drawNode(GameObject& o, const PxRect& parentRect, Ctx ctx) {
         if (st.align == TextAlign::Left) x = face.x;
         if (st.align == TextAlign::Right) x = face.x + face.w;
         painter_.text(text->text, x, face.y + (face.h - size.y) * 0.5f, st);
-        ++drawn_;
     }
 
     auto* scroll = o.getComponent<ScrollView>();

@@ -38,8 +38,6 @@ class CanvasPainter {
     const std::vector<PxRect>& overlayRects() const { return overlayRects_; }
     // The element under the mouse (nullptr: none, or no mouse): its button lights up as hovered.
     void setHovered(const GameObject* element) { hovered_ = element; }
-    // Elements drawn in the last draw() (for tests and stats).
-    int elementsDrawn() const { return drawn_; }
 
   private:
     struct Ctx {
@@ -60,7 +58,6 @@ class CanvasPainter {
     int height_ = 1;
     float offsetX_ = 0;
     PxRect screen_{}, window_{};
-    int drawn_ = 0;
     const GameObject* hovered_ = nullptr;
     std::vector<GameObject*> overlays_;
     Mat4 viewProj_;

@@ -125,10 +125,6 @@ struct Mat4 {
         Vec4 r = *this * Vec4{p.x, p.y, p.z, 1};
         return {r.x, r.y, r.z};
     }
-    Vec3 transformDirection(Vec3 d) const {
-        Vec4 r = *this * Vec4{d.x, d.y, d.z, 0};
-        return {r.x, r.y, r.z};
-    }
 };
 
 }  // namespace ls::platform

@@ -174,7 +174,6 @@ void TextRenderer::draw(const std::vector<TextVertex>& vertices, std::size_t fir
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(TextVertex)), vertices.data() + first,
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
-    ++drawCalls_;
     glBindVertexArray(0);
 }
 

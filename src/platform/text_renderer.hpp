@@ -69,8 +69,6 @@ class TextRenderer {
 
     // Draws screen vertices [first, first + count) with `mvp`.
     void draw(const std::vector<TextVertex>& vertices, std::size_t first, std::size_t count, const Mat4& mvp);
-    int drawCalls() const { return drawCalls_; }
-    void resetStats() { drawCalls_ = 0; }
 
   private:
     void upload();
@@ -84,7 +82,6 @@ class TextRenderer {
     std::uint64_t uploaded_ = ~0ull;
     std::vector<TextVertex> world_;
     std::uint64_t worldHash_ = 0;
-    int drawCalls_ = 0;
 };
 
 }  // namespace ls::platform

@@ -156,13 +156,9 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
     error.clear();
     w->dialect_ = ShaderProgram::currentDialect();
     w->fullscreen_ = config.fullscreen;
-    w->swapInterval_ = 0;
     if (config.vsync) {
         // Adaptive sync tears a late frame instead of halving the rate; plain vsync otherwise.
-        if (SDL_GL_SetSwapInterval(-1) == 0)
-            w->swapInterval_ = -1;
-        else if (SDL_GL_SetSwapInterval(1) == 0)
-            w->swapInterval_ = 1;
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     } else {
         SDL_GL_SetSwapInterval(0);
     }

@@ -73,7 +73,6 @@ class Window {
         int x = 0, y = 0, width = 0, height = 0;
     };
     std::optional<Placement> windowedPlacement() const;
-    int swapInterval() const { return swapInterval_; }
     float dpi() const;
     GlslDialect dialect() const { return dialect_; }
     std::string glDescription() const;  // "GL_VERSION / GL_RENDERER / 4x MSAA" of the context made
@@ -95,7 +94,6 @@ class Window {
     std::optional<Placement> asked_;
     std::uint32_t askedAt_ = 0;
     int shiftX_ = 0, shiftY_ = 0;
-    int swapInterval_ = 0;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     std::future<std::vector<std::uint8_t>> icon_;  // RGBA pixels, until set on the window
 };

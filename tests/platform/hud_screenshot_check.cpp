@@ -242,6 +242,19 @@ bool overlap(const PxRect& a, const PxRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The next wall's pixels on the picture: what changes when the walls are switched off, with the
+// screen's display hidden both times.
+Shot wallsAlone(ls::Engine& engine, ls::GameObject& panel, Camera& camera, Shot& without) {
+    panel.setActive(false);
+    const Shot with = camera.shoot(engine, "walls");
+    std::vector<ls::GameObject*> walls;
+    setAll(engine, "Wall", false, walls);
+    without = camera.shoot(engine, "no-walls");
+    setAll(engine, "Wall", true, walls);
+    panel.setActive(true);
+    return with;
+}
+
 void progressBar(ls::platform::Window& window, ls::platform::GameView& view, Camera& camera) {
     struct Size {
         const char* name;
@@ -254,8 +267,10 @@ void progressBar(ls::platform::Window& window, ls::platform::GameView& view, Cam
     h.step(2);
     h.manager().SetGameState(game::InGameState::Start);
     game::IngameUI& hud = h.hud();
+    auto& course = *h.manager().objectManager->getComponent<game::ObjectManager>();
     h.stepUntil([&] { return hud.progress.wallsPassed >= 3; }, 1200);
     h.step(20);
+    ls::GameObject* panel = h.ui().ingameUI;
     for (const Size& size : sizes) {
         const std::string name = size.name;
         if (!resize(window, view, h.engine, size.w, size.h)) {
@@ -264,33 +279,58 @@ void progressBar(ls::platform::Window& window, ls::platform::GameView& view, Cam
             continue;
         }
         const Shot shot = camera.shoot(h.engine, "progress-" + name);
-        ls::GameObject* panel = h.ui().ingameUI;
         const PxRect bar = onPicture(*h.child(panel, "ProgressBar"), view, shot.h);
         const PxRect number = onPicture(*h.child(panel, "ProgressText"), view, shot.h);
         const PxRect marker = onPicture(*h.child(panel, "Marker"), view, shot.h);
         std::printf("  %s: bar %s, marker %s, way %.2f\n", name.c_str(), describe(bar).c_str(),
                     describe(marker).c_str(), double(hud.progress.way));
-        const float markerY = bar.y + bar.h * (1 - hud.progress.way);
-        check(std::fabs(marker.y + marker.h * 0.5f - markerY) < 1,
+        const float markerX = bar.x + bar.w * hud.progress.way;
+        check(std::fabs(marker.x + marker.w * 0.5f - markerX) < 1,
               name + ": the marker stands at the way the run has gone");
         const PxRect dot{marker.x + marker.w * 0.3f, marker.y + marker.h * 0.3f, marker.w * 0.4f,
                          marker.h * 0.4f};
         check(count(shot, dot, white) > int(dot.w * dot.h * 0.8f), name + ": the marker's white dot shows");
-        const PxRect below{bar.x + bar.w * 0.3f, marker.y + marker.h + 2, bar.w * 0.4f,
-                           bar.y + bar.h - (marker.y + marker.h) - 6};
-        const PxRect above{bar.x + bar.w * 0.3f, bar.y + bar.w * 2, bar.w * 0.4f,
-                           marker.y - bar.y - bar.w * 2 - 4};
-        check(count(shot, below, gold) > int(below.w * below.h * 0.8f),
-              name + ": the bar is filled below the marker");
-        check(count(shot, above, gold) == 0, name + ": and not above it");
+        const PxRect before{bar.x + bar.h * 2, bar.y + bar.h * 0.3f, marker.x - bar.x - bar.h * 2 - 4,
+                            bar.h * 0.4f};
+        const PxRect after{marker.x + marker.w + 2, bar.y + bar.h * 0.3f,
+                           bar.x + bar.w - (marker.x + marker.w) - bar.h * 2, bar.h * 0.4f};
+        check(count(shot, before, gold) > int(before.w * before.h * 0.8f),
+              name + ": the bar is filled up to the marker");
+        check(count(shot, after, gold) == 0, name + ": and not beyond it");
         check(count(shot, number, white) > 80, name + ": the walls passed show as a number");
         for (const char* other : {"ScoreBox", "StageText", "PauseButton", "ComboText", "ComboCountText"}) {
             const PxRect o = onPicture(*h.child(panel, other), view, shot.h);
             check(!overlap(o, bar) && !overlap(o, number) && !overlap(o, marker),
                   name + ": the bar is clear of " + other);
         }
-        check(bar.x + bar.w <= float(shot.w) && bar.y >= 0 && bar.y + bar.h <= float(shot.h),
+        check(bar.x >= 0 && bar.x + bar.w <= float(shot.w) && bar.y >= 0 && bar.y + bar.h <= float(shot.h),
               name + ": the bar is on the picture");
+    }
+
+    // The walls ahead and their numbers are never under the bar or its number, from where a wall first
+    // shows to where the runner is about to meet it.
+    const std::size_t next = std::size_t(hud.progress.wallsPassed);
+    if (next >= course.wallList.size()) {
+        check(false, "a wall is still ahead");
+        return;
+    }
+    const float wallZ = course.wallList[next]->transform().position().z;
+    ls::GameObject& player = h.player();
+    for (float ahead : {60.0f, 35.0f, 20.0f, 10.0f, 4.0f}) {
+        h.stepUntil([&] { return player.transform().position().z >= wallZ - ahead; }, 1200);
+        for (const Size& size : sizes) {
+            if (!resize(window, view, h.engine, size.w, size.h)) continue;
+            const std::string name = std::string(size.name) + " " + std::to_string(int(ahead)) + " ahead";
+            camera.shoot(h.engine, "layout");  // lays the display out at this size
+            Shot without;
+            const Shot with = wallsAlone(h.engine, *panel, camera, without);
+            for (const char* part : {"ProgressBar", "ProgressText", "Marker", "Finish"}) {
+                const int under =
+                    differing(with, without, onPicture(*h.child(panel, part), view, with.h), 24);
+                check(under == 0, name + ": no wall under the progress bar's " + part + " (" +
+                                      std::to_string(under) + " pixels)");
+            }
+        }
     }
     resize(window, view, h.engine, 720, 1280);
 }

@@ -102,24 +102,12 @@ void AdManager::InitAD() {
     ls::ads::MobileAds::initialize([](ls::ads::InitializationStatus) {});
 }
 
-void AdManager::OnClickInit() {
-    InitAD();
-}
-
 void AdManager::RequestInterstitial() {
-    requestInterstitial(true);
-}
-
-void AdManager::OnClickRequestInterstitial() {
-    requestInterstitial(false);
-}
-
-void AdManager::requestInterstitial(bool booksClear) {
     if (interstitial) interstitial->destroy();
     interstitial = std::make_shared<ls::ads::InterstitialAd>(interstitial1Id);
     interstitial->onAdLoaded += onMainThread(interstitial, [this] { HandleOnAdLoaded(); });
     interstitial->onAdOpening += onMainThread(interstitial, [this] { HandleOnAdOpened(); });
-    if (booksClear) interstitial->onAdClosed += onMainThread(interstitial, [this] { HandleOnAdClosed(); });
+    interstitial->onAdClosed += onMainThread(interstitial, [this] { HandleOnAdClosed(); });
     interstitial->loadAd(ls::ads::AdRequest::Builder().build());
 }
 
@@ -146,10 +134,6 @@ void AdManager::HandleOnAdClosed() {
     setListener(context, true);
     if (context && context->run) context->run->GameClear2();
     RequestInterstitial();
-}
-
-void AdManager::OnClickInterstitial() {
-    if (interstitial && interstitial->isLoaded()) interstitial->show();
 }
 
 void AdManager::OnClickRequestReward() {

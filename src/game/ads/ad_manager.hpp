@@ -43,9 +43,6 @@ class AdManager : public ls::Behaviour<AdManager>, public ClearGate {
     void HandleOnAdLoaded();
     void HandleOnAdOpened();
     void HandleOnAdClosed();
-    void OnClickInit();
-    void OnClickRequestInterstitial();
-    void OnClickInterstitial();
     void OnClickRequestReward();
     void OnClickReward();
     void HandleRewardedAdLoaded();
@@ -53,7 +50,6 @@ class AdManager : public ls::Behaviour<AdManager>, public ClearGate {
     void HandleUserEarnedReward(const ls::ads::Reward& reward);
 
   private:
-    void requestInterstitial(bool booksClear);
     // The handler to give the SDK for `work`: it posts the work to the main thread's queue.
     template <class Ad, class Work>
     std::function<void()> onMainThread(const std::shared_ptr<Ad>& ad, Work work);

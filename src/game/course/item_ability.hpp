@@ -11,7 +11,6 @@ class ItemAbility : public ls::Behaviour<ItemAbility> {
 
     int ItemPower() const { return itemPower; }
     bool IsHeal() const { return isHeal; }
-    void SetAbility(int power, bool heal);
 };
 
 }  // namespace game

@@ -41,7 +41,6 @@ class LevelUpLook : public ls::Behaviour<LevelUpLook> {
     void Pressed();
 
     bool affordable() const;
-    bool looksDisabled() const { return !affordable(); }
     bool shaking() const { return shakeLeft_ > 0; }
     bool popping() const { return popLeft_ > 0; }
     // Which of `stats` the last level bought changed.

@@ -64,16 +64,12 @@ void InGameUImanager::awake() {
         if (m->player) playerStats = m->player->getComponent<CharactorStats>();
     }
 
-    if (ingameUI && ingameUI->childCount() > kDisplayScoreChild)
-        scoreTxt = ingameUI->child(kDisplayScoreChild)->getComponentInChildren<ls::Text>();
-
     if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) {
         auto labels = stat->getComponentsInChildren<ls::Text>();
         playerTxtUI[0] = labels.size() > 0 ? labels[0] : nullptr;
         playerTxtUI[1] = labels.size() > 1 ? labels[1] : nullptr;
         statUI = stat->getComponent<ls::RectTransform>();
     }
-    playerPOS = engine().findWithTag(tags::kRespawn);
 }
 
 void InGameUImanager::update() {
@@ -126,7 +122,6 @@ void InGameUImanager::listen(GameEvents& events) {
 }
 
 void InGameUImanager::ChangeState(InGameState state) {
-    curState = state;
     switch (state) {
         case InGameState::Tutorial:
             isTutorial = true;
@@ -187,13 +182,16 @@ void InGameUImanager::GameOverUI() {
     show(pauseUI, false);
     show(gameoverUI, true);
     GameManager* gm = recordsOf(run);
+    // The record is the best score of a cleared stage, so a lost run may score above it: the words say
+    // which best it is.
     if (gameOverScore && scoreObj)
-        gameOverScore->text = "SCORE " + std::to_string(scoreObj->ScorePoint()) + "   BEST " +
+        gameOverScore->text = "SCORE " + std::to_string(scoreObj->ScorePoint()) + "   BEST CLEAR " +
                               std::to_string(gm ? gm->highstScoreInfo : 0);
+    // Walls and the way are two measures (the way counts from the start line to the finish line).
     if (IngameUI* hud = ingameUI ? ingameUI->getComponent<IngameUI>() : nullptr; hud && gameOverProgress) {
         const RunProgress& p = hud->progress;
         gameOverProgress->text = std::to_string(p.wallsPassed) + " of " + std::to_string(p.wallCount) +
-                                 " walls passed (" + std::to_string(p.percent()) + "%)";
+                                 " walls, " + std::to_string(p.percent()) + "% of the way";
     }
     if (gameOverHint && gm && gm->playerStatInfo && gm->mapStageInfo)
         gameOverHint->text =

@@ -38,7 +38,6 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     ls::GameObject* gameoverUI = nullptr;
     ls::GameObject* gameClearUI = nullptr;
     ls::GameObject* tutorialUI = nullptr;
-    ls::Text* scoreTxt = nullptr;
     // The game-over card's lines, written when it opens: the score with the best one booked, how far
     // the run got, and the advice.
     ls::Text* gameOverScore = nullptr;
@@ -46,7 +45,6 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     ls::Text* gameOverHint = nullptr;
     ls::Text* playerTxtUI[2] = {nullptr, nullptr};
     ls::RectTransform* statUI = nullptr;
-    ls::GameObject* playerPOS = nullptr;
     Score* scoreObj = nullptr;
     CharactorStats* playerStats = nullptr;
     std::vector<ls::GameObject*> tutoStep;
@@ -55,7 +53,6 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     ls::AudioClipPtr startClearBtn;
     ls::AudioClipPtr etcButton;
     ls::AudioClipPtr clearSound;
-    InGameState curState = InGameState::Tutorial;
 
     bool IsTutorial() const { return isTutorial; }
 

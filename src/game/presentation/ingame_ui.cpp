@@ -57,12 +57,12 @@ void IngameUI::UpdateProgress() {
         if (m->GameState() == InGameState::Bonus || m->GameState() == InGameState::Clear) progress.way = 1;
     }
     const float way = std::clamp(progress.way, 0.0f, 1.0f);
-    if (progressFill) progressFill->anchorMax.y = way;
-    if (progressMarker) progressMarker->anchorMin.y = progressMarker->anchorMax.y = way;
+    if (progressFill) progressFill->anchorMax.x = way;
+    if (progressMarker) progressMarker->anchorMin.x = progressMarker->anchorMax.x = way;
     if (progressText && (shownPassed_ != progress.wallsPassed || shownCount_ != progress.wallCount)) {
         shownPassed_ = progress.wallsPassed;
         shownCount_ = progress.wallCount;
-        progressText->text = std::to_string(shownPassed_) + "/" + std::to_string(shownCount_);
+        progressText->text = "WALLS " + std::to_string(shownPassed_) + "/" + std::to_string(shownCount_);
     }
 }
 

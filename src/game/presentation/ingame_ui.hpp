@@ -36,7 +36,7 @@ class IngameUI : public ls::Behaviour<IngameUI> {
     ls::Text* comboText = nullptr;
     ls::Text* comboCountText = nullptr;
     ls::Text* stageText = nullptr;
-    // The progress bar: its fill (anchored from the bottom up to the way), the runner's marker on it and
+    // The progress bar: its fill (anchored from the left up to the way), the runner's marker on it and
     // the walls passed as a number.
     ls::RectTransform* progressFill = nullptr;
     ls::RectTransform* progressMarker = nullptr;

@@ -11,7 +11,6 @@ class MapData : public ls::Behaviour<MapData> {
     const DesignTable* map_data = nullptr;
 
     void awake() override;
-    const DesignRow* GetMapDataLv(int level) const { return map_data ? map_data->row(level) : nullptr; }
 };
 
 }  // namespace game

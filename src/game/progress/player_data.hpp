@@ -12,10 +12,6 @@ class PlayerData : public ls::Behaviour<PlayerData> {
     const DesignTable* player_data = nullptr;
 
     void awake() override;
-    // The row of `level` (from 1), or nullptr.
-    const DesignRow* GetPlayerDataLv(int level) const {
-        return player_data ? player_data->row(level) : nullptr;
-    }
 };
 
 }  // namespace game

@@ -8,7 +8,6 @@
 namespace game {
 
 void PlayerEffect::start() {
-    playEffect = true;
     for (ls::ParticleEffect* e : {attackEffect, healEffect, powerEffect, knockBackEffect, finishAuraEffect})
         if (e) e->stop();
 }

@@ -14,7 +14,6 @@ namespace game {
 
 class PlayerEffect : public ls::Behaviour<PlayerEffect> {
   public:
-    bool playEffect = false;
     ls::ParticleEffect* attackEffect = nullptr;
     ls::ParticleEffect* healEffect = nullptr;
     ls::ParticleEffect* powerEffect = nullptr;

@@ -36,8 +36,6 @@ ls::Vec2 Touch::Swipe() {
     for (const ls::SteppedTouch& touch : engine().input().stepTouches()) {
         for (const ls::TouchPhase phase : touch.phases) {
             if (phase == ls::TouchPhase::Began) {
-                firstTouchTime = float(engine().time().time());
-                firstTouchPos = touch.start;
                 fingerId = float(touch.fingerId);
             } else if (phase == ls::TouchPhase::Ended || phase == ls::TouchPhase::Canceled) {
                 fingerId = kNoFinger;

@@ -10,11 +10,9 @@ namespace game {
 
 class Touch : public ls::Behaviour<Touch> {
   public:
-    float firstTouchTime = 0;
     float swipeDistanceInch = 0.3f;
     float swipeDistancePixels = 0;
     float fingerId = float(std::numeric_limits<std::int32_t>::min());
-    ls::Vec2 firstTouchPos{0, 0};
 
     void awake() override;
     bool Tap() const;

@@ -143,26 +143,27 @@ ls::Image& shape(GameObject& o, Color color, float cornerRadius) {
     return im;
 }
 
-// The way to the finish line, down the right edge under the pause button: over the buildings beside
-// the track, clear of the walls' numbers. The walls passed stand on top as a number, the finish is a
-// chequered cap and the runner a ringed dot that climbs as the fill does, so none of it rests on colour.
+// The way to the finish line, one line along the top edge over the score and the pause button: the
+// walls ahead stand between the horizon and the runner, and the horizon is below that line at every
+// aspect. The walls passed lead it as words and a number, the finish is a chequered cap and the runner a
+// ringed dot that moves on as the fill does, so none of it rests on colour.
 void buildProgressBar(GameObject& panel, IngameUI& hud) {
-    hud.progressText = &ui::label(panel, "ProgressText", {1, 1}, {-86, -198}, {150, 48}, "0/0", 34,
-                                  Color::white(), ls::TextAlign::Center, true);
-    GameObject& bar = ui::element(panel, "ProgressBar", {1, 1}, {-86, -455}, {24, 420});
-    shape(bar, {0.08f, 0.1f, 0.2f, 0.55f}, 12);
-    GameObject& fill = ui::element(bar, "Fill", {0.5f, 0}, {0, 0}, {0, 0}, {0.5f, 0});
+    hud.progressText = &ui::label(panel, "ProgressText", {0, 1}, {121, -16}, {194, 30}, "WALLS 0/0", 28,
+                                  Color::white(), ls::TextAlign::Left, true);
+    GameObject& bar = ui::element(panel, "ProgressBar", {0, 1}, {442, -14}, {420, 12});
+    shape(bar, {0.08f, 0.1f, 0.2f, 0.55f}, 6);
+    GameObject& fill = ui::element(bar, "Fill", {0, 0.5f}, {0, 0}, {0, 0}, {0, 0.5f});
     auto& fillRect = *fill.getComponent<ls::RectTransform>();
-    fillRect.setAnchors({0, 0}, {1, 0});
-    shape(fill, kGold, 12);
+    fillRect.setAnchors({0, 0}, {0, 1});
+    shape(fill, kGold, 6);
     hud.progressFill = &fillRect;
-    GameObject& finish = ui::element(bar, "Finish", {0.5f, 1}, {0, 6}, {32, 32});
+    GameObject& finish = ui::element(bar, "Finish", {1, 0.5f}, {16, 0}, {24, 24});
     shape(finish, Color::white(), 4);
-    shape(ui::element(finish, "Square", ui::kCentre, {-8, 8}, {16, 16}), kInk, 0);
-    shape(ui::element(finish, "Square", ui::kCentre, {8, -8}, {16, 16}), kInk, 0);
-    GameObject& marker = ui::element(bar, "Marker", {0.5f, 0}, {0, 0}, {46, 46});
-    shape(marker, kInk, 23);
-    shape(ui::element(marker, "Dot", ui::kCentre, {0, 0}, {30, 30}), Color::white(), 15);
+    shape(ui::element(finish, "Square", ui::kCentre, {-6, 6}, {12, 12}), kInk, 0);
+    shape(ui::element(finish, "Square", ui::kCentre, {6, -6}, {12, 12}), kInk, 0);
+    GameObject& marker = ui::element(bar, "Marker", {0, 0.5f}, {0, 0}, {24, 24});
+    shape(marker, kInk, 12);
+    shape(ui::element(marker, "Dot", ui::kCentre, {0, 0}, {16, 16}), Color::white(), 8);
     hud.progressMarker = marker.getComponent<ls::RectTransform>();
 }
 
@@ -224,9 +225,9 @@ GameObject& buildGameOverPanel(GameObject& canvas, InGameUImanager& mgr) {
     GameObject& card = modal(panel, {560, 770}, {0.2f, 0.02f, 0.04f, 0.6f});
     ui::label(card, "Title", {0.5f, 1}, {0, -90}, {520, 100}, "GAME OVER", 76, kRed);
     mgr.gameOverScore =
-        &ui::label(card, "Score", {0.5f, 1}, {0, -168}, {520, 50}, "SCORE 0   BEST 0", 34, kInk);
+        &ui::label(card, "Score", {0.5f, 1}, {0, -168}, {520, 50}, "SCORE 0   BEST CLEAR 0", 34, kInk);
     mgr.gameOverProgress = &ui::label(card, "Progress", {0.5f, 1}, {0, -222}, {520, 46},
-                                      "0 of 0 walls passed (0%)", 30, kSubInk);
+                                      "0 of 0 walls, 0% of the way", 30, kSubInk);
     mgr.gameOverHint =
         &ui::label(card, "Hint", {0.5f, 1}, {0, -282}, {520, 50}, "Aim for the white blocks!", 34, kBlue);
     const Vec2 size{440, kButtonHeight};

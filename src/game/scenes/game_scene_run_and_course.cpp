@@ -344,10 +344,6 @@ FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     manager.player->getComponent<PlayerControl>()->touchFuc = &swipes;
     buildStatPanel(scene, *manager.player);
 
-    GameObject& respawn = scene.createObject("Respawn");
-    respawn.setTag(tags::kRespawn);
-    respawn.transform().setPosition({0, 0, kPlayerStartZ});
-
     GameObject& tuto = scene.createObject("TutoObject");
     // The start spot, under the hero's feet: ahead of them it showed behind the hero's head.
     world::mesh(tuto, "Marker", "disc", {0, 0.02f, kPlayerStartZ}, {1.7f, 1, 1.7f}, {1, 0.85f, 0.2f})

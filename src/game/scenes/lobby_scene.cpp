@@ -15,7 +15,6 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/context/run_context.hpp"
-#include "game/lobby/lobby.hpp"
 #include "game/lobby/lobby_ui.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/lobby/option_ui.hpp"
@@ -230,7 +229,6 @@ void buildLobbyScene(ls::Scene& scene, RunContext& context) {
                                                            &explain.gameObject()};
 
     GameObject& lobby = scene.createObject("Lobby");
-    lobby.addComponent<Lobby>();
     auto& manager = lobby.addComponent<LobbyUImanager>();
     manager.UIs = {&start, &option, &explain};
     manager.defaultUIId = Windows::Start;

@@ -16,7 +16,6 @@ inline constexpr const char* kGameSceneName = "GameScene";
 namespace tags {
 inline constexpr const char* kMainCamera = "MainCamera";
 inline constexpr const char* kPlayerStat = "PlayerStat";
-inline constexpr const char* kRespawn = "Respawn";
 inline constexpr const char* kWall = "Wall";
 inline constexpr const char* kWallPoint = "WallPoint";
 inline constexpr const char* kPowerItem = "PowerItem";
@@ -24,16 +23,14 @@ inline constexpr const char* kHpItem = "HpItem";
 inline constexpr const char* kBigItem = "BigItem";
 inline constexpr const char* kClearFlag = "ClearFlag";
 inline constexpr const char* kBonusWall = "BonusWall";
-inline constexpr const char* kStageNum = "StageNum";  // the stage select's stage number
 }  // namespace tags
 
 // The wall template: children 0 to 2 are the blocks (right, centre, left); the block meshes are
 // further children of the wall, named in the same order.
 inline constexpr const char* kWallBlockMeshes[3] = {"Original Mesh3", "Original Mesh2", "Original Mesh"};
-// The heads-up display's start button and score pill; the tutorial panel's steps come before its
-// last child, the tap hint.
+// The heads-up display's start button; the tutorial panel's steps come before its last child, the
+// tap hint.
 inline constexpr int kDisplayStartButtonChild = 0;
-inline constexpr int kDisplayScoreChild = 1;
 
 // The character's animator: the run-cycle speed and the three one-shot triggers.
 inline constexpr const char* kSpeedParameter = "Speed";

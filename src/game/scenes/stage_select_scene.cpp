@@ -13,7 +13,6 @@
 #include "engine/ui/text.hpp"
 #include "game/context/run_context.hpp"
 #include "game/lobby/level_up_look.hpp"
-#include "game/lobby/select_manager.hpp"
 #include "game/lobby/select_stage_ui.hpp"
 #include "game/lobby/stage_btn_look.hpp"
 #include "game/lobby/stage_btn_num.hpp"
@@ -136,7 +135,6 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
                                 ls::TextAlign::Right);
     ls::Text& stage = ui::label(values, "StageNumText", ui::kCentre, {270, -568}, {110, 50}, "", 40,
                                 Color::white(), ls::TextAlign::Left);
-    stage.gameObject().setTag(tags::kStageNum);
     ls::Text& cost = ui::label(values, "CostText", ui::kCentre, {110, -144}, {200, 50}, "", 40,
                                Color::white(), ls::TextAlign::Left);
     ls::Text& gold =
@@ -156,8 +154,6 @@ void buildStageSelectScene(ls::Scene& scene, RunContext& context) {
 
     ui::screenFade(scene, &context.preferences);
 
-    GameObject& manager = scene.createObject("SelectManager");
-    manager.addComponent<SelectManager>().selectUI = &screen;
     handOver(scene, &SelectStageUI::context, &context);
     handOver(scene, &StageScrollUI::context, &context);
     handOver(scene, &LevelUpLook::context, &context);

@@ -48,10 +48,6 @@ void SoundManager::BgSoundPlay(const ls::AudioClipPtr& clip) {
     bgSound->play();
 }
 
-void SoundManager::BgSoundStop() {
-    if (bgSound) bgSound->stop();
-}
-
 void SoundManager::SFXPlay(std::string_view sfxName, const ls::AudioClipPtr& clip) {
     // A child-less root of the active scene: a scene load cuts the sound short with the scene.
     ls::GameObject& o = engine().createObject(std::string(sfxName) + "Sound");

@@ -8,7 +8,6 @@
 
 namespace ls {
 class AudioSource;
-class GameObject;
 class Scene;
 }  // namespace ls
 
@@ -23,15 +22,12 @@ class SoundManager : public ls::Behaviour<SoundManager> {
     ls::AudioClipPtr mainBgm;
     ls::AudioClipPtr inGameBgm;
     ls::AudioClipPtr finishBgm;
-    ls::GameObject* curBgm = nullptr;
-    int curScene = -1;
 
     void awake() override;
     void update() override;
     void onDestroy() override;
     void SFXPlay(std::string_view sfxName, const ls::AudioClipPtr& clip);
     void BgSoundPlay(const ls::AudioClipPtr& clip);
-    void BgSoundStop();
     void OnSceneLoaded(ls::Scene& scene);
 
   private:

@@ -225,7 +225,8 @@ float contrast(ls::Color a, ls::Color b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-// The rewarded ad grants nothing, so no button offers it (nor the ad service's test operations).
+// The rewarded ad grants nothing, so no button offers it, nor any other of the ad service's operations:
+// not in the lobby, the stage select or the game scene, whose clear and game-over panels are built hidden.
 TEST_F(LobbyWindows, NoButtonCallsTheAdServicesOperations) {
     auto check = [&](const char* where) {
         int buttons = 0;
@@ -242,6 +243,9 @@ TEST_F(LobbyWindows, NoButtonCallsTheAdServicesOperations) {
     press("StartButton");
     step();
     check("stage select");
+    press("StageStartButton");
+    ASSERT_EQ(sceneName(), "GameScene");
+    check("game scene");
 }
 
 TEST_F(LobbyWindows, EveryButtonsCaptionStandsOutFromItsFace) {
@@ -263,6 +267,9 @@ TEST_F(LobbyWindows, EveryButtonsCaptionStandsOutFromItsFace) {
     press("StartButton");
     step();
     check("stage select");
+    press("StageStartButton");
+    ASSERT_EQ(sceneName(), "GameScene");
+    check("game scene");
 }
 
 }  // namespace

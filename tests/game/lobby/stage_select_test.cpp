@@ -10,7 +10,6 @@
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
 #include "game/lobby/level_up_look.hpp"
-#include "game/lobby/select_manager.hpp"
 #include "game/lobby/select_stage_ui.hpp"
 #include "game/lobby/stage_btn_look.hpp"
 #include "game/lobby/stage_btn_num.hpp"
@@ -61,7 +60,6 @@ TEST_F(StageSelect, ScreenShowsTheStatsAndTheStageInTheirLabels) {
         ASSERT_EQ(screen().*r.field, &component<ls::Text>(r.object));
         EXPECT_EQ(label(r.field), r.text);
     }
-    EXPECT_EQ(component<game::SelectManager>("SelectManager").selectUI, &screen().gameObject());
 }
 
 TEST_F(StageSelect, ListHoldsOneButtonPerUnlockedStageStackedWithTheGap) {

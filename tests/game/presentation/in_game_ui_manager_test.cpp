@@ -247,9 +247,10 @@ TEST(InGameUImanager, TheGameOverCardShowsTheBestScoreAndHowFarTheRunGot) {
     const int percent = s.hud().progress.percent();
     EXPECT_GT(percent, 5);
     EXPECT_LT(percent, 30);
-    EXPECT_EQ(ui.gameOverScore->text, "SCORE " + std::to_string(s.score().ScorePoint()) + "   BEST 4321");
-    EXPECT_EQ(ui.gameOverProgress->text, "1 of " + std::to_string(s.hud().progress.wallCount) +
-                                             " walls passed (" + std::to_string(percent) + "%)");
+    EXPECT_EQ(ui.gameOverScore->text,
+              "SCORE " + std::to_string(s.score().ScorePoint()) + "   BEST CLEAR 4321");
+    EXPECT_EQ(ui.gameOverProgress->text, "1 of " + std::to_string(s.hud().progress.wallCount) + " walls, " +
+                                             std::to_string(percent) + "% of the way");
     EXPECT_EQ(ui.gameOverHint->text, "Clear an easier stage for gold!");
     s.records().playerStatInfo->SetGold(1000000);
     s.step(70);  // the card is shown again a second later, and reads the gold anew

@@ -78,7 +78,7 @@ TEST(IngameUI, TheProgressBarMovesWithTheRunToTheFinish) {
     auto& hud = s.hud();
     s.step();
     EXPECT_EQ(hud.progress.wallCount, 10);
-    EXPECT_EQ(hud.progressText->text, "0/10");
+    EXPECT_EQ(hud.progressText->text, "WALLS 0/10");
     EXPECT_LT(hud.progress.way, 0.01f);
     float way = hud.progress.way;
     int walls = 0, frames = 0;
@@ -89,9 +89,9 @@ TEST(IngameUI, TheProgressBarMovesWithTheRunToTheFinish) {
         ASSERT_LE(hud.progress.wallsPassed, walls + 1) << "one wall at a time";
         way = hud.progress.way;
         walls = hud.progress.wallsPassed;
-        ASSERT_EQ(hud.progressFill->anchorMax.y, way);
-        ASSERT_EQ(hud.progressMarker->anchorMin.y, way);
-        ASSERT_EQ(hud.progressText->text, std::to_string(walls) + "/10");
+        ASSERT_EQ(hud.progressFill->anchorMax.x, way);
+        ASSERT_EQ(hud.progressMarker->anchorMin.x, way);
+        ASSERT_EQ(hud.progressText->text, "WALLS " + std::to_string(walls) + "/10");
         if (frames == 200) {
             EXPECT_GT(way, 0.1f) << "the bar has moved within a few seconds";
         }
@@ -101,7 +101,7 @@ TEST(IngameUI, TheProgressBarMovesWithTheRunToTheFinish) {
     EXPECT_EQ(hud.progress.wallsPassed, 10);
     EXPECT_EQ(hud.progress.way, 1.0f);
     EXPECT_EQ(hud.progress.percent(), 100);
-    EXPECT_EQ(hud.progressText->text, "10/10");
+    EXPECT_EQ(hud.progressText->text, "WALLS 10/10");
 }
 
 // A knock-back pushes the runner back but not the bar, and still gets it through the wall; the

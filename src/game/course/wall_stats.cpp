@@ -1,1 +1,0 @@
-#include "game/course/wall_stats.hpp"

@@ -1,1 +1,0 @@
-#include "game/lobby/lobby.hpp"

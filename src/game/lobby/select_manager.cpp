@@ -1,1 +1,0 @@
-#include "game/lobby/select_manager.hpp"
