@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -57,6 +58,27 @@ TEST(SynthTest, EachWaveSoundsAtItsPitchWithItsLevel) {
         EXPECT_NEAR(std::sqrt(sum / kSampleRate), c.rms, 0.04);
         EXPECT_NEAR(mean / kSampleRate, 0.0, 0.01) << "no offset";
         EXPECT_NEAR(rises, 441, 2) << "one cycle per period";
+    }
+}
+
+// The envelope filled a block at a time is the envelope taken a frame at a time, into a buffer that
+// held anything before: through the attack, a decay that settles on the sustain level mid-block (where
+// a block stops decaying what is a millionth from it), the held sustain and the release.
+TEST(SynthTest, AnEnvelopeFilledInBlocksIsTheOneTakenFrameByFrame) {
+    const Envelope envelopes[] = {
+        {0.005f, 0.2f, 0.7f, 0.1f}, {0.001f, 0.002f, 0.4f, 0.05f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+    for (const Envelope& env : envelopes) {
+        for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{256}, std::size_t{100000}}) {
+            EnvelopeRun stepped(env, 22050), filled(env, 22050);
+            const std::size_t n = stepped.frames();
+            std::vector<float> want(n), got(n, -1.0f);
+            for (float& v : want) v = stepped.next();
+            for (std::size_t at = 0; at < n; at += block)
+                filled.fill(got.data() + at, std::min(block, n - at));
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_NEAR(got[i], want[i], 1e-5f)
+                    << "frame " << i << " of blocks of " << block << ", sustain " << env.sustain;
+        }
     }
 }
 
