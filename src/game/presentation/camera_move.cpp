@@ -16,7 +16,6 @@
 #include "game/run/in_game_manager.hpp"
 #include "game/run/player_control.hpp"
 #include "game/run/run_events.hpp"
-#include "game/scenes/scene_contract.hpp"
 
 namespace game {
 
@@ -69,7 +68,6 @@ void CameraMove::start() {
     vir3Rotate = {38.5f, -155, -3.9f};
 
     if (run && run->player) target = &run->player->transform();
-    if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) statsPos = &stat->transform();
 
     // The rig alone places the camera until a cut-scene asks for the blend controller.
     if (auto* brain = getComponent<ls::CinemaBrain>()) brain->setEnabled(false);

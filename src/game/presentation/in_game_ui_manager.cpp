@@ -37,7 +37,7 @@ void setGameState(InGameManager* run, InGameState state) {
     if (run) run->SetGameState(state);
 }
 
-// The tutorial's fixed number of steps; the panel holds one more child that is not a step.
+// The tutorial's fixed number of steps.
 constexpr int kTutorialSteps = 3;
 
 // Heights over the runner's feet at its normal size: the top of the head and a hand's breadth more,
@@ -54,21 +54,11 @@ void InGameUImanager::awake() {
     show(gameoverUI, false);
     show(gameClearUI, false);
 
-    tutoStep.clear();
-    if (tutorialUI)
-        for (int i = 0; i + 1 < tutorialUI->childCount(); ++i) tutoStep.push_back(tutorialUI->child(i));
     if (!tutoStep.empty()) show(tutoStep[0], true);
 
     if (InGameManager* m = run) {
         scoreObj = m->scoreComponent;
         if (m->player) playerStats = m->player->getComponent<CharactorStats>();
-    }
-
-    if (ls::GameObject* stat = engine().findWithTag(tags::kPlayerStat)) {
-        auto labels = stat->getComponentsInChildren<ls::Text>();
-        playerTxtUI[0] = labels.size() > 0 ? labels[0] : nullptr;
-        playerTxtUI[1] = labels.size() > 1 ? labels[1] : nullptr;
-        statUI = stat->getComponent<ls::RectTransform>();
     }
 }
 
@@ -107,8 +97,7 @@ void InGameUImanager::Tutorial() {
             return;
         }
     }
-    if (ingameUI && ingameUI->childCount() > kDisplayStartButtonChild)
-        show(ingameUI->child(kDisplayStartButtonChild), true);
+    show(startButton, true);
     isTutorial = false;
     show(tutorialUI, false);
     // The press that ends the tutorial is spent on it, not on the start button it shows.
@@ -128,8 +117,7 @@ void InGameUImanager::ChangeState(InGameState state) {
             break;
         case InGameState::Start:
             Play();
-            if (ingameUI && ingameUI->childCount() > kDisplayStartButtonChild)
-                show(ingameUI->child(kDisplayStartButtonChild), false);
+            show(startButton, false);
             break;
         case InGameState::Play:
             Play();

@@ -38,6 +38,7 @@ class InGameUImanager : public ls::Behaviour<InGameUImanager>, public IStateChan
     ls::GameObject* gameoverUI = nullptr;
     ls::GameObject* gameClearUI = nullptr;
     ls::GameObject* tutorialUI = nullptr;
+    ls::GameObject* startButton = nullptr;  // on the display, shown when the tutorial ends
     // The game-over card's lines, written when it opens: the score with the best one booked, how far
     // the run got, and the advice.
     ls::Text* gameOverScore = nullptr;

@@ -50,8 +50,8 @@ void buildGameScene(ls::Scene& scene, RunContext& context) {
     manager.context = &context;
     manager.events = &context.events;
     manager.clearGate = context.ads;
-    const FinishCameras cameras = buildRunAndCourse(scene, manager);
-    buildPresentation(scene, manager, cameras);
+    const RunAndCourse built = buildRunAndCourse(scene, manager);
+    buildPresentation(scene, manager, built);
     // Every part that acts on the run or tells it something is handed its state machine.
     handOver(scene, &PlayerControl::run, &manager);
     handOver(scene, &PlayerCollision::run, &manager);

@@ -177,6 +177,7 @@ GameObject& buildDisplayPanel(GameObject& canvas, InGameUImanager& mgr) {
         button<&InGameUImanager::StartButton>(panel, "StartButton", {0.5f, 0.56f}, {0, 0}, {440, 140},
                                               "START", kGreen, mgr, "InGameUImanager.StartButton", 64);
     start.setActive(false);
+    mgr.startButton = &start;
 
     // Child 1: the score pill, top left: the middle of the top edge is where the track vanishes and
     // the walls ahead first show.
@@ -280,7 +281,7 @@ GameObject& buildClearPanel(GameObject& canvas, InGameUImanager& mgr) {
 }
 
 // Three steps, then a tap hint that stays up for all of them (the panel's extra child).
-GameObject& buildTutorialPanel(GameObject& canvas) {
+GameObject& buildTutorialPanel(GameObject& canvas, InGameUImanager& mgr) {
     const bool keys = canvas.engine().input().hasKeys();
     GameObject& panel = ui::stretched(canvas, "TutorialUI");
     ui::fill(panel, kDim, 0, false);
@@ -308,9 +309,10 @@ GameObject& buildTutorialPanel(GameObject& canvas) {
         ui::label(card, "Line2", {0.5f, 0.5f}, {0, -64}, {580, 56}, steps[i].line2, 36, kInk);
         ui::label(card, "Page", {0.5f, 0}, {0, 50}, {200, 44}, std::to_string(i + 1) + " / 3", 30, kSubInk);
         if (i > 0) card.setActive(false);
+        mgr.tutoStep.push_back(&card);
     }
     // The last step says where the tutorial is switched off, between its lines and its page number.
-    ui::label(*panel.child(2), "SwitchHint", {0.5f, 0}, {0, 104}, {600, 44},
+    ui::label(*mgr.tutoStep.back(), "SwitchHint", {0.5f, 0}, {0, 104}, {600, 44},
               "Turn it off in the lobby's OPTIONS.", 30, kSubInk);
     ui::label(panel, "TapHint", {0.5f, 0.18f}, {0, 0}, {600, 70},
               keys ? "TAP OR PRESS ENTER" : "TAP TO CONTINUE", 44, Color::white(), ls::TextAlign::Center,
@@ -343,9 +345,10 @@ void buildHitFeedback(ls::Scene& scene, GameObject& camera, GameObject& canvas) 
 
 }  // namespace
 
-void buildPresentation(ls::Scene& scene, InGameManager& manager, const FinishCameras& cameras) {
+void buildPresentation(ls::Scene& scene, InGameManager& manager, const RunAndCourse& built) {
     GameObject& camera = buildCamera(scene);
-    buildCutscenes(scene, camera, cameras);
+    buildCutscenes(scene, camera, built.cameras);
+    camera.getComponent<CameraMove>()->statsPos = built.stat.panel ? &built.stat.panel->transform() : nullptr;
 
     GameObject& managerObject = scene.createObject("InGameUImanager");
     auto& mgr = managerObject.addComponent<InGameUImanager>();
@@ -353,6 +356,9 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager, const FinishCam
     mgr.startClearBtn = bank.clip("uiStart");
     mgr.etcButton = bank.clip("uiPause");
     mgr.clearSound = bank.clip("clearFanfare");
+    mgr.playerTxtUI[0] = built.stat.hp;
+    mgr.playerTxtUI[1] = built.stat.atk;
+    mgr.statUI = built.stat.panel ? built.stat.panel->getComponent<ls::RectTransform>() : nullptr;
 
     GameObject& canvasObject = ui::screenCanvas(scene, 10);
 
@@ -375,7 +381,7 @@ void buildPresentation(ls::Scene& scene, InGameManager& manager, const FinishCam
     sparkles.size = 0.3f;
     sparkles.radius = 1.2f;
     celebration.burst = &sparkles;
-    mgr.tutorialUI = &buildTutorialPanel(canvasObject);
+    mgr.tutorialUI = &buildTutorialPanel(canvasObject, mgr);
     mgr.pauseUI->setActive(false);
     mgr.gameoverUI->setActive(false);
     mgr.gameClearUI->setActive(false);

@@ -118,7 +118,7 @@ GameObject& buildPlayer(ls::Scene& scene, GameEvents* events) {
 // The floating stat panel: a small dark card drawn over the 3D view (never into a wall's numbers),
 // hung above the runner's head at the HUD's size in every state (InGameUImanager lifts it over the
 // big runner's head).
-GameObject& buildStatPanel(ls::Scene& scene, GameObject& player) {
+StatPanel buildStatPanel(ls::Scene& scene, GameObject& player) {
     GameObject& panel = scene.createObject("PlayerStat");
     panel.setTag(tags::kPlayerStat);
     panel.transform().setPosition({0, 3.2f, kPlayerStartZ});
@@ -134,7 +134,7 @@ GameObject& buildStatPanel(ls::Scene& scene, GameObject& player) {
     backdrop.color = {0.09f, 0.11f, 0.2f, 1};
     backdrop.cornerRadius = 18;
     backdrop.raycastTarget = false;
-    auto text = [&](const char* name, float y, const char* initial, Color color) {
+    auto text = [&](const char* name, float y, const char* initial, Color color) -> ls::Text& {
         GameObject& o = world::child(panel, name);
         auto& rect = o.addComponent<ls::RectTransform>();
         rect.setSize({180, 34});
@@ -144,9 +144,10 @@ GameObject& buildStatPanel(ls::Scene& scene, GameObject& player) {
         t.fontSize = 28;
         t.color = color;
         t.outline = true;
+        return t;
     };
-    text("HpText", 31, "HP: 0", Color::white());
-    text("AtkText", 1, "ATK: 0", {1, 0.85f, 0.35f, 1});
+    StatPanel stat{&panel, &text("HpText", 31, "HP: 0", Color::white()),
+                   &text("AtkText", 1, "ATK: 0", {1, 0.85f, 0.35f, 1})};
     GameObject& bar = world::child(panel, "HpBar");
     auto& rect = bar.addComponent<ls::RectTransform>();
     rect.setSize({168, 20});
@@ -164,7 +165,7 @@ GameObject& buildStatPanel(ls::Scene& scene, GameObject& player) {
     auto& view = player.addComponent<HpBarView>();
     view.stats = player.getComponent<CharactorStats>();
     view.bar = &slider;
-    return panel;
+    return stat;
 }
 
 GameObject& buildWallTemplate(ls::Scene& scene) {
@@ -330,7 +331,7 @@ GameObject& buildBonusStage(ls::Scene& scene, int walls, float finishOffset, boo
 
 }  // namespace
 
-FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
+RunAndCourse buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     // The fog hides the far end of the track.
     ls::Environment& air = scene.environment;
     world::townLight(air);
@@ -342,7 +343,8 @@ FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
 
     manager.player = &buildPlayer(scene, manager.events);
     manager.player->getComponent<PlayerControl>()->touchFuc = &swipes;
-    buildStatPanel(scene, *manager.player);
+    RunAndCourse built;
+    built.stat = buildStatPanel(scene, *manager.player);
 
     GameObject& tuto = scene.createObject("TutoObject");
     // The start spot, under the hero's feet: ahead of them it showed behind the hero's head.
@@ -350,7 +352,7 @@ FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
         .material(0)
         .emission = 1;
 
-    FinishCameras cameras;
+    FinishCameras& cameras = built.cameras;
     GameObject& virCam = scene.createObject("VirCam");
     for (int i = 0; i < 3; ++i)
         cameras.followers[std::size_t(i)] = &world::child(virCam, "VirtualCamera" + std::to_string(i + 1));
@@ -391,7 +393,7 @@ FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager) {
     for (std::size_t i = 0; i < kCourseLayouts.size(); ++i)
         om.bonusStage[i] = &buildBonusStage(scene, kCourseLayouts[i].walls, kCourseLayouts[i].finishOffset,
                                             manager.context && manager.context->preferences.reducedMotion);
-    return cameras;
+    return built;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 namespace ls {
 class GameObject;
 class Scene;
+class Text;
 }  // namespace ls
 
 namespace game {
@@ -18,8 +19,21 @@ struct FinishCameras {
     ls::GameObject* finish = nullptr;
 };
 
+// The stat card over the runner: the HUD writes its texts, the camera rig places it.
+struct StatPanel {
+    ls::GameObject* panel = nullptr;
+    ls::Text* hp = nullptr;
+    ls::Text* atk = nullptr;
+};
+
+// What the presentation half is handed by the run half.
+struct RunAndCourse {
+    FinishCameras cameras;
+    StatPanel stat;
+};
+
 // Player, touch reader, stat panel, score, course generator with its templates, tagged helpers and the
 // finish's virtual cameras; sets the manager's `player`, `objectManager` and `score`.
-FinishCameras buildRunAndCourse(ls::Scene& scene, InGameManager& manager);
+RunAndCourse buildRunAndCourse(ls::Scene& scene, InGameManager& manager);
 
 }  // namespace game

@@ -28,10 +28,6 @@ inline constexpr const char* kBonusWall = "BonusWall";
 // The wall template: children 0 to 2 are the blocks (right, centre, left); the block meshes are
 // further children of the wall, named in the same order.
 inline constexpr const char* kWallBlockMeshes[3] = {"Original Mesh3", "Original Mesh2", "Original Mesh"};
-// The heads-up display's start button; the tutorial panel's steps come before its last child, the
-// tap hint.
-inline constexpr int kDisplayStartButtonChild = 0;
-
 // The character's animator: the run-cycle speed and the three one-shot triggers.
 inline constexpr const char* kSpeedParameter = "Speed";
 inline constexpr const char* kPunchTrigger = "Punch";
