@@ -1,6 +1,7 @@
 """What the window smoke scripts share: a virtual X server with xdotool, a scratch folder of the run's
 own, waiting on the game, its window, and no game left running however a script ends."""
 import atexit
+import json
 import os
 import shutil
 import subprocess
@@ -66,3 +67,24 @@ def focused_window(env):
     window = found.stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", window], env=env, stderr=subprocess.DEVNULL)
     return window
+
+
+def player_settings(work, text):
+    """A settings.conf holding `text` under a config folder of the run's own; returns its path and the
+    environment that points the game at it (with the dummy audio driver, which opens a device, so a
+    session has no sound problem to report)."""
+    config = os.path.join(work, "config")
+    settings = os.path.join(config, "lanesmash", "settings.conf")
+    os.makedirs(os.path.dirname(settings))
+    with open(settings, "w") as f:
+        f.write(text)
+    return settings, dict(os.environ, XDG_CONFIG_HOME=config, SDL_AUDIODRIVER="dummy")
+
+
+def trace_events(path):
+    """The whole lines of a game's --trace file so far, read as JSON (none before it exists)."""
+    try:
+        with open(path) as f:
+            return [json.loads(line) for line in f if line.endswith("\n")]
+    except FileNotFoundError:
+        return []

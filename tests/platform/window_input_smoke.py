@@ -7,14 +7,13 @@ every wait is bounded and reads the trace the game flushes per line. The session
 every check passes; with KEEP_DIR the two are copied there first (tools/record_replays.sh commits them).
     window_input_smoke.py LANESMASH PARENT_DIR [KEEP_DIR]
 """
-import json
 import os
 import shutil
 import subprocess
 import sys
 import time
 
-from smoke_support import fail, focused_window, scratch, stop_at_exit, under_xvfb, wait
+from smoke_support import fail, focused_window, scratch, stop_at_exit, trace_events, under_xvfb, wait
 
 game, parent = sys.argv[1], sys.argv[2]
 keep = sys.argv[3] if len(sys.argv) > 3 else None
@@ -43,11 +42,7 @@ def xdo(*args):
 
 
 def events():
-    try:
-        with open(trace) as f:
-            return [json.loads(line) for line in f if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
+    return trace_events(trace)
 
 
 def moves():

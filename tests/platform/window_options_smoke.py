@@ -12,17 +12,12 @@ import subprocess
 import sys
 import time
 
-from smoke_support import fail, scratch, stop_at_exit, under_xvfb, wait
+from smoke_support import fail, player_settings, scratch, stop_at_exit, under_xvfb, wait
 
 game, parent = sys.argv[1], sys.argv[2]
 under_xvfb("window options smoke test")
 work = scratch(parent, "window-options-")
-config = os.path.join(work, "config")
-settings = os.path.join(config, "lanesmash", "settings.conf")
-os.makedirs(os.path.dirname(settings))
-with open(settings, "w") as f:
-    f.write("# my notes\nmaxFps = 0\n")
-env = dict(os.environ, XDG_CONFIG_HOME=config, SDL_AUDIODRIVER="dummy")
+settings, env = player_settings(work, "# my notes\nmaxFps = 0\n")
 W, H = 360, 640  # the game's 9:16: one canvas unit is half a pixel
 SCALE = min(W / 720, H / 1280)
 proc = None

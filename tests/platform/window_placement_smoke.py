@@ -12,18 +12,12 @@ import subprocess
 import sys
 import time
 
-from smoke_support import fail, scratch, stop_at_exit, under_xvfb, wait
+from smoke_support import fail, player_settings, scratch, stop_at_exit, under_xvfb, wait
 
 game, parent = sys.argv[1], sys.argv[2]
 under_xvfb("window placement smoke test")
 work = scratch(parent, "window-placement-")
-config = os.path.join(work, "config")
-settings = os.path.join(config, "lanesmash", "settings.conf")
-os.makedirs(os.path.dirname(settings))
-with open(settings, "w") as f:
-    f.write("# my notes\npauseOnFocusLoss = false\n")
-# The dummy audio driver opens a device: a session then has no problem to report at all.
-env = dict(os.environ, XDG_CONFIG_HOME=config, SDL_AUDIODRIVER="dummy")
+settings, env = player_settings(work, "# my notes\npauseOnFocusLoss = false\n")
 failures = []
 proc = None
 

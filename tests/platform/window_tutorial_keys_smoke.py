@@ -7,14 +7,13 @@ every wait is bounded and reads the trace the game flushes per line. The scratch
 PARENT_DIR and removed when every check passes.
     window_tutorial_keys_smoke.py LANESMASH PARENT_DIR
 """
-import json
 import os
 import shutil
 import subprocess
 import sys
 import time
 
-from smoke_support import fail, focused_window, scratch, stop_at_exit, under_xvfb, wait
+from smoke_support import fail, focused_window, scratch, stop_at_exit, trace_events, under_xvfb, wait
 
 game, parent = sys.argv[1], sys.argv[2]
 under_xvfb("window tutorial keys smoke test")
@@ -31,11 +30,7 @@ stop_at_exit(lambda: proc)
 
 
 def events():
-    try:
-        with open(trace) as f:
-            return [json.loads(line) for line in f if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
+    return trace_events(trace)
 
 
 def clicked(handler):
