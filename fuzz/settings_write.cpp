@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     after.windowX == changed.windowX && after.windowY == changed.windowY &&
                     after.fullscreen == changed.fullscreen,
                 "the window's keys do not read back as written");
-    fuzz::check(after.pauseOnFocusLoss == before.pauseOnFocusLoss &&
-                    after.muteInBackground == before.muteInBackground &&
+    fuzz::check(after.preferences.pauseOnFocusLoss == before.preferences.pauseOnFocusLoss &&
+                    after.preferences.muteInBackground == before.preferences.muteInBackground &&
                     after.safeAreaTop == before.safeAreaTop && after.multisampling == before.multisampling,
                 "a setting the write did not touch changed");
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "engine/ads/ad_settings.hpp"
@@ -58,11 +59,13 @@ std::string formatVolume(float volume) {
     return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-template <float DesktopSettings::*Field>
+template <float game::Preferences::*Field>
 constexpr Setting volumeSetting(const char* name) {
     return {name, "a number from 0 to 1", DesktopSettings::Keys::Preferences,
-            [](DesktopSettings& s, std::string_view v) { return parseVolume(v, s.*Field); },
-            [](const DesktopSettings& s) { return std::optional<std::string>(formatVolume(s.*Field)); }};
+            [](DesktopSettings& s, std::string_view v) { return parseVolume(v, s.preferences.*Field); },
+            [](const DesktopSettings& s) {
+                return std::optional<std::string>(formatVolume(s.preferences.*Field));
+            }};
 }
 
 bool parseSafeArea(std::string_view v, int& out) {
@@ -72,11 +75,23 @@ bool parseSafeArea(std::string_view v, int& out) {
     return true;
 }
 
-template <bool DesktopSettings::*Field>
+// Where a switch lives: in the settings themselves, or among the player's choices.
+template <class Owner>
+auto& ownerOf(auto& settings) {
+    if constexpr (std::is_same_v<Owner, game::Preferences>) {
+        return settings.preferences;
+    } else {
+        return settings;
+    }
+}
+
+template <class Owner, bool Owner::*Field>
 constexpr Setting boolSetting(const char* name, DesktopSettings::Keys group) {
     return {name, "true or false", group,
-            [](DesktopSettings& s, std::string_view v) { return parseBool(v, s.*Field); },
-            [](const DesktopSettings& s) { return std::optional<std::string>(s.*Field ? "true" : "false"); }};
+            [](DesktopSettings& s, std::string_view v) { return parseBool(v, ownerOf<Owner>(s).*Field); },
+            [](const DesktopSettings& s) {
+                return std::optional<std::string>(ownerOf<Owner>(s).*Field ? "true" : "false");
+            }};
 }
 
 // The size's bounds are the command line's (--size); a position may lie left of or above the first
@@ -91,12 +106,16 @@ constexpr Setting intSetting(const char* name, const char* expected) {
 }
 
 const Setting kSettings[] = {
-    boolSetting<&DesktopSettings::pauseOnFocusLoss>("pauseOnFocusLoss", DesktopSettings::Keys::Preferences),
-    boolSetting<&DesktopSettings::muteInBackground>("muteInBackground", DesktopSettings::Keys::Preferences),
-    boolSetting<&DesktopSettings::reducedMotion>("reducedMotion", DesktopSettings::Keys::Preferences),
-    boolSetting<&DesktopSettings::reducedFlashing>("reducedFlashing", DesktopSettings::Keys::Preferences),
-    volumeSetting<&DesktopSettings::musicVolume>("musicVolume"),
-    volumeSetting<&DesktopSettings::effectVolume>("effectVolume"),
+    boolSetting<game::Preferences, &game::Preferences::pauseOnFocusLoss>("pauseOnFocusLoss",
+                                                                         DesktopSettings::Keys::Preferences),
+    boolSetting<game::Preferences, &game::Preferences::muteInBackground>("muteInBackground",
+                                                                         DesktopSettings::Keys::Preferences),
+    boolSetting<game::Preferences, &game::Preferences::reducedMotion>("reducedMotion",
+                                                                      DesktopSettings::Keys::Preferences),
+    boolSetting<game::Preferences, &game::Preferences::reducedFlashing>("reducedFlashing",
+                                                                        DesktopSettings::Keys::Preferences),
+    volumeSetting<&game::Preferences::musicVolume>("musicVolume"),
+    volumeSetting<&game::Preferences::effectVolume>("effectVolume"),
     {"safeAreaTop", "a number of pixels from 0 to 1000", DesktopSettings::Keys::All,
      [](DesktopSettings& s, std::string_view v) { return parseSafeArea(v, s.safeAreaTop); },
      [](const DesktopSettings& s) { return std::optional<std::string>(std::to_string(s.safeAreaTop)); }},
@@ -117,30 +136,10 @@ const Setting kSettings[] = {
                                                            "a whole number from 160 to 16384"),
     intSetting<&DesktopSettings::windowX, -65536, 65536>("windowX", "a whole number from -65536 to 65536"),
     intSetting<&DesktopSettings::windowY, -65536, 65536>("windowY", "a whole number from -65536 to 65536"),
-    boolSetting<&DesktopSettings::fullscreen>("fullscreen", DesktopSettings::Keys::Window),
+    boolSetting<DesktopSettings, &DesktopSettings::fullscreen>("fullscreen", DesktopSettings::Keys::Window),
 };
 
 }  // namespace
-
-game::Preferences DesktopSettings::preferences() const {
-    game::Preferences p;
-    p.musicVolume = musicVolume;
-    p.effectVolume = effectVolume;
-    p.muteInBackground = muteInBackground;
-    p.pauseOnFocusLoss = pauseOnFocusLoss;
-    p.reducedMotion = reducedMotion;
-    p.reducedFlashing = reducedFlashing;
-    return p;
-}
-
-void DesktopSettings::setPreferences(const game::Preferences& p) {
-    musicVolume = p.musicVolume;
-    effectVolume = p.effectVolume;
-    muteInBackground = p.muteInBackground;
-    pauseOnFocusLoss = p.pauseOnFocusLoss;
-    reducedMotion = p.reducedMotion;
-    reducedFlashing = p.reducedFlashing;
-}
 
 bool DesktopSettings::parseMultisampling(std::string_view text, int& out) {
     if (text == "auto") {

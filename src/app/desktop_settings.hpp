@@ -13,13 +13,9 @@
 namespace app {
 
 struct DesktopSettings {
-    bool pauseOnFocusLoss = true;   // a run pauses when the window loses focus
-    bool muteInBackground = false;  // music and effects fall silent while the window has no focus
-    bool reducedMotion = false;     // no camera shake or sweep, damage that fades where it shows
-    bool reducedFlashing = false;   // no flash of the screen's edges: a steady thin frame instead
-    // The option window's sliders, 0 to 1 (the mixer's curve makes them decibels).
-    float musicVolume = game::Preferences{}.musicVolume;
-    float effectVolume = game::Preferences{}.effectVolume;
+    // The player's choices the session holds (RunContext::preferences): the option window's volumes
+    // (0 to 1; the mixer's curve makes them decibels) and switches.
+    game::Preferences preferences;
     // Pixels at the top of the window the game's buttons and texts keep clear, as a phone's notch or
     // status bar needs; the 3D view and backdrops still fill them.
     int safeAreaTop = 0;
@@ -39,10 +35,6 @@ struct DesktopSettings {
     // player's choices that the option window changes (its volumes and switches). The last two never
     // turn a command line's choice such as --max-fps into the file's.
     enum class Keys { All, Window, Preferences };
-
-    // The choices the session holds (RunContext::preferences), read from these settings and back.
-    game::Preferences preferences() const;
-    void setPreferences(const game::Preferences& p);
 
     // Empty when neither XDG_CONFIG_HOME (absolute) nor HOME is set.
     static std::filesystem::path defaultPath();

@@ -29,7 +29,7 @@ bool PreferenceStore::flush(bool now) {
     // Over the file as it is now (the player may have edited it): the changed choices alone.
     std::vector<std::string> ignored;  // reported at the launch already
     DesktopSettings settings = DesktopSettings::load(file_, ignored);
-    game::Preferences kept = settings.preferences();
+    game::Preferences& kept = settings.preferences;
     auto take = [&](auto field) {
         if (p.*field != written_.*field) kept.*field = p.*field;
     };
@@ -39,7 +39,6 @@ bool PreferenceStore::flush(bool now) {
     take(&game::Preferences::pauseOnFocusLoss);
     take(&game::Preferences::reducedMotion);
     take(&game::Preferences::reducedFlashing);
-    settings.setPreferences(kept);
     std::string error;
     if (!settings.write(file_, error, DesktopSettings::Keys::Preferences)) {
         // Tried again with the next change; said once for each new reason.

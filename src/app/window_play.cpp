@@ -50,8 +50,8 @@ DesktopSettings desktopSettings(const PlayOptions& options) {
         std::string error;
         if (!settings.write(file, error)) say(error);
     }
-    if (options.pauseOnFocusLoss) settings.pauseOnFocusLoss = *options.pauseOnFocusLoss;
-    if (options.muteInBackground) settings.muteInBackground = *options.muteInBackground;
+    if (options.pauseOnFocusLoss) settings.preferences.pauseOnFocusLoss = *options.pauseOnFocusLoss;
+    if (options.muteInBackground) settings.preferences.muteInBackground = *options.muteInBackground;
     if (options.safeAreaTop) settings.safeAreaTop = *options.safeAreaTop;
     if (options.multisampling) settings.multisampling = *options.multisampling;
     if (options.maxFps) settings.maxFps = *options.maxFps;
@@ -159,7 +159,7 @@ int windowPlay(const PlayOptions& options) {
         // Outlives the engine: the scenes' parts hold it. The player's choices come from settings.conf
         // (the command line over it) and go back there when the option window changes them.
         game::RunContext context;
-        context.preferences = settings.preferences();
+        context.preferences = settings.preferences;
         PreferenceStore preferences(DesktopSettings::defaultPath(), context, say);
         ls::Engine engine;
         engine.log().setEchoToStderr(options.verbose);

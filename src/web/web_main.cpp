@@ -408,7 +408,7 @@ int main(int argc, char** argv) {
     for (const std::string& w : warnings) std::fprintf(stderr, "lanesmash: %s\n", w.c_str());
 
     page = new WebGame;  // lives as long as the page
-    page->context.preferences = settings.preferences();
+    page->context.preferences = settings.preferences;
     page->preferences = std::make_unique<app::PreferenceStore>(
         settingsFile, page->context,
         [](const std::string& error) { std::fprintf(stderr, "lanesmash: %s\n", error.c_str()); });

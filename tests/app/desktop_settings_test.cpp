@@ -20,8 +20,8 @@ TEST(DesktopSettings, ReadsKnownKeysAndReportsEachBadValueOnceKeepingTheDefault)
         "# mine\n pauseOnFocusLoss = maybe\nmuteInBackground=on\nvolume = 11\nnonsense\nsafeAreaTop = 96\n"
         "safeAreaTop = 1001\nsafeAreaTop = -5\nsafeAreaTop = 12px\n",
         warnings, "s.conf");
-    EXPECT_TRUE(s.pauseOnFocusLoss);  // the default
-    EXPECT_TRUE(s.muteInBackground);
+    EXPECT_TRUE(s.preferences.pauseOnFocusLoss);  // the default
+    EXPECT_TRUE(s.preferences.muteInBackground);
     EXPECT_EQ(s.safeAreaTop, 96);  // the bad ones after it keep it
     ASSERT_EQ(warnings.size(), 6u);
     EXPECT_EQ(warnings[0],
@@ -40,7 +40,7 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "# my notes\ntheme = dark\npauseOnFocusLoss = true\n";
     DesktopSettings s;
-    s.pauseOnFocusLoss = false;
+    s.preferences.pauseOnFocusLoss = false;
     std::string error;
     ASSERT_TRUE(s.write(file, error)) << error;
     std::stringstream text;
@@ -50,7 +50,7 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
               "reducedMotion = false\nreducedFlashing = false\nmusicVolume = 0.8\neffectVolume = 0.9\n"
               "safeAreaTop = 0\nmultisampling = auto\nmaxFps = 0\nfullscreen = false\n");
     std::vector<std::string> warnings;
-    EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
+    EXPECT_FALSE(DesktopSettings::load(file, warnings).preferences.pauseOnFocusLoss);
     EXPECT_EQ(warnings.size(), 1u);  // theme: not the game's, so reported, and still kept
     std::filesystem::remove_all(tmpl);
 }
@@ -58,17 +58,17 @@ TEST(DesktopSettings, WritingKeepsLinesTheGameDoesNotKnow) {
 TEST(DesktopSettings, TheComfortOptionsAreReadAndWrittenBack) {
     std::vector<std::string> warnings;
     DesktopSettings s = DesktopSettings::parse("reducedMotion = true\nreducedFlashing = often\n", warnings);
-    EXPECT_TRUE(s.reducedMotion);
-    EXPECT_FALSE(s.reducedFlashing);  // the default, reported
+    EXPECT_TRUE(s.preferences.reducedMotion);
+    EXPECT_FALSE(s.preferences.reducedFlashing);  // the default, reported
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("reducedFlashing: invalid value 'often'"), std::string::npos);
-    s.reducedFlashing = true;
-    s.reducedMotion = false;
+    s.preferences.reducedFlashing = true;
+    s.preferences.reducedMotion = false;
     warnings.clear();
     const DesktopSettings back = DesktopSettings::parse(s.merged("reducedMotion = true\n"), warnings);
     EXPECT_TRUE(warnings.empty());
-    EXPECT_FALSE(back.reducedMotion);
-    EXPECT_TRUE(back.reducedFlashing);
+    EXPECT_FALSE(back.preferences.reducedMotion);
+    EXPECT_TRUE(back.preferences.reducedFlashing);
 }
 
 TEST(DesktopSettings, TheWindowsPlaceIsReadWithEachBadValueReportedAndIgnored) {
@@ -108,7 +108,7 @@ TEST(DesktopSettings, TheWindowsPlaceIsReadWithEachBadValueReportedAndIgnored) {
 
 TEST(DesktopSettings, TheEndOfASessionRewritesTheWindowsKeysAlone) {
     DesktopSettings s;
-    s.pauseOnFocusLoss = false;  // a command line's choice this session: not for the file
+    s.preferences.pauseOnFocusLoss = false;  // a command line's choice this session: not for the file
     s.windowWidth = 1000;
     s.windowHeight = 600;
     s.windowX = 30;
@@ -183,7 +183,8 @@ TEST(DesktopSettings, ThePlayersChoicesGoThereAndBack) {
     for (const Case& c : cases) {
         std::vector<std::string> warnings;
         const DesktopSettings s = DesktopSettings::parse(c.line, warnings);
-        EXPECT_FLOAT_EQ(s.musicVolume, c.music < 0 ? game::Preferences{}.musicVolume : c.music) << c.line;
+        EXPECT_FLOAT_EQ(s.preferences.musicVolume, c.music < 0 ? game::Preferences{}.musicVolume : c.music)
+            << c.line;
         EXPECT_EQ(warnings.size(), c.music < 0 ? 1u : 0u) << c.line;
         if (c.music < 0) {
             EXPECT_NE(warnings[0].find("expected a number from 0 to 1"), std::string::npos);
@@ -200,21 +201,21 @@ TEST(DesktopSettings, ThePlayersChoicesGoThereAndBack) {
     DesktopSettings s;
     s.maxFps = 30;  // a command line's, this session
     s.safeAreaTop = 40;
-    s.setPreferences(chosen);
+    s.preferences = chosen;
     const std::string written =
         s.merged("# mine\nmaxFps = 0\nmusicVolume = 0.5\n", DesktopSettings::Keys::Preferences);
     EXPECT_EQ(written,
               "# mine\nmaxFps = 0\nmusicVolume = 0.123\npauseOnFocusLoss = false\nmuteInBackground = true\n"
               "reducedMotion = true\nreducedFlashing = true\neffectVolume = 0\n");
     std::vector<std::string> warnings;
-    const game::Preferences back = DesktopSettings::parse(written, warnings).preferences();
+    const game::Preferences back = DesktopSettings::parse(written, warnings).preferences;
     EXPECT_TRUE(warnings.empty());
     EXPECT_NEAR(back.musicVolume, 0.123f, 1e-6);
     EXPECT_EQ(back.effectVolume, 0);
     EXPECT_TRUE(back.muteInBackground && !back.pauseOnFocusLoss && back.reducedMotion &&
                 back.reducedFlashing);
     // A new player's file: the session's defaults.
-    const game::Preferences fresh = DesktopSettings::parse("", warnings).preferences(), defaults;
+    const game::Preferences fresh = DesktopSettings::parse("", warnings).preferences, defaults;
     EXPECT_EQ(fresh.musicVolume, defaults.musicVolume);
     EXPECT_EQ(fresh.effectVolume, defaults.effectVolume);
     EXPECT_EQ(fresh.pauseOnFocusLoss, defaults.pauseOnFocusLoss);

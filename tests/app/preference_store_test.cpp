@@ -31,7 +31,7 @@ class PreferenceFile : public test::LobbyFixture {
     // A launch as the window makes it: the file's choices, the command line's over them.
     void launchWith(bool pauseOnFocusLossFromCommandLine = true) {
         std::vector<std::string> warnings;  // the player's own keys are said at a launch
-        context().preferences = DesktopSettings::load(file, warnings).preferences();
+        context().preferences = DesktopSettings::load(file, warnings).preferences;
         if (!pauseOnFocusLossFromCommandLine) context().preferences.pauseOnFocusLoss = false;
         launch();
         store.emplace(file, context(), [this](const std::string& e) { said.push_back(e); });
@@ -91,7 +91,7 @@ TEST_F(PreferenceFile, TheOptionWindowsChoicesComeBackAtTheNextLaunch) {
     press("PauseOnFocusLossToggle");
     ASSERT_TRUE(store->flush(true));
     std::vector<std::string> warnings;
-    EXPECT_FALSE(DesktopSettings::load(file, warnings).pauseOnFocusLoss);
+    EXPECT_FALSE(DesktopSettings::load(file, warnings).preferences.pauseOnFocusLoss);
     EXPECT_TRUE(said.empty());
 }
 
@@ -104,10 +104,10 @@ TEST_F(PreferenceFile, ADraggedSliderIsWrittenNowAndThenAndLastAtTheEnd) {
     tapSlider("MusicSlider", 0.7f);
     EXPECT_FALSE(store->flush()) << "within the interval: not yet";
     std::vector<std::string> warnings;
-    EXPECT_NEAR(DesktopSettings::load(file, warnings).musicVolume, 0.3f, 0.02f);
+    EXPECT_NEAR(DesktopSettings::load(file, warnings).preferences.musicVolume, 0.3f, 0.02f);
     std::this_thread::sleep_for(PreferenceStore::kWriteInterval);
     EXPECT_TRUE(store->flush());
-    EXPECT_NEAR(DesktopSettings::load(file, warnings).musicVolume, 0.7f, 0.02f);
+    EXPECT_NEAR(DesktopSettings::load(file, warnings).preferences.musicVolume, 0.7f, 0.02f);
     EXPECT_TRUE(store->flush()) << "nothing left";
 }
 
